@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <array>
+
+// Column order of the table; the value is the 1-based column.
+enum class TIncomeKind {
+    Salary = 1,
+    Bonus,
+    Gift,
+    MaterialAid,
+    MedicinePayment,
+    SanatoriumVoucher,
+    BereavementAid,
+};
+
+// The incomes of one tax period: 12 months by 7 income kinds, each cell a text
+// stored exactly as given; an empty text means "not filled in". It is also the
+// item model the entry window's grid shows, so a change from anywhere (typing,
+// reset, a salary file) is on screen at once. Months and kinds are 1-based.
+class TIncomeTable final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int Months = 12;
+    static constexpr int Kinds = 7;
+
+    explicit TIncomeTable(QObject *parent = nullptr);
+
+    const QString &Cell(int month, int kind) const { return m_cells[index(month, kind)]; }
+    const QString &Cell(int month, TIncomeKind kind) const
+    {
+        return Cell(month, static_cast<int>(kind));
+    }
+    void SetCell(int month, int kind, const QString &text);
+    void Clear();
+    void FillSampleYear();
+    int EmptyCellCount() const;
+    bool IsComplete() const;
+
+    static bool IsAcceptedKey(char16_t ch);
+    static QString MonthCaption(int month);
+    static QString KindCaption(int kind);
+
+    // The item model: row r is month r + 1, column c is kind c + 1.
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    static int index(int month, int kind) { return (month - 1) * Kinds + (kind - 1); }
+    void announceAllChanged();
+
+    std::array<QString, Months * Kinds> m_cells;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+// Every error the program reports to the user is one of these; the message is
+// what the user reads, before the full-stop rule is applied.
+class AppError : public std::exception {
+public:
+    explicit AppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+    {}
+
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// A text that is not a valid 32-bit integer.
+class EConvertError final : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// A sum of the calculation that leaves the signed 32-bit range.
+class ERangeError final : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// A salary file that cannot be opened, read or closed.
+class EInOutError final : public AppError {
+public:
+    using AppError::AppError;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Which of the four count buttons is chosen; None while no button is.
+enum class TChildrenCount { None, Zero, One, Two, Three };
+
+// The grounds for the standard deductions and the two monthly amounts (roubles)
+// they give.
+struct TDeductionBasis {
+    TChildrenCount ChildrenCount = TChildrenCount::None;
+    bool ChildDisability = false;
+    bool ParentRefusal = false;
+    bool VeteranOrHero = false;
+    bool ChernobylLiquidator = false;
+
+    qint32 ChildDeduction() const;
+    qint32 PersonalDeduction() const;
+};

@@ -1,0 +1,141 @@
+#include "tax/ExtendedPrecision.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// An unsigned 128-bit integer from two halves; portable where __int128 is not.
+struct Wide {
+    quint64 hi = 0;
+    quint64 lo = 0;
+};
+
+int bitLength(Wide n)
+{
+    return n.hi ? 128 - std::countl_zero(n.hi) : 64 - std::countl_zero(n.lo);
+}
+
+Wide shiftLeft(Wide n, int by) // 0 <= by < 128
+{
+    if (by == 0)
+        return n;
+    if (by >= 64)
+        return {n.lo << (by - 64), 0};
+    return {(n.hi << by) | (n.lo >> (64 - by)), n.lo << by};
+}
+
+bool less(Wide a, Wide b)
+{
+    return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
+}
+
+Wide add(Wide a, Wide b)
+{
+    const quint64 lo = a.lo + b.lo;
+    return {a.hi + b.hi + (lo < a.lo ? 1 : 0), lo};
+}
+
+Wide subtract(Wide a, Wide b) // a >= b
+{
+    return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo};
+}
+
+Wide shiftRight(Wide n, int by) // 0 <= by < 128
+{
+    if (by == 0)
+        return n;
+    if (by >= 64)
+        return {0, n.hi >> (by - 64)};
+    return {n.hi >> by, (n.lo >> by) | (n.hi << (64 - by))};
+}
+
+// n / 2^by rounded to nearest, ties to even; 0 < by < 128.
+Wide roundedShiftRight(Wide n, int by)
+{
+    Wide kept = shiftRight(n, by);
+    const Wide dropped = subtract(n, shiftLeft(kept, by));
+    const Wide half = shiftLeft(Wide{0, 1}, by - 1);
+    if (less(half, dropped) || (!less(dropped, half) && (kept.lo & 1)))
+        kept = add(kept, Wide{0, 1});
+    return kept;
+}
+
+// n x 2^exponent, n != 0: rounded to a 64-bit significand, then to binary64.
+double roundTwice(bool negative, Wide n, int exponent)
+{
+    // Extended precision: 64 significant bits. A carry may give 2^64, which
+    // still has 64 significant bits after the shift below.
+    if (const int drop = bitLength(n) - 64; drop > 0) {
+        n = roundedShiftRight(n, drop);
+        exponent += drop;
+        if (n.hi) {
+            n = shiftRight(n, 1);
+            ++exponent;
+        }
+    }
+
+    // Binary64: 53 significant bits, fewer below the normal range.
+    const int top = exponent + bitLength(n) - 1;
+    const int lowest = std::max(top - 52, std::numeric_limits<double>::min_exponent - 53);
+    if (const int drop = lowest - exponent; drop > 0) {
+        n = drop > 64 ? Wide{} : roundedShiftRight(n, drop);
+        exponent = lowest;
+    }
+    const double magnitude = std::ldexp(double(n.lo), exponent);
+    return negative ? -magnitude : magnitude;
+}
+
+} // namespace
+
+double ExtendedTaxOf(qint32 base)
+{
+    if (base == 0)
+        return 0.0;
+    const quint64 a = base < 0 ? quint64(-qint64(base)) : quint64(base);
+    const quint64 high = TaxRateSignificand >> 32;
+    const quint64 low = TaxRateSignificand & 0xFFFFFFFFULL;
+    const Wide product = add(shiftLeft(Wide{0, a * high}, 32), Wide{0, a * low});
+    return roundTwice(base < 0, product, TaxRateExponent);
+}
+
+double ExtendedSum(double a, double b)
+{
+    // Sums with a zero, an infinity or a NaN are exact or special either way.
+    if (a == 0 || b == 0 || !std::isfinite(a) || !std::isfinite(b))
+        return a + b;
+
+    int ea = 0;
+    int eb = 0;
+    const auto significandOf = [](double x, int &exponent) {
+        const double fraction = std::frexp(std::fabs(x), &exponent);
+        exponent -= 53;
+        return quint64(std::ldexp(fraction, 53));
+    };
+    quint64 ma = significandOf(a, ea);
+    quint64 mb = significandOf(b, eb);
+    bool negativeA = a < 0;
+    bool negativeB = b < 0;
+    if (ea < eb) {
+        std::swap(ma, mb);
+        std::swap(ea, eb);
+        std::swap(negativeA, negativeB);
+    }
+    // Far below the larger operand the smaller one only decides the direction
+    // of rounding; any nonzero amount that far down rounds the same way.
+    constexpr int Reach = 72;
+    if (ea - eb > Reach) {
+        mb = 1;
+        eb = ea - Reach;
+    }
+    const Wide wideA = shiftLeft(Wide{0, ma}, ea - eb);
+    const Wide wideB{0, mb};
+    if (negativeA == negativeB)
+        return roundTwice(negativeA, add(wideA, wideB), eb);
+    if (less(wideA, wideB))
+        return roundTwice(negativeB, subtract(wideB, wideA), eb);
+    if (!less(wideB, wideA))
+        return 0.0;
+    return roundTwice(negativeA, subtract(wideA, wideB), eb);
+}

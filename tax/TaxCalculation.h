@@ -1,0 +1,37 @@
+#pragma once
+
+#include "tax/DeductionBasis.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class TIncomeTable;
+
+inline constexpr qint32 AllowanceLimit = 4000;
+inline constexpr qint32 PersonalIncomeLimit = 40000;
+inline constexpr qint32 ChildIncomeLimit = 280000;
+
+// What one calculation gives; months are index 0 .. 11.
+struct TTaxResults {
+    std::array<double, 12> MonthTax{};
+    std::array<QString, 12> MonthTaxText;
+    double PeriodTax = 0;
+    QString PeriodTaxText;
+    std::array<qint32, 12> NonTaxable{};
+};
+
+// Receives each entry the moment it is computed, in this order: the twelve
+// month texts, the period text, the twelve non-taxable sums. A run that fails
+// has delivered exactly the entries before the failing one. Months are 1-based.
+struct TTaxDelivery {
+    std::function<void(int month, const QString &text)> MonthTax;
+    std::function<void(const QString &text)> PeriodTax;
+    std::function<void(int month, const QString &text)> NonTaxable;
+};
+
+// The month-by-month tax of the period. Throws EConvertError at the first cell
+// that is not a valid amount and ERangeError when a sum leaves the 32-bit range.
+TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &basis,
+                              const QString &decimalSeparator, const TTaxDelivery &deliver = {});
