@@ -79,6 +79,11 @@ TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &
                 deductions += childDeduction;
         }
         const qint32 taxBase = sum(qint64(monthIncome) - monthAllowance - deductions);
+        results.MonthIncome[month - 1] = monthIncome;
+        results.RunningIncome[month - 1] = runningIncome;
+        results.MonthAllowance[month - 1] = monthAllowance;
+        results.Deductions[month - 1] = qint32(deductions);
+        results.TaxBase[month - 1] = taxBase;
 
         const double tax = ExtendedTaxOf(taxBase);
         results.MonthTax[month - 1] = tax;

@@ -20,6 +20,14 @@ struct TTaxResults {
     double PeriodTax = 0;
     QString PeriodTaxText;
     std::array<qint32, 12> NonTaxable{};
+
+    // The working values behind each month's tax, for listings that show
+    // how the figure came about.
+    std::array<qint32, 12> MonthIncome{};
+    std::array<qint32, 12> RunningIncome{};
+    std::array<qint32, 12> MonthAllowance{};
+    std::array<qint32, 12> Deductions{};
+    std::array<qint32, 12> TaxBase{};
 };
 
 // Receives each entry the moment it is computed, in this order: the twelve

@@ -1,0 +1,153 @@
+#include "cli/CommandLine.h"
+
+#include "income/SalaryFile.h"
+#include "tax/Conversions.h"
+
+#include <QStringView>
+
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void usage(const QString &message)
+{
+    throw EUsageError(message);
+}
+
+TChildrenCount childrenCount(std::string_view value)
+{
+    if (value == "0")
+        return TChildrenCount::Zero;
+    if (value == "1")
+        return TChildrenCount::One;
+    if (value == "2")
+        return TChildrenCount::Two;
+    if (value == "3")
+        return TChildrenCount::Three;
+    usage(QStringLiteral("число детей должно быть от 0 до 3, а не «%1»")
+              .arg(QString::fromUtf8(value)));
+}
+
+TReportFormat reportFormat(std::string_view value)
+{
+    if (value == "text")
+        return TReportFormat::Text;
+    if (value == "csv")
+        return TReportFormat::Csv;
+    if (value == "json")
+        return TReportFormat::Json;
+    usage(QStringLiteral("неизвестный формат «%1» (text, csv или json)")
+              .arg(QString::fromUtf8(value)));
+}
+
+QString decimalSeparator(std::string_view value)
+{
+    const QString separator = QString::fromUtf8(value);
+    const bool oneCharacter = separator.size() == 1 ||
+                              (separator.size() == 2 && separator.front().isHighSurrogate() &&
+                               separator.back().isLowSurrogate());
+    if (!oneCharacter || separator.front().isSpace())
+        usage(QStringLiteral("десятичный разделитель должен быть одним видимым символом, а не «%1»")
+                  .arg(separator));
+    return separator;
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(int argc, const char *const *argv)
+{
+    TCommandLine line;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+            line.Files.push_back(argv[i]);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+
+        std::string_view name = arg;
+        std::optional<std::string_view> attached;
+        if (const auto equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
+            name = arg.substr(0, equals);
+            attached = arg.substr(equals + 1);
+        }
+        const auto value = [&]() -> std::string_view {
+            if (attached)
+                return *attached;
+            if (i + 1 >= argc)
+                usage(QStringLiteral("у параметра %1 нет значения").arg(QString::fromUtf8(name)));
+            return argv[++i];
+        };
+        const auto flag = [&](bool &target) {
+            if (attached)
+                usage(QStringLiteral("параметр %1 не принимает значения")
+                          .arg(QString::fromUtf8(name)));
+            target = true;
+        };
+
+        if (name == "--children")
+            line.Basis.ChildrenCount = childrenCount(value());
+        else if (name == "--decimal-separator")
+            line.DecimalSeparator = decimalSeparator(value());
+        else if (name == "--format")
+            line.Format = reportFormat(value());
+        else if (name == "--disabled-child")
+            flag(line.Basis.ChildDisability);
+        else if (name == "--parent-refusal")
+            flag(line.Basis.ParentRefusal);
+        else if (name == "--veteran")
+            flag(line.Basis.VeteranOrHero);
+        else if (name == "--chernobyl")
+            flag(line.Basis.ChernobylLiquidator);
+        else if (name == "--help" || name == "-h")
+            flag(line.Help);
+        else if (name == "--version")
+            flag(line.Version);
+        else
+            usage(QStringLiteral("неизвестный параметр %1").arg(QString::fromUtf8(name)));
+    }
+    if (line.Files.empty() && !line.Help && !line.Version)
+        usage(QStringLiteral("не указан ни один файл зарплаты"));
+    return line;
+}
+
+QString HelpText()
+{
+    return QStringLiteral(
+               "Использование: monthtax-cli [ПАРАМЕТРЫ] ФАЙЛ...\n"
+               "Рассчитывает НДФЛ (13 %) по месяцам для каждого файла зарплаты и выводит\n"
+               "результаты. Вместо имени файла «-» читает стандартный ввод.\n"
+               "\n"
+               "Основания для стандартных вычетов:\n"
+               "  --children N             число детей до 18 лет, от 0 до 3\n"
+               "                           (без параметра число не выбрано)\n"
+               "  --disabled-child         ребенок-инвалид\n"
+               "  --parent-refusal         отказ одного из родителей от вычета\n"
+               "  --veteran                ветеран или герой\n"
+               "  --chernobyl              ликвидатор аварии на ЧАЭС\n"
+               "\n"
+               "Вывод:\n"
+               "  --decimal-separator C    десятичный разделитель сумм налога\n"
+               "                           (по умолчанию из настроек языка: «%1»)\n"
+               "  --format text|csv|json   таблица (по умолчанию), CSV по RFC 4180\n"
+               "                           со строками через CR LF или массив JSON\n"
+               "  --help                   эта справка\n"
+               "  --version                версия программы\n"
+               "\n"
+               "Файл зарплаты: 84 строки по одной сумме, сначала 12 месяцев оклада, затем\n"
+               "премии, подарка, материальной помощи, оплаты лекарства, путевки\n"
+               "в санаторий и единовременной материальной помощи. Файлы читаются\n"
+               "в кодировке %2 (8-битная кодировка из настроек языка, если они ее\n"
+               "называют, иначе windows-1251).\n"
+               "\n"
+               "Ошибка в файле выводится в стандартный поток ошибок, остальные файлы\n"
+               "обрабатываются. Код возврата: 0 - все файлы рассчитаны, 1 - в каком-то\n"
+               "файле ошибка, 2 - неверная командная строка.\n")
+        .arg(LocaleDecimalSeparator(), QString::fromLatin1(SalaryFileCodePage()));
+}

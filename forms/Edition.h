@@ -1,0 +1,18 @@
+#pragma once
+
+class QMenu;
+class TForm1;
+class TForm6;
+
+// What monthtax and monthtax-manual do differently. The windows call these;
+// each program links exactly one implementation from editions/.
+namespace Edition {
+
+// Adds the income entry command(s), item N7 and what hangs below it, to the
+// main window's "Работа с системой" menu.
+void AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu);
+
+// Runs each time the income entry window becomes visible.
+void EntryWindowShown(TForm1 &entryWindow);
+
+} // namespace Edition

@@ -1,0 +1,11 @@
+#pragma once
+
+// Creates the six windows hidden, once each, in their fixed order, and sets
+// Form1 ... Form6. The application object must exist.
+void CreateForms();
+
+// Destroys them again and resets the references (tests start each case fresh).
+void DestroyForms();
+
+// The whole program: application object, windows, message loop.
+int RunProgram(int argc, char **argv);

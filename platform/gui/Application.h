@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+// The application object: its title is derived from the executable's name,
+// and an exception that a handler let through is shown instead of ending the
+// program (handlers catch their own; this is only the last net).
+class TApplication final : public QApplication {
+    Q_OBJECT
+
+public:
+    TApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// The caption of every message box.
+QString AppTitle();

@@ -1,0 +1,33 @@
+#include "platform/gui/ErrorDisplay.h"
+
+#include "platform/AppText.h"
+#include "platform/gui/Application.h"
+
+#include <QMessageBox>
+
+namespace {
+
+ErrorDisplay::Observer &observer()
+{
+    static ErrorDisplay::Observer instance;
+    return instance;
+}
+
+} // namespace
+
+void ErrorDisplay::Show(const QString &message)
+{
+    const QString text = WithFullStop(message);
+    if (observer()) {
+        observer()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, AppTitle(), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+void ErrorDisplay::SetObserver(Observer newObserver)
+{
+    observer() = std::move(newObserver);
+}

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds monthtax and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)" --target monthtax
+exec build/editions/full/monthtax
