@@ -2,12 +2,19 @@
 
 #include <QDialog>
 
+#include <array>
+
+class QLineEdit;
+
 // The non-taxable incomes window.
 class TForm3 final : public QDialog {
     Q_OBJECT
 
 public:
     explicit TForm3(QWidget *parent = nullptr);
+
+    // Edit1 ... Edit12: the non-taxable sum of each month.
+    std::array<QLineEdit *, 12> Edit{};
 };
 
 extern TForm3 *Form3;

@@ -26,8 +26,7 @@ void SetObserver(Observer observer);
 // Runs an event handler so that no exception leaves it into Qt's frames: the
 // rest of the handler is skipped, what it changed stays, and the message goes
 // to the error display.
-template <typename Handler>
-void Guarded(Handler &&handler) noexcept
+template <typename Handler> void Guarded(Handler &&handler) noexcept
 {
     try {
         handler();

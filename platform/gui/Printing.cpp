@@ -1,0 +1,3 @@
+#include "platform/gui/Printing.h"
+
+void PrintLinesWithDialog(QWidget *, const QStringList &) {}
