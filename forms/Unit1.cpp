@@ -1,8 +1,307 @@
 #include "forms/Unit1.h"
 
+#include "forms/Edition.h"
+#include "forms/Unit5.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <optional>
+
 TForm1 *Form1 = nullptr;
+
+namespace {
+
+constexpr int DefaultColumnWidth = 64;
+constexpr int DefaultRowHeight = 24;
+
+// The caption row and column: always one cell high (wide), whatever the
+// length of the captions, which are cut where they do not fit.
+class TCaptionHeader final : public QHeaderView {
+public:
+    TCaptionHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent)
+    {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setSectionsMovable(false);
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setMinimumSectionSize(1);
+        setDefaultSectionSize(orientation == Qt::Horizontal ? DefaultColumnWidth
+                                                            : DefaultRowHeight);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize hint = QHeaderView::sizeHint();
+        return orientation() == Qt::Horizontal ? QSize(hint.width(), DefaultRowHeight)
+                                               : QSize(DefaultColumnWidth, hint.height());
+    }
+};
+
+// The cell editor writes every change to the table as it is typed, and its
+// keys pass the form's filter before the editor or the delegate see them.
+class TCellDelegate final : public QStyledItemDelegate {
+public:
+    explicit TCellDelegate(TForm1 *form) : QStyledItemDelegate(form), m_form(form) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            TIncomeTable *table = &m_form->Table;
+            const QPersistentModelIndex cell(index);
+            connect(line, &QLineEdit::textEdited, line, [table, cell](const QString &text) {
+                if (cell.isValid())
+                    table->SetCell(cell.row() + 1, cell.column() + 1, text);
+            });
+        }
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        // The table hands our own change back; setting the same text again
+        // would move the caret to the end and drop the selection.
+        const auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && line->text() == index.data(Qt::EditRole).toString())
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        return m_form->FilterGridKey(object, event) ||
+               QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TForm1 *m_form;
+};
+
+// The character a key press types, if any. Keys that act rather than type
+// (Delete, which X11 reports as DEL, and chords with Ctrl such as paste) are
+// none; Enter and Escape are characters even where no text comes with them.
+std::optional<char16_t> typedCharacter(const QKeyEvent &key)
+{
+    if (key.key() == Qt::Key_Delete ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0)
+        return std::nullopt;
+    const QString text = key.text();
+    if (text.size() == 1)
+        return text.at(0).unicode();
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return u'\r';
+    case Qt::Key_Escape:
+        return char16_t{27};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Ввод сумм доходов, полученных за налоговый период"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(748, 422);
+
+    StringGrid1 = new QTableView(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(0, 0, 748, 345);
+    StringGrid1->setHorizontalHeader(new TCaptionHeader(Qt::Horizontal, StringGrid1));
+    StringGrid1->setVerticalHeader(new TCaptionHeader(Qt::Vertical, StringGrid1));
+    StringGrid1->setCornerButtonEnabled(false);
+    StringGrid1->setModel(&Table);
+    StringGrid1->setItemDelegate(new TCellDelegate(this));
+    StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    StringGrid1->setEditTriggers(
+        QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+        QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+    StringGrid1->setTabKeyNavigation(true);
+    StringGrid1->setWordWrap(false);
+    StringGrid1->setCurrentIndex(StringGrid1->model()->index(0, 0));
+    StringGrid1->installEventFilter(this);
+
+    Button1 = new QPushButton(QStringLiteral("Сброс данных"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(216, 389, 121, 25);
+
+    Button2 = new QPushButton(QStringLiteral("Применить"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(424, 389, 129, 25);
+
+    Label1 = new QLabel(QStringLiteral("Ввод данных осуществляется вручную"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    QPalette red = Label1->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Label1->setPalette(red);
+    Label1->move(264, 360);
+    Label1->adjustSize();
+
+    // A band without a function, kept for the look of the strip below the grid.
+    Splitter2 = new QFrame(this);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setGeometry(0, 345, 3, 77);
+    Splitter2->setCursor(Qt::SplitHCursor);
+
+    setTabOrder(StringGrid1, Button1);
+    setTabOrder(Button1, Button2);
+    StringGrid1->setFocus();
+
+    ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    ConnectHandler(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+}
+
+TForm1::~TForm1()
+{
+    // The grid goes before the table it shows, its editor closed first so
+    // that it hands nothing to a view being taken apart.
+    StringGrid1->reset();
+    delete StringGrid1;
+}
+
+void TForm1::predv(int msg)
+{
+    // The captions are the table's header data, so they are always in place.
+    if (msg == 1) {
+        WidenCaptionColumns();
+        Table.FillSampleYear();
+    }
+    if (!isVisible())
+        centreOnScreen();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm1::WidenCaptionColumns()
+{
+    // Grid columns 4 to 7 are the view's columns 3 to 6.
+    StringGrid1->setColumnWidth(3, 150);
+    StringGrid1->setColumnWidth(4, 300);
+    StringGrid1->setColumnWidth(5, 500);
+    StringGrid1->setColumnWidth(6, 500);
+}
+
+void TForm1::Button1Click()
+{
+    for (QLineEdit *field : Form5->Edit)
+        field->clear();
+    Table.Clear();
+}
+
+void TForm1::Button2Click()
+{
+    if (!Table.IsComplete()) {
+        ShowMessage(QStringLiteral("Заполните все доходы!\r\n"
+                                   " Там, где доход отсутствует - укажите - \"0\""));
+        return;
+    }
+    close();
+}
+
+void TForm1::StringGrid1KeyPress(char16_t &Key)
+{
+    if (!TIncomeTable::IsAcceptedKey(Key))
+        Key = 0;
+}
+
+bool TForm1::FilterGridKey(QObject *target, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto &key = *static_cast<QKeyEvent *>(event);
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
+        moveToNextCell(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    const std::optional<char16_t> typed = typedCharacter(key);
+    if (!typed)
+        return false;
+    char16_t character = *typed;
+    StringGrid1KeyPress(character);
+    if (character == 0)
+        return true;
+    // The view leaves Backspace alone; on a cell not being edited it opens
+    // the editor, all selected, and so empties the cell.
+    const QModelIndex current = StringGrid1->currentIndex();
+    if (target == StringGrid1 && key.key() == Qt::Key_Backspace && current.isValid() &&
+        !StringGrid1->indexWidget(current)) {
+        StringGrid1->edit(current);
+        if (QWidget *editor = StringGrid1->indexWidget(current))
+            QCoreApplication::sendEvent(editor, event);
+        return true;
+    }
+    return false;
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == StringGrid1 && FilterGridKey(watched, event))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Guarded([this] { Edition::EntryWindowShown(*this); });
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    // The window has no cancel button, so Escape does not close it.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm1::moveToNextCell(bool forward)
+{
+    constexpr int cells = TIncomeTable::Months * TIncomeTable::Kinds;
+    const QModelIndex current = StringGrid1->currentIndex();
+    int cell = current.isValid() ? current.row() * TIncomeTable::Kinds + current.column()
+                                 : (forward ? -1 : cells);
+    cell = (cell + (forward ? 1 : -1) + cells) % cells;
+    StringGrid1->setCurrentIndex(
+        StringGrid1->model()->index(cell / TIncomeTable::Kinds, cell % TIncomeTable::Kinds));
+}
+
+void TForm1::centreOnScreen()
+{
+    const QWidget *owner = parentWidget();
+    QScreen *screen = owner ? owner->screen() : this->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen->availableGeometry()));
 }
