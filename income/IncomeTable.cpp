@@ -103,15 +103,14 @@ int TIncomeTable::columnCount(const QModelIndex &parent) const
 
 QVariant TIncomeTable::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!isCell(index) || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     return Cell(index.row() + 1, index.column() + 1);
 }
 
 bool TIncomeTable::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
+    if (!isCell(index) || role != Qt::EditRole)
         return false;
     SetCell(index.row() + 1, index.column() + 1, value.toString());
     return true;
@@ -119,7 +118,7 @@ bool TIncomeTable::setData(const QModelIndex &index, const QVariant &value, int 
 
 Qt::ItemFlags TIncomeTable::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!isCell(index))
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
@@ -133,6 +132,13 @@ QVariant TIncomeTable::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Vertical && section >= 0 && section < Months)
         return MonthCaption(section + 1);
     return {};
+}
+
+// Views ask about the root index as a matter of course; only a foreign or
+// out-of-range index is a mistake worth checkIndex's warning.
+bool TIncomeTable::isCell(const QModelIndex &index) const
+{
+    return index.isValid() && checkIndex(index);
 }
 
 void TIncomeTable::announceAllChanged()

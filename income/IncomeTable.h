@@ -55,6 +55,7 @@ public:
 
 private:
     static int index(int month, int kind) { return (month - 1) * Kinds + (kind - 1); }
+    bool isCell(const QModelIndex &index) const;
     void announceAllChanged();
 
     std::array<QString, Months * Kinds> m_cells;
