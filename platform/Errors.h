@@ -37,3 +37,10 @@ class EInOutError final : public AppError {
 public:
     using AppError::AppError;
 };
+
+// The print system cannot take the job: no printer, a printer that cannot be
+// opened, or a job already under way.
+class EPrinter final : public AppError {
+public:
+    using AppError::AppError;
+};

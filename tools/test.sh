@@ -6,6 +6,11 @@ cd "$(dirname "$0")/.."
 source tools/deps.sh
 jobs=$(nproc)
 
+# The printing tests print through a print system of their own, stopped on exit.
+source tools/test-printers.sh
+monthtax_start_test_printers
+trap monthtax_stop_test_printers EXIT
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"

@@ -1,0 +1,514 @@
+// Printing through the real print dialog into a print queue of the test run's
+// own print system (tools/test-printers.sh): what the queue received is read
+// back from its spool.
+
+#include "income/IncomeTable.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Printing.h"
+#include "tax/DeductionBasis.h"
+#include "tax/Summary.h"
+#include "tax/TaxCalculation.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers the next print dialog that comes on screen; the answer must close it.
+class TDialogAnswer final : public QObject {
+public:
+    explicit TDialogAnswer(std::function<void(QPrintDialog &)> answer)
+        : m_answer(std::move(answer)), m_alreadyShown(VisibleDialogs())
+    {
+        m_poll.setInterval(10);
+        connect(&m_poll, &QTimer::timeout, this, [this] { Poll(); });
+        m_poll.start();
+    }
+
+    int Shown() const { return m_shown; }
+
+private:
+    static QList<QPrintDialog *> VisibleDialogs()
+    {
+        QList<QPrintDialog *> dialogs;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QPrintDialog *>(window);
+            if (dialog && dialog->isVisible())
+                dialogs << dialog;
+        }
+        return dialogs;
+    }
+
+    void Poll()
+    {
+        for (QPrintDialog *dialog : VisibleDialogs()) {
+            if (!m_alreadyShown.contains(dialog)) {
+                m_poll.stop();
+                ++m_shown;
+                m_answer(*dialog);
+                return;
+            }
+        }
+    }
+
+    std::function<void(QPrintDialog &)> m_answer;
+    const QList<QPrintDialog *> m_alreadyShown;
+    QTimer m_poll;
+    int m_shown = 0;
+};
+
+// Picks a printer and a number of copies in the dialog as a user would, and
+// presses "Print".
+void Choose(QPrintDialog &dialog, const QString &printer, int copies)
+{
+    auto *printers = dialog.findChild<QComboBox *>(u"printers"_s);
+    auto *copyCount = dialog.findChild<QSpinBox *>(u"copies"_s);
+    if (printers && copyCount) {
+        printers->setCurrentIndex(printers->findText(printer));
+        copyCount->setValue(copies);
+    }
+    dialog.accept();
+}
+
+struct TPrintedJob {
+    int Id = 0;
+    QString Printer;
+    int Copies = 0;
+    QByteArray Name;
+    QStringList Text;     // non-empty lines as text extraction reads them
+    QByteArray WordBoxes; // text extraction with word boxes (XHTML)
+};
+
+// The first value of each attribute of an IPP message (a job's control file).
+std::map<QByteArray, QByteArray> IppAttributes(const QByteArray &message)
+{
+    std::map<QByteArray, QByteArray> attributes;
+    qsizetype at = 8; // version, operation, request id
+    const auto read16 = [&](qsizetype position) {
+        return static_cast<qsizetype>(qFromBigEndian<quint16>(message.constData() + position));
+    };
+    while (at < message.size()) {
+        const auto tag = static_cast<unsigned char>(message.at(at++));
+        if (tag == 0x03)
+            break;
+        if (tag < 0x10)
+            continue; // a group begins
+        if (at + 2 > message.size())
+            break;
+        const qsizetype nameLength = read16(at);
+        const QByteArray name = message.mid(at + 2, nameLength);
+        at += 2 + nameLength;
+        if (at + 2 > message.size())
+            break;
+        const qsizetype valueLength = read16(at);
+        const QByteArray value = message.mid(at + 2, valueLength);
+        at += 2 + valueLength;
+        if (!name.isEmpty())
+            attributes.emplace(name, value);
+    }
+    return attributes;
+}
+
+// The program's output, nothing when it failed.
+std::optional<QByteArray> Run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+class TQueue {
+public:
+    static bool Available() { return !Printer().isEmpty(); }
+    static QString Printer() { return qEnvironmentVariable("MONTHTAX_TEST_PRINTER"); }
+    static QString SecondPrinter() { return qEnvironmentVariable("MONTHTAX_TEST_PRINTER_B"); }
+
+    // Jobs whose data reached the spool.
+    static std::set<int> JobIds()
+    {
+        std::set<int> ids;
+        const QDir spool(qEnvironmentVariable("MONTHTAX_TEST_SPOOL"));
+        static const QRegularExpression dataFile(u"^d(\\d+)-001$"_s);
+        for (const QString &name : spool.entryList(QDir::Files)) {
+            const QRegularExpressionMatch match = dataFile.match(name);
+            if (match.hasMatch())
+                ids.insert(match.captured(1).toInt());
+        }
+        return ids;
+    }
+
+    // Waits until the queue has finished the job, then reads what it received.
+    static TPrintedJob Job(int id)
+    {
+        const QDir spool(qEnvironmentVariable("MONTHTAX_TEST_SPOOL"));
+        TPrintedJob job;
+        job.Id = id;
+        std::map<QByteArray, QByteArray> attributes;
+        const auto completed = [&] {
+            QFile control(spool.filePath(u"c%1"_s.arg(id, 5, 10, QChar(u'0'))));
+            if (!control.open(QIODevice::ReadOnly))
+                return false;
+            attributes = IppAttributes(control.readAll());
+            const QByteArray state = attributes[QByteArrayLiteral("job-state")];
+            return state.size() == 4 && qFromBigEndian<qint32>(state.constData()) == 9;
+        };
+        if (!QTest::qWaitFor(completed, 20000))
+            return job;
+        const QByteArray copies = attributes[QByteArrayLiteral("copies")];
+        job.Copies = copies.size() == 4 ? qFromBigEndian<qint32>(copies.constData()) : 1;
+        job.Name = attributes[QByteArrayLiteral("job-name")];
+        job.Printer =
+            QString::fromUtf8(attributes[QByteArrayLiteral("job-printer-uri")]).section(u'/', -1);
+        const QString data = spool.filePath(u"d%1-001"_s.arg(id, 5, 10, QChar(u'0')));
+        const QString text = QString::fromUtf8(
+            Run(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, data, u"-"_s}).value_or(""));
+        for (const QString &line : text.split(u'\n')) {
+            const QString trimmed = QString(line).remove(u'\f');
+            if (!trimmed.isEmpty())
+                job.Text << trimmed;
+        }
+        job.WordBoxes =
+            Run(u"pdftotext"_s, {u"-bbox"_s, u"-enc"_s, u"UTF-8"_s, data, u"-"_s}).value_or("");
+        return job;
+    }
+};
+
+struct TWord {
+    double Left = 0;
+    double Top = 0;
+    double Bottom = 0;
+    QString Text;
+};
+
+QList<TWord> Words(const QByteArray &wordBoxes)
+{
+    static const QRegularExpression word(
+        u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"_s);
+    QList<TWord> words;
+    QRegularExpressionMatchIterator matches = word.globalMatch(QString::fromUtf8(wordBoxes));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        words.append({match.captured(1).toDouble(), match.captured(2).toDouble(),
+                      match.captured(3).toDouble(), match.captured(4)});
+    }
+    return words;
+}
+
+using TFields = std::array<QString, 13>;
+
+// The thirteen printed lines with text, each literal followed by its field.
+QStringList ExpectedTextLines(const std::array<QString, 13> &fields)
+{
+    const QStringList literals = {u"НДФЛ за Январь"_s,
+                                  u"НДФЛ за Февраль"_s,
+                                  u"НДФЛ за Март"_s,
+                                  u"НДФЛ за Апрель"_s,
+                                  u"НДФЛ за Май"_s,
+                                  u"НДФЛ за Июнь"_s,
+                                  u"НДФЛ за Июль"_s,
+                                  u"НДФЛ за Авгутст"_s,
+                                  u"НДФЛ за Сентябрь"_s,
+                                  u"НДФЛ за Октябрь"_s,
+                                  u"НДФЛ за Ноябрь"_s,
+                                  u"НДФЛ за Декабрь"_s,
+                                  u"НДФЛ за налоговый период"_s};
+    QStringList lines;
+    for (int i = 0; i < 13; ++i)
+        lines << literals[i] + fields[static_cast<std::size_t>(i)];
+    return lines;
+}
+
+std::array<QString, 13> SampleYearFields()
+{
+    TIncomeTable table;
+    table.FillSampleYear();
+    TDeductionBasis basis;
+    basis.ChildrenCount = TChildrenCount::One;
+    const TTaxResults results = ComputeTaxResults(table, basis, u","_s);
+    std::array<QString, 13> fields;
+    for (std::size_t month = 0; month < 12; ++month)
+        fields[month] = results.MonthTaxText[month];
+    fields[12] = results.PeriodTaxText;
+    return fields;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TFields)
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dialogOffersPrinterAndCopies();
+    void summaryReachesTheQueue_data();
+    void summaryReachesTheQueue();
+    void summaryLayoutOnPaper();
+    void cancelPrintsNothing();
+    void choiceStaysForTheNextPrint();
+    void printerThatCannotBeOpened();
+    void secondPrintWhileTheFirstRuns();
+
+private:
+    // Prints through the dialog, answered by `answer`; returns the new jobs.
+    std::set<int> Print(const QStringList &lines, std::function<void(QPrintDialog &)> answer,
+                        int *shown = nullptr);
+
+    QDialog m_owner;
+    QStringList m_errors;
+};
+
+void TestPrinting::init()
+{
+    if (!TQueue::Available())
+        QSKIP("No test print queue (MONTHTAX_TEST_PRINTER); tools/test.sh sets one up");
+    m_errors.clear();
+    ErrorDisplay::SetObserver([this](const QString &text) { m_errors << text; });
+}
+
+void TestPrinting::cleanup()
+{
+    ErrorDisplay::SetObserver({});
+}
+
+std::set<int> TestPrinting::Print(const QStringList &lines,
+                                  std::function<void(QPrintDialog &)> answer, int *shown)
+{
+    const std::set<int> before = TQueue::JobIds();
+    {
+        TDialogAnswer dialogAnswer(std::move(answer));
+        Guarded([&] { PrintLinesWithDialog(&m_owner, lines); });
+        if (shown)
+            *shown = dialogAnswer.Shown();
+    }
+    std::set<int> added;
+    for (int id : TQueue::JobIds()) {
+        if (!before.contains(id))
+            added.insert(id);
+    }
+    return added;
+}
+
+void TestPrinting::dialogOffersPrinterAndCopies()
+{
+    QWidget *parent = nullptr;
+    bool modal = false;
+    QPrintDialog::PrintDialogOptions options = QPrintDialog::PrintToFile;
+    QStringList offered;
+    QString preselected;
+    int shown = 0;
+    const std::set<int> jobs = Print(
+        BuildSummaryLines({}),
+        [&](QPrintDialog &dialog) {
+            parent = dialog.parentWidget();
+            modal = dialog.isModal();
+            options = dialog.options();
+            if (auto *printers = dialog.findChild<QComboBox *>(u"printers"_s)) {
+                for (int i = 0; i < printers->count(); ++i)
+                    offered << printers->itemText(i);
+                preselected = printers->currentText();
+            }
+            dialog.reject();
+        },
+        &shown);
+
+    QCOMPARE(shown, 1);
+    QCOMPARE(parent, &m_owner);
+    QVERIFY(modal);
+    // No page range, no selection, no current page, no print to file.
+    QCOMPARE(options, QPrintDialog::PrintDialogOptions());
+    QStringList printers = QPrinterInfo::availablePrinterNames();
+    printers.sort();
+    offered.sort();
+    QCOMPARE(offered, printers);
+    // At first the system's default printer.
+    QCOMPARE(preselected, TQueue::Printer());
+    QVERIFY(jobs.empty());
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TestPrinting::summaryReachesTheQueue_data()
+{
+    QTest::addColumn<TFields>("fields");
+    QTest::addColumn<int>("copies");
+
+    QTest::newRow("empty fields, one copy") << TFields{} << 1;
+    QTest::newRow("sample year, three copies") << SampleYearFields() << 3;
+}
+
+void TestPrinting::summaryReachesTheQueue()
+{
+    QFETCH(TFields, fields);
+    QFETCH(int, copies);
+
+    const std::set<int> jobs = Print(BuildSummaryLines(fields), [&](QPrintDialog &dialog) {
+        Choose(dialog, TQueue::Printer(), copies);
+    });
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(jobs.size(), std::size_t{1});
+    const TPrintedJob job = TQueue::Job(*jobs.begin());
+    QCOMPARE(job.Printer, TQueue::Printer());
+    QCOMPARE(job.Copies, copies);
+    QCOMPARE(job.Name, QByteArray());
+    QCOMPARE(job.Text, ExpectedTextLines(fields));
+}
+
+void TestPrinting::summaryLayoutOnPaper()
+{
+    const std::set<int> jobs =
+        Print(BuildSummaryLines(SampleYearFields()),
+              [](QPrintDialog &dialog) { Choose(dialog, TQueue::Printer(), 1); });
+    QCOMPARE(jobs.size(), std::size_t{1});
+    const TPrintedJob job = TQueue::Job(*jobs.begin());
+    QCOMPARE(job.WordBoxes.count("<page "), 1);
+
+    // The first word of each line, top to bottom.
+    QList<TWord> lineStarts;
+    for (const TWord &word : Words(job.WordBoxes)) {
+        if (word.Text == u"НДФЛ"_s)
+            lineStarts << word;
+    }
+    QCOMPARE(lineStarts.size(), 13);
+
+    // The queue's printable area and the font's character height, in points.
+    QPrinter printer(QPrinterInfo::printerInfo(TQueue::Printer()), QPrinter::HighResolution);
+    const QRectF printable = printer.pageLayout().paintRectPoints();
+    QFont font(u"Arial"_s);
+    font.setPointSize(10);
+    const QFontMetrics metrics(font, &printer);
+    const double pixel = 72.0 / printer.resolution();
+    const double textLine = (metrics.height() + 2) * pixel;
+    const double emptyLine = metrics.height() * pixel;
+
+    // Text starts at the top-left corner of the printable area.
+    QCOMPARE_LT(qAbs(lineStarts[0].Left - printable.left()), 0.1);
+    QCOMPARE_LT(qAbs(lineStarts[0].Top - printable.top()), 0.5);
+    for (qsizetype i = 1; i < lineStarts.size(); ++i) {
+        QCOMPARE_LT(qAbs(lineStarts[i].Left - printable.left()), 0.1);
+        const double gap = lineStarts[i].Top - lineStarts[i - 1].Top;
+        // One empty line after each month, two before the period.
+        const double expected = textLine + (i == 12 ? 2 : 1) * emptyLine;
+        QVERIFY2(qAbs(gap - expected) < 0.05,
+                 qPrintable(u"line %1: %2 pt instead of %3"_s.arg(i + 1).arg(gap).arg(expected)));
+    }
+    // Arial 10 pt: ascent plus descent is 1.117 of the size.
+    const double height = lineStarts[0].Bottom - lineStarts[0].Top;
+    QVERIFY2(height > 11.0 && height < 11.4, qPrintable(QString::number(height)));
+}
+
+void TestPrinting::cancelPrintsNothing()
+{
+    for (int press = 1; press <= 2; ++press) {
+        int shown = 0;
+        const std::set<int> jobs = Print(
+            BuildSummaryLines({}), [](QPrintDialog &dialog) { dialog.reject(); }, &shown);
+        QCOMPARE(shown, 1); // pressing again shows the dialog again
+        QVERIFY(jobs.empty());
+        QCOMPARE(m_errors, QStringList());
+    }
+}
+
+void TestPrinting::choiceStaysForTheNextPrint()
+{
+    const QString second = TQueue::SecondPrinter();
+    if (second.isEmpty())
+        QSKIP("No second test print queue (MONTHTAX_TEST_PRINTER_B)");
+
+    std::set<int> jobs =
+        Print(BuildSummaryLines({}), [&](QPrintDialog &dialog) { Choose(dialog, second, 2); });
+    QCOMPARE(jobs.size(), std::size_t{1});
+    TPrintedJob job = TQueue::Job(*jobs.begin());
+    QCOMPARE(job.Printer, second);
+    QCOMPARE(job.Copies, 2);
+
+    // The next dialog opens with that choice; printing as offered uses it.
+    QString preselected;
+    int offeredCopies = 0;
+    jobs = Print(BuildSummaryLines({}), [&](QPrintDialog &dialog) {
+        if (auto *printers = dialog.findChild<QComboBox *>(u"printers"_s))
+            preselected = printers->currentText();
+        if (auto *copies = dialog.findChild<QSpinBox *>(u"copies"_s))
+            offeredCopies = copies->value();
+        dialog.accept();
+    });
+    QCOMPARE(preselected, second);
+    QCOMPARE(offeredCopies, 2);
+    QCOMPARE(jobs.size(), std::size_t{1});
+    job = TQueue::Job(*jobs.begin());
+    QCOMPARE(job.Printer, second);
+    QCOMPARE(job.Copies, 2);
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TestPrinting::printerThatCannotBeOpened()
+{
+    const QString leaving = u"monthtax-test-leaving"_s;
+    if (!Run(u"lpadmin"_s, {u"-p"_s, leaving, u"-E"_s, u"-v"_s, u"file:///dev/null"_s}))
+        QSKIP("lpadmin cannot add a queue to the test print system");
+    std::set<int> jobs =
+        Print(BuildSummaryLines({}), [&](QPrintDialog &dialog) { Choose(dialog, leaving, 1); });
+    QCOMPARE(jobs.size(), std::size_t{1});
+
+    // The printer leaves the system while the dialog that offers it is open.
+    jobs = Print(BuildSummaryLines({}), [&](QPrintDialog &dialog) {
+        Run(u"lpadmin"_s, {u"-x"_s, leaving});
+        dialog.accept();
+    });
+    QCOMPARE(m_errors, QStringList{u"Printer selected is not valid."_s});
+    QVERIFY(jobs.empty());
+
+    // Nothing is left half done: the next print goes through.
+    m_errors.clear();
+    jobs = Print(BuildSummaryLines({}),
+                 [](QPrintDialog &dialog) { Choose(dialog, TQueue::Printer(), 1); });
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(jobs.size(), std::size_t{1});
+}
+
+void TestPrinting::secondPrintWhileTheFirstRuns()
+{
+    int innerDialogs = 0;
+    const std::set<int> jobs = Print(BuildSummaryLines({}), [&](QPrintDialog &dialog) {
+        TDialogAnswer inner([&](QPrintDialog &other) {
+            ++innerDialogs;
+            other.reject();
+        });
+        Guarded([&] { PrintLinesWithDialog(&m_owner, BuildSummaryLines({})); });
+        QTest::qWait(50);
+        dialog.reject();
+    });
+    QCOMPARE(m_errors, QStringList{u"Printing in progress."_s});
+    QCOMPARE(innerDialogs, 0);
+    QVERIFY(jobs.empty());
+}
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
