@@ -2,7 +2,9 @@
 add_library(monthtax_common INTERFACE)
 target_compile_options(monthtax_common INTERFACE
     -Wall -Wextra -Wpedantic -Werror
-    -Wold-style-cast -Wnon-virtual-dtor -Wshadow=local)
+    -Wold-style-cast -Wnon-virtual-dtor
+    # clang knows no local-only variant of -Wshadow
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> $<$<CXX_COMPILER_ID:Clang>:-Wshadow>)
 target_compile_definitions(monthtax_common INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII
