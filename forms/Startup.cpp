@@ -1,5 +1,6 @@
 #include "forms/Startup.h"
 
+#include "assets/Assets.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -10,6 +11,11 @@
 
 void CreateForms()
 {
+    UseWindowLook();
+    QApplication::setWindowIcon(ProgramIcon());
+
+    // The first window is the main one and owns the others: they have no
+    // taskbar button of their own and go when it goes.
     Form6 = new TForm6;
     Form1 = new TForm1(Form6);
     Form2 = new TForm2(Form6);

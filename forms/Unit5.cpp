@@ -1,16 +1,341 @@
 #include "forms/Unit5.h"
 
+#include "forms/Unit1.h"
+#include "forms/Unit3.h"
+#include "forms/Unit4.h"
+#include "forms/Unit6.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Printing.h"
+#include "tax/Conversions.h"
+#include "tax/Summary.h"
+#include "tax/TaxCalculation.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 TForm5 *Form5 = nullptr;
+
+namespace {
+
+enum class TStyle { Regular, Bold };
+enum class TWrap { No, Yes };
+
+// A label at its place: a one-line label takes the width of its text, a
+// wrapping one keeps its width and grows downwards to fit.
+QLabel *addLabel(QWidget *page, const char *name, int left, int top, int width, TStyle style,
+                 TWrap wrap, const QString &text)
+{
+    auto *label = new QLabel(text, page);
+    label->setObjectName(QLatin1StringView(name));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (style == TStyle::Bold) {
+        QFont bold; // only the weight; the rest comes from the window
+        bold.setBold(true);
+        label->setFont(bold);
+    }
+    label->move(left, top);
+    if (wrap == TWrap::Yes) {
+        label->setWordWrap(true);
+        label->resize(width, label->heightForWidth(width));
+    } else {
+        label->adjustSize();
+    }
+    return label;
+}
+
+QPushButton *addButton(QWidget *page, const char *name, int left, int width, const QString &text)
+{
+    auto *button = new QPushButton(text, page);
+    button->setObjectName(QLatin1StringView(name));
+    button->setGeometry(left, 505, width, 25);
+    return button;
+}
+
+struct TMonthRow {
+    const char *monthLabel;
+    int labelLeft, labelTop;
+    const char16_t *caption;
+    int fieldLeft, fieldTop;
+    const char *formulaLabel;
+    int formulaLeft, formulaTop, formulaWidth;
+    const char16_t *formula;
+};
+
+// Months 1 to 6 in the left column, 7 to 12 in the right one.
+constexpr TMonthRow MonthRows[12] = {
+    {"Label2", 17, 26, u"НДФЛ за январь:", 128, 18, "Label7", 17, 48, 232,
+     u"x1 = (Σ Д янв. - Σ Д не обл. ндфл - Σ Выч част. обл. дох. - (НВ дет. физ. лиц.)*К дет. - "
+     u"НВ физ. лицо)*13%"},
+    {"Label5", 17, 101, u"НДФЛ за февраль:", 128, 93, "Label15", 17, 120, 232,
+     u"x2 = (Σ Д фев.  - Σ Д не обл. ндфл - Σ Выч част. обл. дох. - (НВ дет. физ. лиц.)*К дет. - "
+     u"НВ физ. лицо)*13%"},
+    {"Label6", 17, 178, u"НДФЛ за март:", 128, 170, "Label16", 17, 197, 232,
+     u"x3 = (Σ Д март  - Σ Д не обл. ндфл - Σ Выч част. обл. дох. - (НВ дет. физ. лиц.)*К дет. - "
+     u"НВ физ. лицо)*13%"},
+    {"Label4", 17, 250, u"НДФЛ за апрель:", 128, 242, "Label17", 17, 269, 232,
+     u"x4 = (Σ Д апр.  - Σ Д не обл. ндфл - Σ Выч част. обл. дох. - (НВ дет. физ. лиц.)*К дет. - "
+     u"НВ физ. лицо)*13%"},
+    {"Label8", 18, 322, u"НДФЛ за май:", 128, 314, "Label18", 17, 341, 232,
+     u"x5 = (Σ Д май  - Σ Д не обл. ндфл - Σ Выч част. обл. дох. - (НВ дет. физ. лиц.)*К дет. - "
+     u"НВ физ. лицо)*13%"},
+    {"Label3", 19, 394, u"НДФЛ за июнь:", 128, 386, "Label19", 17, 413, 232,
+     u"x6 = (Σ Д июнь  - Σ Д не обл. ндфл - Σ Выч част. обл. дох. - (НВ дет. физ. лиц.)*К дет. - "
+     u"НВ физ. лицо)*13%"},
+    {"Label9", 280, 26, u"НДФЛ за июль:", 400, 18, "Label20", 280, 45, 184,
+     u"x7 = (Σ Д июль - Σ Д не обл. ндфл - Σ Выч част. обл. дох. - (НВ дет. физ. лиц.)*К дет. - "
+     u"НВ физ. лицо)*13%"},
+    {"Label12", 280, 101, u"НДФЛ за август:", 400, 93, "Label21", 280, 120, 169,
+     u"x8 = (Σ Д авг. - Σ Д не обл. ндфл - Σ Выч част. обл. дох. - (НВ дет. физ. лиц.)*К дет. - "
+     u"НВ физ. лицо)*13%"},
+    {"Label13", 280, 178, u"НДФЛ за сентябрь:", 400, 170, "Label22", 280, 197, 187,
+     u"x9 = (Σ Д сен. - Σ Д не обл. ндфл - Σ Выч част. обл. дох. - (НВ дет. физ. лиц.)*К дет. - "
+     u"НВ физ. лицо)*13%"},
+    {"Label11", 280, 250, u"НДФЛ за октябрь:", 400, 242, "Label23", 280, 269, 228,
+     u"x10 = (Σ Д окт. - Σ Д не обл. ндфл - Σ Выч част. обл. дох. - (НВ дет. физ. лиц.)*К дет. - "
+     u"НВ физ. лицо)*13%"},
+    {"Label14", 280, 322, u"НДФЛ за ноябрь:", 400, 314, "Label24", 280, 341, 228,
+     u"x11 = (Σ Д нояб. - Σ Д не обл. ндфл - Σ Выч част. обл. дох. - (НВ дет. физ. лиц.)*К дет. - "
+     u"НВ физ. лицо)*13%"},
+    {"Label10", 281, 394, u"НДФЛ за декабрь:", 400, 386, "Label25", 280, 413, 228,
+     u"x12 = (Σ Д дек. - Σ Д не обл. ндфл - Σ Выч част. обл. дох. - (НВ дет. физ. лиц.)*К дет. - "
+     u"НВ физ. лицо)*13%"},
+};
+
+struct TLegendRow {
+    const char *name;
+    int left, top, width;
+    TStyle style;
+    TWrap wrap;
+    const char16_t *text;
+};
+
+// Top to bottom, as the page reads.
+constexpr TLegendRow LegendRows[] = {
+    {"Label36", 3, 12, 13, TStyle::Bold, TWrap::No, u"Дi"},
+    {"Label35", 22, 12, 331, TStyle::Regular, TWrap::No,
+     u"- доход, учитываемый в целях налогообложения за i - й период."},
+    {"Label51", 3, 31, 105, TStyle::Bold, TWrap::No, u"Д част. обл. ндфл"},
+    {"Label52", 114, 31, 304, TStyle::Regular, TWrap::No,
+     u"-  доход налогоплательщика, частично облагаемый НДФЛ."},
+    {"Label30", 3, 50, 108, TStyle::Bold, TWrap::No, u"Д част. обл. ндфл:"},
+    // Wider than drawn for Tahoma: wrapped, its second line ran into the next row.
+    {"Label31", 117, 50, 170, TStyle::Regular, TWrap::Yes, u"Д под.; Д мат. пом.; Д опл. лек. "},
+    {"Label39", 3, 69, 116, TStyle::Bold, TWrap::No, u"Выч част. обл. дох. "},
+    {"Label40", 125, 69, 227, TStyle::Regular, TWrap::No,
+     u"- вычеты по частично облагаемым доходам."},
+    {"Label32", 3, 88, 198, TStyle::Bold, TWrap::No, u"Если Д част. обл. ндфл >= 4 000р "},
+    {"Label27", 207, 88, 181, TStyle::Regular, TWrap::Yes, u"==>   Выч част. обл. дох. = 4 000р"},
+    {"Label33", 3, 107, 186, TStyle::Bold, TWrap::No, u"Если Д част. обл. ндфл < 4 000р"},
+    {"Label34", 207, 107, 241, TStyle::Regular, TWrap::Yes,
+     u"==>   Выч част. обл. дох. = Д част. обл. ндфл"},
+    {"Label37", 3, 126, 89, TStyle::Bold, TWrap::No, u"Д не обл. ндфл"},
+    {"Label38", 98, 126, 269, TStyle::Regular, TWrap::No,
+     u"-  доход налогоплательщика, не облагаемый НДФЛ."},
+    {"Label29", 3, 145, 92, TStyle::Bold, TWrap::No, u"Д не обл. ндфл:"},
+    {"Label28", 101, 145, 158, TStyle::Regular, TWrap::Yes, u"Д  опл. пут.; Д един. мат. пом."},
+    {"Label41", 3, 164, 64, TStyle::Bold, TWrap::No, u"Д опл. пут."},
+    {"Label42", 73, 164, 377, TStyle::Regular, TWrap::Yes,
+     u"-  доход в виде суммы полной или частичной компенсации (оплаты) работодателями своим "
+     u"работникам стоимости приобретаемых путевок, за исключением туристских, на основании "
+     u"которых оказываются услуги санаторнои - курортными и оздоровительными организациями, "
+     u"находящимися на территории РФ."},
+    {"Label43", 3, 235, 88, TStyle::Bold, TWrap::No, u"Д ед. мат. пом."},
+    {"Label44", 97, 235, 327, TStyle::Regular, TWrap::Yes,
+     u"-  доход в виде единовременной материальной помощи в связи со мертью члена семьи."},
+    {"Label46", 3, 266, 39, TStyle::Bold, TWrap::No, u"Д под."},
+    {"Label45", 48, 266, 343, TStyle::Regular, TWrap::Yes,
+     u"-  доход, полученный в виде стоимости подарка от организаций и индивидуальных "
+     u"предпринимателей."},
+    {"Label49", 3, 298, 66, TStyle::Bold, TWrap::No, u"Д мат. пом."},
+    {"Label47", 75, 298, 373, TStyle::Regular, TWrap::Yes,
+     u"-  доход, полученный в виде суммы материальной помощи, оказываемой работодателемя своим "
+     u"работникам."},
+    {"Label48", 5, 330, 64, TStyle::Bold, TWrap::No, u"Д опл. лек."},
+    {"Label50", 75, 330, 382, TStyle::Regular, TWrap::Yes,
+     u"- доход, полученный в виде возмещении (оплаты) работодателями своим работникам стоимости "
+     u"приобретенных ими (для них) медикаментов, назначенных им лечащим врачом."},
+    {"Label53", 3, 384, 102, TStyle::Bold, TWrap::No, u"НВ дет. физ. лица"},
+    {"Label54", 107, 384, 347, TStyle::Regular, TWrap::No,
+     u"-  налоговый вычет, предоставляемый на детей физического лица."},
+    {"Label55", 3, 403, 73, TStyle::Bold, TWrap::No, u"НВ физ. лицо"},
+    {"Label56", 78, 403, 334, TStyle::Regular, TWrap::No,
+     u"-  налоговый вычет, предоставляемый на само физическое лицо."},
+    {"Label59", 3, 422, 507, TStyle::Bold, TWrap::No,
+     u"Если Σ Дi рассчитанная нарастающим итогом с начала налогового периода≤ 280 000р"},
+    {"Label62", 296, 440, 118, TStyle::Regular, TWrap::No, u"НВ дет. физ. лица = 0р"},
+    {"Label58", 3, 441, 207, TStyle::Regular, TWrap::Yes,
+     u"==>  НВ дет. физ. лица = 1 000р * Кдет"},
+    {"Label61", 242, 441, 36, TStyle::Bold, TWrap::No, u"Иначе"},
+    {"Label60", 3, 459, 500, TStyle::Bold, TWrap::No,
+     u"Если Σ Дi рассчитанная нарастающим итогом с начала налогового периода≤ 40 000р"},
+    {"Label63", 3, 478, 134, TStyle::Regular, TWrap::Yes, u"==>  НВ физ. лицо = 400р"},
+    {"Label64", 178, 478, 36, TStyle::Bold, TWrap::No, u"Иначе"},
+    {"Label65", 242, 478, 92, TStyle::Regular, TWrap::No, u"НВ физ. лицо = 0р"},
+};
+
+QString text(const char16_t *literal)
+{
+    return QString::fromUtf16(literal);
+}
+
+} // namespace
 
 TForm5::TForm5(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Расчет НДФЛ"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    // Only the page control follows the window's size; the pages have no
+    // layouts, so their controls keep their places.
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    frame->addWidget(PageControl1);
+
+    createResultsPage();
+    createLegendPage();
+    PageControl1->setCurrentWidget(TabSheet1);
+
+    resize(542, 560);
+    CentreOnDesktop(*this);
+}
+
+void TForm5::createResultsPage()
+{
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Расчет НДФЛ"));
+
+    for (int month = 1; month <= 12; ++month) {
+        const TMonthRow &row = MonthRows[month - 1];
+        addLabel(TabSheet1, row.monthLabel, row.labelLeft, row.labelTop, 0, TStyle::Bold, TWrap::No,
+                 text(row.caption));
+        addLabel(TabSheet1, row.formulaLabel, row.formulaLeft, row.formulaTop, row.formulaWidth,
+                 TStyle::Regular, TWrap::Yes, text(row.formula));
+    }
+    addLabel(TabSheet1, "Label1", 19, 466, 0, TStyle::Bold, TWrap::No,
+             QStringLiteral("НДФЛ за налоговый период:"));
+    addLabel(TabSheet1, "Label26", 19, 485, 0, TStyle::Regular, TWrap::No,
+             QStringLiteral("X = x1 + x2 + x3 +x4 + x5 +x6 + x7 + x8 + x9 +x10 + x11 + x12"));
+
     for (int field = 1; field <= 13; ++field) {
-        QLineEdit *edit = new QLineEdit(this);
+        auto *edit = new QLineEdit(TabSheet1);
         edit->setObjectName(QStringLiteral("Edit%1").arg(field));
         edit->setReadOnly(true);
+        if (field == 13) {
+            edit->setGeometry(192, 458, 329, 21);
+        } else {
+            const TMonthRow &row = MonthRows[field - 1];
+            edit->setGeometry(row.fieldLeft, row.fieldTop, 121, 21);
+        }
         Edit[field - 1] = edit;
     }
+
+    Button1 = addButton(TabSheet1, "Button1", 192, 89, QStringLiteral("Расчет НДФЛ"));
+    Button3 = addButton(TabSheet1, "Button3", 303, 98, QStringLiteral("Печать"));
+    Button2 = addButton(TabSheet1, "Button2", 424, 97, QStringLiteral("Сброс данных"));
+
+    Memo1 = new QPlainTextEdit(TabSheet1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setVisible(false);
+
+    for (int field = 1; field < 13; ++field)
+        setTabOrder(Edit[field - 1], Edit[field]);
+    setTabOrder(Edit[12], Button2);
+    setTabOrder(Button2, Button1);
+    setTabOrder(Button1, Button3);
+
+    ConnectHandler(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+    ConnectHandler(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
+    ConnectHandler(Button3, &QPushButton::clicked, this, &TForm5::Button3Click);
+
+    // The rule runs for moves over the page itself. A move over a control
+    // belongs to that control: none may hand it on to the page, not even
+    // while a button is held after pressing on a label.
+    for (QWidget *child : TabSheet1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setAttribute(Qt::WA_NoMousePropagation);
+    TabSheet1->setMouseTracking(true);
+    TabSheet1->installEventFilter(this);
+}
+
+void TForm5::createLegendPage()
+{
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Условные обозначения"));
+    const QLabel *previous = nullptr;
+    int previousTop = -1;
+    for (const TLegendRow &row : LegendRows) {
+        QLabel *label = addLabel(TabSheet2, row.name, row.left, row.top, row.width, row.style,
+                                 row.wrap, text(row.text));
+        // A symbol set in a wider bold face than the layout's must not run
+        // into its explanation on the same line.
+        constexpr int MinimumGap = 4;
+        if (previous && row.top == previousTop &&
+            label->x() < previous->geometry().right() + 1 + MinimumGap)
+            label->move(previous->geometry().right() + 1 + MinimumGap, label->y());
+        previous = label;
+        previousTop = row.top;
+    }
+}
+
+void TForm5::Button1Click()
+{
+    TTaxDelivery deliver;
+    deliver.MonthTax = [this](int month, const QString &value) { Edit[month - 1]->setText(value); };
+    deliver.PeriodTax = [this](const QString &value) { Edit[12]->setText(value); };
+    deliver.NonTaxable = [](int month, const QString &value) {
+        Form3->Edit[month - 1]->setText(value);
+    };
+    ComputeTaxResults(Form1->Table, Form4->Basis(), LocaleDecimalSeparator(), deliver);
+}
+
+void TForm5::Button2Click()
+{
+    for (QLineEdit *edit : Edit)
+        edit->clear();
+}
+
+void TForm5::Button3Click()
+{
+    std::array<QString, 13> fieldTexts;
+    for (int field = 0; field < 13; ++field)
+        fieldTexts[field] = Edit[field]->text();
+    Memo1->clear();
+    Memo1->setPlainText(BuildSummaryLines(fieldTexts).join(u'\n'));
+    PrintLinesWithDialog(this, Memo1->toPlainText().split(u'\n'));
+}
+
+void TForm5::TabSheet1MouseMove()
+{
+    const bool hasPeriodTax = !Edit[12]->text().isEmpty();
+    Form6->N2->setEnabled(hasPeriodTax);
+    Button3->setEnabled(hasPeriodTax);
+}
+
+bool TForm5::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TabSheet1 && event->type() == QEvent::MouseMove)
+        Guarded([this] { TabSheet1MouseMove(); });
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm5::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // Showing makes the first button the dialog's default one; this window
+    // has none: Enter presses a button only while it has the focus.
+    if (visible)
+        for (QPushButton *button : {Button1, Button2, Button3})
+            button->setDefault(false);
 }

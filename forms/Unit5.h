@@ -1,20 +1,49 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 
 class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
 
-// The calculation window.
+// The calculation window: the results page with the thirteen result fields
+// beside their formulas, and the legend page.
 class TForm5 final : public QDialog {
     Q_OBJECT
 
 public:
     explicit TForm5(QWidget *parent = nullptr);
 
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr; // "Расчет НДФЛ"
+    QWidget *TabSheet2 = nullptr; // "Условные обозначения"
+
     // Edit1 ... Edit12: the tax of each month; Edit13: the tax of the period.
     std::array<QLineEdit *, 13> Edit{};
+
+    QPushButton *Button1 = nullptr; // "Расчет НДФЛ"
+    QPushButton *Button2 = nullptr; // "Сброс данных"
+    QPushButton *Button3 = nullptr; // "Печать"
+    // The line buffer of the printed summary; never shown.
+    QPlainTextEdit *Memo1 = nullptr;
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void TabSheet1MouseMove();
+
+    void setVisible(bool visible) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createResultsPage();
+    void createLegendPage();
 };
 
 extern TForm5 *Form5;

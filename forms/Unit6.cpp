@@ -1,8 +1,148 @@
 #include "forms/Unit6.h"
 
+#include "assets/Assets.h"
+#include "forms/Edition.h"
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "forms/Unit4.h"
+#include "forms/Unit5.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/ErrorDisplay.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShowEvent>
+
 TForm6 *Form6 = nullptr;
+
+TImage::TImage(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    // Every pixel is painted from the picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TImage::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), m_picture);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent *event)
+{
+    emit MouseMove();
+    event->accept();
+}
+
+namespace {
+
+QAction *addItem(QMenu &menu, const char *name, const QString &caption)
+{
+    QAction *item = menu.addAction(caption);
+    item->setObjectName(QLatin1StringView(name));
+    return item;
+}
+
+QMenu *addSubmenu(QMenuBar &bar, const char *name, const QString &caption)
+{
+    QMenu *menu = bar.addMenu(caption);
+    menu->setObjectName(QLatin1StringView(name));
+    menu->menuAction()->setObjectName(QLatin1StringView(name));
+    return menu;
+}
+
+} // namespace
 
 TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Расчет НДФЛ по месяцам"));
+
+    Image1 = new TImage(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPicture(MainPicture());
+    setCentralWidget(Image1);
+    ConnectHandler(Image1, &TImage::MouseMove, this, &TForm6::Image1MouseMove);
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    N6 = addSubmenu(*MainMenu1, "N6", QStringLiteral("Работа с системой"));
+    Edition::AddIncomeEntryMenu(*this, *N6); // N7 heads the menu
+    N8 = addItem(*N6, "N8", QStringLiteral("Указание оснований на получ. ст. нал. выч."));
+    N4 = addItem(*N6, "N4", QStringLiteral("Расчет НДФЛ"));
+    N2 = addItem(*N6, "N2", QStringLiteral("Просмотр сумм дох.,не подл. налогооблож."));
+    N2->setEnabled(false);
+    N3 = addItem(*N6, "N3", QStringLiteral("Выход"));
+
+    hfhh1 = addSubmenu(*MainMenu1, "hfhh1", QStringLiteral("Справка"));
+    N1 = addItem(*hfhh1, "N1", QStringLiteral("Порядок работы"));
+
+    ConnectHandler(N1, &QAction::triggered, this, &TForm6::N1Click);
+    ConnectHandler(N2, &QAction::triggered, this, &TForm6::N2Click);
+    ConnectHandler(N3, &QAction::triggered, this, &TForm6::N3Click);
+    ConnectHandler(N4, &QAction::triggered, this, &TForm6::N4Click);
+    ConnectHandler(N8, &QAction::triggered, this, &TForm6::N8Click);
+
+    // The size the window takes when restored from maximised: a client area
+    // of 661 x 362 below the menu bar.
+    resize(661, 362 + MainMenu1->sizeHint().height());
+    CentreOnDesktop(*this);
+}
+
+void TForm6::N1Click()
+{
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
+}
+
+void TForm6::N2Click()
+{
+    Form3->exec();
+}
+
+void TForm6::N3Click()
+{
+    close();
+}
+
+void TForm6::N4Click()
+{
+    Form5->exec();
+}
+
+void TForm6::N8Click()
+{
+    Form4->exec();
+}
+
+void TForm6::Image1MouseMove()
+{
+    N4->setEnabled(Form1->Table.EmptyCellCount() == 0);
+}
+
+void TForm6::FormShow()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TForm6::showEvent(QShowEvent *event)
+{
+    // A spontaneous show is the window coming back from minimised, not
+    // becoming visible.
+    if (!event->spontaneous())
+        Guarded([this] { FormShow(); });
+    QMainWindow::showEvent(event);
 }

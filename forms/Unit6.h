@@ -1,6 +1,33 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+// A picture stretched over the whole widget, aspect ratio not kept; it
+// reports every mouse move over it.
+class TImage final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TImage(QWidget *parent = nullptr);
+
+    void setPicture(const QPixmap &picture);
+    const QPixmap &picture() const { return m_picture; }
+
+signals:
+    void MouseMove();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QPixmap m_picture;
+};
 
 // The main window: the picture and the main menu.
 class TForm6 final : public QMainWindow {
@@ -8,6 +35,27 @@ class TForm6 final : public QMainWindow {
 
 public:
     explicit TForm6(QWidget *parent = nullptr);
+
+    TImage *Image1 = nullptr;
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *hfhh1 = nullptr; // "Справка"
+    QAction *N1 = nullptr;
+    QAction *N2 = nullptr; // enabled by the calculation window
+    QAction *N3 = nullptr;
+    QAction *N4 = nullptr; // enabled by the completeness of the income table
+    QMenu *N6 = nullptr;   // "Работа с системой"
+    QAction *N8 = nullptr;
+
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void N8Click();
+    void Image1MouseMove();
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 extern TForm6 *Form6;

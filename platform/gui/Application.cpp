@@ -3,6 +3,12 @@
 #include "platform/AppText.h"
 #include "platform/gui/ErrorDisplay.h"
 
+#include <QFont>
+#include <QRect>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
@@ -15,4 +21,29 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 QString AppTitle()
 {
     return ApplicationTitleFor(QCoreApplication::applicationFilePath());
+}
+
+QFont WindowFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    return font;
+}
+
+void UseWindowLook()
+{
+    if (QApplication::style()->name().compare(u"fusion", Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    if (QApplication::font() != WindowFont())
+        QApplication::setFont(WindowFont());
+}
+
+void CentreOnDesktop(QWidget &window)
+{
+    const QScreen *screen = window.screen();
+    if (!screen)
+        return;
+    QRect placed(QPoint(0, 0), window.size());
+    placed.moveCenter(screen->availableGeometry().center());
+    window.move(placed.topLeft());
 }

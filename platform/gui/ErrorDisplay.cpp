@@ -24,6 +24,8 @@ void ErrorDisplay::Show(const QString &message)
     }
     QMessageBox box(QMessageBox::Critical, AppTitle(), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    // A cell's text ends up in the message; it must never be read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

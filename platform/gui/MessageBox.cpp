@@ -23,6 +23,7 @@ void ShowMessage(const QString &text)
     }
     QMessageBox box(QMessageBox::NoIcon, AppTitle(), text);
     box.setObjectName(QStringLiteral("MessageBox"));
+    box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }

@@ -1,0 +1,312 @@
+#include "assets/Assets.h"
+#include "forms/Startup.h"
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "forms/Unit4.h"
+#include "forms/Unit5.h"
+#include "forms/Unit6.h"
+#include "platform/gui/ErrorDisplay.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Asserts that a user could choose the item, then chooses it.
+void triggerAction(QAction *action)
+{
+    QVERIFY(action);
+    QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+    action->trigger();
+}
+
+QStringList itemNames(const QWidget *menu)
+{
+    QStringList names;
+    for (const QAction *action : menu->actions())
+        names << action->objectName();
+    return names;
+}
+
+QStringList itemCaptions(const QWidget *menu)
+{
+    QStringList captions;
+    for (const QAction *action : menu->actions())
+        captions << action->text();
+    return captions;
+}
+
+// A table whose every cell holds `text`.
+void fillTable(const QString &text)
+{
+    for (int month = 1; month <= 12; ++month)
+        for (int kind = 1; kind <= 7; ++kind)
+            Form1->Table.SetCell(month, kind, text);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QStringList m_errors;
+    // Each move goes to a new point: Qt drops a move to where the pointer is.
+    int m_moves = 0;
+
+    void moveOverPicture()
+    {
+        ++m_moves;
+        QTest::mouseMove(Form6->Image1, QPoint(20 + m_moves % 50, 20 + m_moves % 40));
+    }
+
+    void showMainWindow()
+    {
+        Form6->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form6));
+    }
+
+private slots:
+    void init()
+    {
+        m_errors.clear();
+        ErrorDisplay::SetObserver([this](const QString &text) { m_errors << text; });
+        CreateForms();
+    }
+
+    void cleanup()
+    {
+        DestroyForms();
+        ErrorDisplay::SetObserver({});
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
+    void windowsAreCreatedHiddenInOrder()
+    {
+        const QList<QWidget *> windows{Form6, Form1, Form2, Form3, Form4, Form5};
+        const QStringList names{u"Form6"_s, u"Form1"_s, u"Form2"_s,
+                                u"Form3"_s, u"Form4"_s, u"Form5"_s};
+        for (int i = 0; i < windows.size(); ++i) {
+            QVERIFY(windows[i]);
+            QCOMPARE(windows[i]->objectName(), names[i]);
+            QVERIFY(windows[i]->isWindow());
+            QVERIFY(!windows[i]->isVisible());
+        }
+        // The main window owns the others, which it took in creation order.
+        const QObjectList owned = Form6->children();
+        qsizetype previous = -1;
+        for (QWidget *window : windows.mid(1)) {
+            QCOMPARE(window->parent(), Form6);
+            const qsizetype position = owned.indexOf(window);
+            QVERIFY(position > previous);
+            previous = position;
+        }
+        QCOMPARE(Form6->windowTitle(), u"Расчет НДФЛ по месяцам"_s);
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(Form1->Table.EmptyCellCount(), 84);
+    }
+
+    void menuHasItsItemsInOrder()
+    {
+        QCOMPARE(itemNames(Form6->MainMenu1), (QStringList{u"N6"_s, u"hfhh1"_s}));
+        QCOMPARE(itemCaptions(Form6->MainMenu1),
+                 (QStringList{u"Работа с системой"_s, u"Справка"_s}));
+        QCOMPARE(itemNames(Form6->N6), (QStringList{u"N7"_s, u"N8"_s, u"N4"_s, u"N2"_s, u"N3"_s}));
+        QCOMPARE(itemCaptions(Form6->N6).mid(1),
+                 (QStringList{u"Указание оснований на получ. ст. нал. выч."_s, u"Расчет НДФЛ"_s,
+                              u"Просмотр сумм дох.,не подл. налогооблож."_s, u"Выход"_s}));
+        QCOMPARE(itemNames(Form6->hfhh1), QStringList{u"N1"_s});
+        QCOMPARE(itemCaptions(Form6->hfhh1), QStringList{u"Порядок работы"_s});
+        QVERIFY(Form6->findChild<QMenu *>(u"N6"_s));
+        QVERIFY(Form6->findChild<QMenu *>(u"hfhh1"_s));
+
+        // Only "Просмотр сумм ..." starts disabled; no item has a shortcut or
+        // an access key.
+        for (QAction *action : Form6->findChildren<QAction *>()) {
+            if (action->objectName().isEmpty())
+                continue;
+            QCOMPARE(action->isEnabled(), action != Form6->N2);
+            QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->objectName()));
+            QVERIFY2(QKeySequence::mnemonic(action->text()).isEmpty(),
+                     qPrintable(action->objectName()));
+        }
+    }
+
+    void calculationCommandFollowsTheTable_data()
+    {
+        QTest::addColumn<QString>("cellText");
+        QTest::addColumn<int>("emptyMonth");
+        QTest::addColumn<int>("emptyKind");
+        QTest::addColumn<bool>("enabled");
+
+        QTest::newRow("empty table") << QString() << 0 << 0 << false;
+        QTest::newRow("all cells filled") << u"0"_s << 0 << 0 << true;
+        QTest::newRow("texts that are not amounts") << u"12a"_s << 0 << 0 << true;
+        QTest::newRow("a blank is not empty") << u" "_s << 0 << 0 << true;
+        QTest::newRow("first cell empty") << u"5"_s << 1 << 1 << false;
+        QTest::newRow("last cell empty") << u"5"_s << 12 << 7 << false;
+        QTest::newRow("one cell in the middle empty") << u"5"_s << 7 << 4 << false;
+    }
+
+    void calculationCommandFollowsTheTable()
+    {
+        QFETCH(QString, cellText);
+        QFETCH(int, emptyMonth);
+        QFETCH(int, emptyKind);
+        QFETCH(bool, enabled);
+
+        showMainWindow();
+        fillTable(cellText);
+        if (emptyMonth > 0)
+            Form1->Table.SetCell(emptyMonth, emptyKind, QString());
+
+        // Nothing but a move over the picture changes the command.
+        Form6->N4->setEnabled(!enabled);
+        QCoreApplication::processEvents();
+        QCOMPARE(Form6->N4->isEnabled(), !enabled);
+        moveOverPicture();
+        QCOMPARE(Form6->N4->isEnabled(), enabled);
+    }
+
+    void calculationCommandIgnoresMovesElsewhere()
+    {
+        showMainWindow();
+        // Enabled at start although the table is empty, until the pointer
+        // first moves over the picture.
+        QVERIFY(Form6->N4->isEnabled());
+        QTest::mouseMove(Form6->MainMenu1, QPoint(300, 5));
+        QVERIFY(Form6->N4->isEnabled());
+        moveOverPicture();
+        QVERIFY(!Form6->N4->isEnabled());
+
+        // Completing the table or resetting it leaves the command alone.
+        Form1->Table.FillSampleYear();
+        QVERIFY(!Form6->N4->isEnabled());
+        moveOverPicture();
+        QVERIFY(Form6->N4->isEnabled());
+        Form1->Table.Clear();
+        QVERIFY(Form6->N4->isEnabled());
+    }
+
+    void opensMaximisedAndRestoresToDesignSize()
+    {
+        showMainWindow();
+        QVERIFY(Form6->windowState() & Qt::WindowMaximized);
+        QCOMPARE(Form6->centralWidget(), Form6->Image1);
+
+        Form6->setWindowState(Qt::WindowNoState);
+        QTRY_COMPARE(Form6->Image1->size(), QSize(661, 362));
+
+        // The picture covers the whole area, stretched: its corners are the
+        // picture's corners, not bands or a cut-out.
+        const QImage shown = Form6->Image1->grab().toImage();
+        const QImage expected =
+            MainPicture().toImage().scaled(shown.size() / shown.devicePixelRatio(),
+                                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (const QPoint point :
+             {QPoint(3, 3), QPoint(657, 3), QPoint(3, 358), QPoint(657, 358), QPoint(330, 181)}) {
+            const QColor a = shown.pixelColor(point);
+            const QColor b = expected.pixelColor(point);
+            QVERIFY2(qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) +
+                             qAbs(a.blue() - b.blue()) <
+                         60,
+                     qPrintable(u"%1,%2"_s.arg(point.x()).arg(point.y())));
+        }
+    }
+
+    void modalCommandsShowTheirWindows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("deduction basis") << u"N8"_s << u"Form4"_s;
+        QTest::newRow("calculation") << u"N4"_s << u"Form5"_s;
+        QTest::newRow("non-taxable sums") << u"N2"_s << u"Form3"_s;
+    }
+
+    void modalCommandsShowTheirWindows()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+
+        showMainWindow();
+        auto *action = Form6->findChild<QAction *>(item);
+        if (action == Form6->N2)
+            action->setEnabled(true); // as the calculation window's rule would
+
+        QString shownModal;
+        QTimer::singleShot(0, Form6, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            shownModal = modal ? modal->objectName() : u"none"_s;
+            if (modal)
+                modal->close();
+        });
+        triggerAction(action);
+        // The modal showing has ended when trigger returns.
+        QCOMPARE(shownModal, window);
+        QWidget *shown = Form6->findChild<QWidget *>(window);
+        QVERIFY(!shown->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void helpWindowIsModelessAndSingle()
+    {
+        showMainWindow();
+        triggerAction(Form6->N1);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        triggerAction(Form6->N1);
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(Form6->findChildren<TForm2 *>().size(), 1);
+        // The main window still takes input beside it.
+        moveOverPicture();
+        QVERIFY(!Form6->N4->isEnabled());
+    }
+
+    void exitEndsTheProgramWithModelessWindowsOpen()
+    {
+        showMainWindow();
+        Form2->show();
+        Form1->show();
+        QTimer::singleShot(0, Form6, [] { triggerAction(Form6->N3); });
+        QTimer::singleShot(5000, Form6, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!Form6->isVisible());
+    }
+
+    void closedWindowsKeepTheirState()
+    {
+        showMainWindow();
+        Form4->RadioButton3->click();
+        Form4->CheckBox4->setChecked(true);
+        Form5->Edit[12]->setText(u"329550"_s);
+        Form5->Button3->setEnabled(false);
+        for (QWidget *window : QList<QWidget *>{Form4, Form5}) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            window->close();
+            QVERIFY(!window->isVisible());
+        }
+        QCOMPARE(Form6->findChildren<TForm4 *>().size(), 1);
+        Form4->show();
+        Form5->show();
+        QVERIFY(Form4->RadioButton3->isChecked());
+        QVERIFY(Form4->CheckBox4->isChecked());
+        QCOMPARE(Form5->Edit[12]->text(), u"329550"_s);
+        QVERIFY(!Form5->Button3->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Starts a window program on a virtual X display, opens one of its windows the
+# way a user would (menu clicks and keys through xdotool) and saves the whole
+# screen as a PNG.
+#
+#   tools/screenshot.sh [-p PROGRAM] [-s WxH] VIEW OUT.png
+#
+# VIEW is one of:
+#   main          the main window as it opens (maximised)
+#   menu          the main window with "Работа с системой" open
+#   help-menu     the main window with "Справка" open
+#   restored      the main window restored from maximised
+#   Form4         the deduction basis window
+#   Form5         the calculation window, results page, as first opened
+#   Form5-results the calculation window after a calculation of the sample year
+#   Form5-legend  the calculation window, legend page
+#   error         the error box of a calculation on the empty table
+#
+# The program defaults to build/editions/full/monthtax. An X window manager
+# (openbox) is used when installed, so that frames and maximising look as on
+# a desktop; without one the windows are bare.
+set -euo pipefail
+
+program=build/editions/full/monthtax
+size=1280x800
+while getopts "p:s:" option; do
+    case $option in
+    p) program=$OPTARG ;;
+    s) size=$OPTARG ;;
+    *) exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+if [ $# -ne 2 ]; then
+    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+fi
+view=$1
+out=$2
+for tool in Xvfb xdotool import xdpyinfo xwininfo; do
+    command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing" >&2; exit 1; }
+done
+[ -x "$program" ] || { echo "screenshot.sh: no program at $program" >&2; exit 1; }
+
+display=
+for number in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then
+        display=:$number
+        break
+    fi
+done
+[ -n "$display" ] || { echo "screenshot.sh: no free X display" >&2; exit 1; }
+
+pids=()
+cleanup() {
+    local pid
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        pid=${pids[i]}
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.05
+done
+if command -v openbox >/dev/null; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 0.5
+fi
+
+"$program" >/dev/null 2>&1 &
+pids+=($!)
+
+# The main window's client area, once it is mapped.
+main=$(xdotool search --sync --onlyvisible --name '^Расчет НДФЛ по месяцам$' | head -1)
+sleep 0.5
+mainX=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left X: *//p')
+mainY=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left Y: *//p')
+
+# Opens a top-level menu by clicking its title; the pointer jumps there
+# without crossing the picture, so no enabling rule runs on the way.
+openMenu() {
+    xdotool mousemove --sync $((mainX + $1)) $((mainY + 8)) click 1
+    sleep 0.3
+}
+workMenu() { openMenu 50; }
+helpMenu() { openMenu 140; }
+keys() {
+    local key
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.1
+    done
+}
+waitFor() {
+    timeout 10 xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
+        { echo "screenshot.sh: no window like $1 appeared" >&2; exit 1; }
+    sleep 0.5
+}
+
+case $view in
+main) ;;
+menu) workMenu ;;
+help-menu) helpMenu ;;
+restored)
+    xdotool windowsize "$main" 661 380
+    xdotool key super+Down 2>/dev/null || true
+    wmctrl -r :ACTIVE: -b remove,maximized_vert,maximized_horz 2>/dev/null || true
+    ;;
+Form4)
+    workMenu
+    keys Down Down Return # N7, N8
+    waitFor '^Указание оснований'
+    ;;
+Form5 | Form5-legend)
+    workMenu
+    keys Down Down Down Return # N7, N8, N4
+    waitFor '^Расчет НДФЛ$'
+    [ "$view" = Form5-legend ] && keys ctrl+Tab
+    ;;
+Form5-results)
+    workMenu
+    keys Down Right Return # N7, N5: the sample year in the entry window
+    sleep 0.8
+    workMenu
+    keys Down Down Down Return
+    waitFor '^Расчет НДФЛ$'
+    # Focus starts on Edit1; "Расчет НДФЛ" follows the 13 fields and "Сброс данных".
+    for _ in $(seq 14); do xdotool key Tab; done
+    keys space
+    ;;
+error)
+    workMenu
+    keys Down Down Down Return
+    waitFor '^Расчет НДФЛ$'
+    for _ in $(seq 14); do xdotool key Tab; done
+    keys space
+    sleep 0.5
+    ;;
+*)
+    echo "screenshot.sh: unknown view $view" >&2
+    exit 2
+    ;;
+esac
+
+sleep 0.7
+import -window root "$out"
+echo "$out"
