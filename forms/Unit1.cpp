@@ -2,20 +2,19 @@
 
 #include "forms/Edition.h"
 #include "forms/Unit5.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -94,23 +93,22 @@ private:
     TForm1 *m_form;
 };
 
-// The character a key press types, if any. Keys that act rather than type
-// (Delete, which X11 reports as DEL, and chords with Ctrl such as paste) are
+// The characters a key press types, if any. Keys that act rather than type
+// (Delete, which X11 reports as DEL, and chords with Ctrl such as paste) type
 // none; Enter and Escape are characters even where no text comes with them.
-std::optional<char16_t> typedCharacter(const QKeyEvent &key)
+std::optional<QString> typedText(const QKeyEvent &key)
 {
     if (key.key() == Qt::Key_Delete ||
         (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0)
         return std::nullopt;
-    const QString text = key.text();
-    if (text.size() == 1)
-        return text.at(0).unicode();
+    if (!key.text().isEmpty())
+        return key.text();
     switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return u'\r';
+        return QStringLiteral("\r");
     case Qt::Key_Escape:
-        return char16_t{27};
+        return QStringLiteral("\x1b");
     default:
         return std::nullopt;
     }
@@ -193,7 +191,7 @@ void TForm1::predv(int msg)
         Table.FillSampleYear();
     }
     if (!isVisible())
-        centreOnScreen();
+        CentreOnDesktop(*this);
     show();
     raise();
     activateWindow();
@@ -233,6 +231,14 @@ void TForm1::StringGrid1KeyPress(char16_t &Key)
 
 bool TForm1::FilterGridKey(QObject *target, QEvent *event)
 {
+    // An input method hands over composed text without key presses; its
+    // characters pass the same filter.
+    if (event->type() == QEvent::InputMethod) {
+        auto &input = *static_cast<QInputMethodEvent *>(event);
+        if (!isAcceptedText(input.commitString()))
+            input.setCommitString(QString());
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto &key = *static_cast<QKeyEvent *>(event);
@@ -240,12 +246,10 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
         moveToNextCell(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
         return true;
     }
-    const std::optional<char16_t> typed = typedCharacter(key);
+    const std::optional<QString> typed = typedText(key);
     if (!typed)
         return false;
-    char16_t character = *typed;
-    StringGrid1KeyPress(character);
-    if (character == 0)
+    if (!isAcceptedText(*typed))
         return true;
     // The view leaves Backspace alone; on a cell not being edited it opens
     // the editor, all selected, and so empties the cell.
@@ -258,6 +262,17 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
         return true;
     }
     return false;
+}
+
+bool TForm1::isAcceptedText(const QString &text)
+{
+    for (const QChar character : text) {
+        char16_t Key = character.unicode();
+        StringGrid1KeyPress(Key);
+        if (Key == 0)
+            return false;
+    }
+    return true;
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
@@ -293,15 +308,4 @@ void TForm1::moveToNextCell(bool forward)
     cell = (cell + (forward ? 1 : -1) + cells) % cells;
     StringGrid1->setCurrentIndex(
         StringGrid1->model()->index(cell / TIncomeTable::Kinds, cell % TIncomeTable::Kinds));
-}
-
-void TForm1::centreOnScreen()
-{
-    const QWidget *owner = parentWidget();
-    QScreen *screen = owner ? owner->screen() : this->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        screen->availableGeometry()));
 }

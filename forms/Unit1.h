@@ -49,8 +49,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    bool isAcceptedText(const QString &text);
     void moveToNextCell(bool forward);
-    void centreOnScreen();
 };
 
 extern TForm1 *Form1;

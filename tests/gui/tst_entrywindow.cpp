@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -140,6 +141,8 @@ private slots:
     void keyFilter();
     void tabWrapsWithinTheGrid_data();
     void tabWrapsWithinTheGrid();
+    void inputMethodText_data();
+    void inputMethodText();
     void editsReachTableWhileTyping();
     void pasteIsNotFiltered();
 
@@ -448,6 +451,7 @@ void TestEntryWindow::keyFilter()
     }
     for (int key : keys)
         press(key);
+    QCoreApplication::processEvents(); // what the editor or the view queued
 
     QCOMPARE(Form1->Table.Cell(4, 1), cell);
     QLineEdit *editor = openEditor();
@@ -510,6 +514,40 @@ void TestEntryWindow::tabWrapsWithinTheGrid()
     QCOMPARE(QApplication::focusWidget(), Form1->StringGrid1);
     if (editing)
         QCOMPARE(Form1->Table.Cell(month, kind), u"4");
+}
+
+void TestEntryWindow::inputMethodText_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QString>("cell");
+
+    QTest::newRow("digits") << true << QStringLiteral("12") << QStringLiteral("18000012");
+    QTest::newRow("a letter among digits")
+        << true << QStringLiteral("1ж2") << QStringLiteral("180000");
+    QTest::newRow("fullwidth digit")
+        << true << QStringLiteral("\uFF11") << QStringLiteral("180000");
+    QTest::newRow("not editing, letters")
+        << false << QStringLiteral("ab") << QStringLiteral("180000");
+}
+
+void TestEntryWindow::inputMethodText()
+{
+    QFETCH(bool, editing);
+    QFETCH(QString, commit);
+    QFETCH(QString, cell);
+
+    showForEditing();
+    selectCell(9, 1);
+    if (editing) {
+        press(Qt::Key_F2);
+        press(Qt::Key_End);
+    }
+    QInputMethodEvent event;
+    event.setCommitString(commit);
+    QApplication::sendEvent(QApplication::focusWidget(), &event);
+
+    QCOMPARE(Form1->Table.Cell(9, 1), cell);
 }
 
 void TestEntryWindow::editsReachTableWhileTyping()
