@@ -7,6 +7,11 @@
 monthtax_cups_pid=
 monthtax_cups_dir=
 
+# lpstat answers 0 whether the scheduler runs or not.
+monthtax_test_printers_up() {
+    LC_ALL=C lpstat -r 2>/dev/null | grep -qx 'scheduler is running'
+}
+
 monthtax_start_test_printers() {
     if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then
         echo "No cupsd/lpadmin: the printing tests through a print queue are skipped"
@@ -53,12 +58,12 @@ EOF
     cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
     monthtax_cups_pid=$!
     export CUPS_SERVER="$dir/cups.sock"
-    local tries
-    for tries in $(seq 50); do
-        lpstat -r >/dev/null 2>&1 && break
+    local _
+    for _ in $(seq 50); do
+        monthtax_test_printers_up && break
         sleep 0.2
     done
-    if ! lpstat -r >/dev/null 2>&1; then
+    if ! monthtax_test_printers_up; then
         echo "The test print system did not start: the printing tests through a print queue are skipped"
         cat "$dir/log/error_log" 2>/dev/null || true
         monthtax_stop_test_printers
