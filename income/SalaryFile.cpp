@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -144,10 +145,14 @@ void ReadSalaryFile(const QString &fileName, TIncomeTable &table)
     if (!S_ISREG(status.st_mode))
         fail(EACCES);
 
+    // No further than the size the file had when opened: a pseudo file that
+    // states no size, such as /proc/self/pagemap, can stream without end.
     LineStore lines(table);
     std::array<char, 64 * 1024> buffer;
-    while (!lines.full()) {
-        const ssize_t got = ::read(file.fd(), buffer.data(), buffer.size());
+    off_t left = status.st_size;
+    while (!lines.full() && left > 0) {
+        const ssize_t got =
+            ::read(file.fd(), buffer.data(), size_t(std::min(left, off_t(buffer.size()))));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -156,6 +161,7 @@ void ReadSalaryFile(const QString &fileName, TIncomeTable &table)
         if (got == 0)
             break;
         lines.feed(buffer.data(), size_t(got));
+        left -= got;
     }
     lines.finish();
 
