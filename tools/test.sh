@@ -18,3 +18,6 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMONTHTAX_SANITIZE=ON -DMONTHTAX_GUI=OFF
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+# ---- Fuzzing: each libFuzzer target of the core for a minute (clang) ----
+bash tools/fuzz.sh 60
