@@ -3,6 +3,7 @@
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"
 #include "income/SalaryFile.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/OpenDialog.h"
 
@@ -37,6 +38,20 @@ private:
 };
 
 } // namespace
+
+void TForm1::predv(int msg)
+{
+    // The captions are the table's header data, so they are always in place.
+    if (msg == 1) {
+        WidenCaptionColumns();
+        Table.FillSampleYear();
+    }
+    if (!isVisible())
+        CentreOnDesktop(*this);
+    show();
+    raise();
+    activateWindow();
+}
 
 void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
 {

@@ -1,0 +1,183 @@
+// What monthtax-manual does differently: one income command that shows the
+// entry window modal, and an entry window that starts from the sample year on
+// every showing.
+
+#include "forms/Startup.h"
+#include "forms/Unit1.h"
+#include "forms/Unit6.h"
+#include "platform/gui/ErrorDisplay.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+namespace {
+
+QAction *menuItem(const char *name)
+{
+    return Form6->findChild<QAction *>(QLatin1StringView(name));
+}
+
+bool isSampleYear(const TIncomeTable &table)
+{
+    TIncomeTable sample;
+    sample.FillSampleYear();
+    for (int month = 1; month <= TIncomeTable::Months; ++month) {
+        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind) {
+            if (table.Cell(month, kind) != sample.Cell(month, kind))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Chooses N7 and runs `whileOpen` inside the modal showing it starts; the
+// window is closed by `whileOpen` or, failing that, afterwards.
+void withEntryWindowOpen(const std::function<void()> &whileOpen)
+{
+    bool ran = false;
+    QTimer::singleShot(0, Form6, [&] {
+        ran = true;
+        whileOpen();
+        if (Form1->isVisible())
+            Form1->close();
+    });
+    QAction *N7 = menuItem("N7");
+    QVERIFY(N7 && N7->isEnabled());
+    N7->trigger();
+    QVERIFY(ran);
+    QVERIFY(!Form1->isVisible());
+}
+
+} // namespace
+
+class TestManualEdition : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void menuHasOneIncomeCommand();
+    void entryWindowIsModal();
+    void sampleYearOnEveryOpening();
+    void resetAndCloseLeaveEmptyTable();
+    void modalWindowBlocksMenu();
+
+private:
+    QStringList m_errors;
+};
+
+void TestManualEdition::init()
+{
+    m_errors.clear();
+    ErrorDisplay::SetObserver([this](const QString &text) { m_errors << text; });
+    CreateForms();
+    Form6->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form6));
+}
+
+void TestManualEdition::cleanup()
+{
+    DestroyForms();
+    ErrorDisplay::SetObserver({});
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+}
+
+void TestManualEdition::menuHasOneIncomeCommand()
+{
+    QVERIFY(!menuItem("N5"));
+    QVERIFY(!menuItem("N9"));
+    QVERIFY(!Form6->findChild<QObject *>(QStringLiteral("OpenDialog1")));
+
+    QAction *N7 = menuItem("N7");
+    QVERIFY(N7);
+    QVERIFY(!N7->menu()); // a command, not a submenu
+    QCOMPARE(N7->text(), QStringLiteral("Ввод сумм дох., получ. за нал. период"));
+
+    auto *N6 = Form6->findChild<QMenu *>(QStringLiteral("N6"));
+    QVERIFY(N6);
+    QStringList names;
+    for (const QAction *item : N6->actions())
+        names << item->objectName();
+    QCOMPARE(names, (QStringList{QStringLiteral("N7"), QStringLiteral("N8"), QStringLiteral("N4"),
+                                 QStringLiteral("N2"), QStringLiteral("N3")}));
+}
+
+void TestManualEdition::entryWindowIsModal()
+{
+    withEntryWindowOpen([] {
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), Form1);
+    });
+}
+
+void TestManualEdition::sampleYearOnEveryOpening()
+{
+    const QList<int> wide = {64, 64, 64, 150, 300, 500, 500};
+    const auto widths = [] {
+        QList<int> result;
+        for (int column = 0; column < TIncomeTable::Kinds; ++column)
+            result << Form1->StringGrid1->columnWidth(column);
+        return result;
+    };
+
+    withEntryWindowOpen([&] {
+        QVERIFY(isSampleYear(Form1->Table));
+        QCOMPARE(widths(), wide);
+        Form1->Table.SetCell(1, 1, QStringLiteral("5"));
+        Form1->Table.SetCell(12, 7, QStringLiteral("7"));
+        Form1->Button2->click(); // complete, so the window closes
+    });
+    QCOMPARE(Form1->Table.Cell(1, 1), QStringLiteral("5")); // kept until the next opening
+
+    withEntryWindowOpen([&] {
+        QVERIFY(isSampleYear(Form1->Table));
+        QCOMPARE(widths(), wide);
+    });
+}
+
+void TestManualEdition::resetAndCloseLeaveEmptyTable()
+{
+    withEntryWindowOpen([] {
+        Form1->Button1->click(); // "Сброс данных"
+        Form1->close();          // the caption's close button
+    });
+    QCOMPARE(Form1->Table.EmptyCellCount(), TIncomeTable::Months * TIncomeTable::Kinds);
+
+    // The calculation command follows at the next move over the picture.
+    QWidget *picture = Form6->findChild<QWidget *>(QStringLiteral("Image1"));
+    QVERIFY(picture);
+    QTest::mouseMove(picture, picture->rect().center());
+    QTest::mouseMove(picture, picture->rect().center() + QPoint(3, 3));
+    QTRY_VERIFY(!menuItem("N4")->isEnabled());
+
+    withEntryWindowOpen([] { QVERIFY(isSampleYear(Form1->Table)); });
+}
+
+void TestManualEdition::modalWindowBlocksMenu()
+{
+    withEntryWindowOpen([] {
+        // A click on the menu bar of the blocked main window opens nothing.
+        // Sent to the native window, so that it meets the modal blocking as a
+        // real click does.
+        QMenuBar *bar = Form6->menuBar();
+        const QRect work = bar->actionGeometry(bar->actions().constFirst());
+        const QPoint at = bar->mapTo(Form6, work.center());
+        QTest::mouseClick(Form6->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::qWait(50);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(QApplication::activeModalWidget() == Form1);
+    });
+}
+
+QTEST_MAIN(TestManualEdition)
+#include "tst_manualedition.moc"
