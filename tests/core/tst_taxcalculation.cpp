@@ -292,6 +292,9 @@ void TestTaxCalculation::results_data()
     QTest::newRow("part of the allowance left, a larger amount")
         << false << Cells{{1, 3, u"3000"_s}, {2, 3, u"5000"_s}} << NoGrounds << comma
         << QStringList{u"-52"_s, u"468"_s} + repeated(u"-52"_s, 10) << u"-104"_s << zeroSums;
+    QTest::newRow("part of the allowance left, exactly 4000")
+        << false << Cells{{1, 3, u"3000"_s}, {2, 3, u"4000"_s}} << NoGrounds << comma
+        << QStringList{u"-52"_s, u"338"_s} + repeated(u"-52"_s, 10) << u"-234"_s << zeroSums;
     // Shared counters would tax February's material aid; April's medicine
     // payment is still within its own 4000.
     QTest::newRow("three independent allowances")
