@@ -3,11 +3,15 @@
 #include "platform/Errors.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -30,9 +34,100 @@ int hexDigit(char16_t c)
     return -1;
 }
 
+// |x| as 0.d1d2...dcount x 10^exponent, d1 not zero, rounded to 15 significant
+// digits as the general format does it, trailing zeros dropped.
+struct SignificantDigits {
+    std::array<char, 18> digits{};
+    int count = 0;
+    int exponent = 0;
+};
+
+// Splits "d.ddde[+-]xx" as written by std::to_chars in scientific form.
+void splitScientific(const char *first, const char *last, SignificantDigits &out)
+{
+    const char *p = first;
+    int count = 0;
+    out.digits[std::size_t(count++)] = *p++;
+    if (*p == '.') {
+        for (++p; *p != 'e'; ++p)
+            out.digits[std::size_t(count++)] = *p;
+    }
+    out.count = count;
+    const bool negative = p[1] == '-';
+    int power = 0;
+    for (p += 2; p < last; ++p)
+        power = power * 10 + (*p - '0');
+    out.exponent = (negative ? -power : power) + 1;
+}
+
+// The general rule: 18 digits rounded to nearest, then rounded to 15 by the
+// 16th digit alone.
+void roundedDigits(double magnitude, SignificantDigits &out)
+{
+    std::array<char, 40> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                       std::chars_format::scientific, 17);
+    Q_ASSERT(written.ec == std::errc{});
+    splitScientific(buffer.data(), written.ptr, out);
+
+    std::array<char, 18> &digits = out.digits;
+    out.count = 15;
+    if (digits[15] >= '5') {
+        int i = 14;
+        while (i >= 0 && digits[std::size_t(i)] == '9')
+            digits[std::size_t(i--)] = '0';
+        if (i < 0) {
+            digits[0] = '1';
+            out.count = 1;
+            ++out.exponent;
+        } else {
+            ++digits[std::size_t(i)];
+        }
+    }
+    while (out.count > 1 && digits[std::size_t(out.count - 1)] == '0')
+        --out.count;
+}
+
+// Whole numbers below 10^15 have 15 digits at most, so no rounding touches them.
+bool wholeNumberDigits(double magnitude, SignificantDigits &out)
+{
+    if (!(magnitude < 1e15) || magnitude != std::trunc(magnitude))
+        return false;
+    const auto end =
+        std::to_chars(out.digits.data(), out.digits.data() + out.digits.size(), quint64(magnitude))
+            .ptr;
+    out.count = int(end - out.digits.data());
+    out.exponent = out.count;
+    while (out.count > 1 && out.digits[std::size_t(out.count - 1)] == '0')
+        --out.count;
+    return true;
+}
+
+// The fast way to the same digits. A normal binary64 lies within half an ulp,
+// under 0.12 units of the 15th digit, of its shortest round-trip decimal; when
+// that decimal has at most 15 digits, the 18 digits of the value are it plus
+// or minus that little, and rounding by the 16th digit gives it back. False
+// when the shortest form is longer or the value is subnormal.
+bool shortestDigits(double magnitude, SignificantDigits &out)
+{
+    if (magnitude < std::numeric_limits<double>::min())
+        return false;
+    std::array<char, 32> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                       std::chars_format::scientific);
+    if (written.ec != std::errc{})
+        return false;
+    splitScientific(buffer.data(), written.ptr, out);
+    if (out.count > 15)
+        return false;
+    while (out.count > 1 && out.digits[std::size_t(out.count - 1)] == '0')
+        --out.count;
+    return true;
+}
+
 } // namespace
 
-qint32 ParseAmount(QStringView text)
+qint32 ParseAmountInFull(QStringView text)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
@@ -66,82 +161,76 @@ qint32 ParseAmount(QStringView text)
 
     if (p == end)
         notAnInteger(text);
-    const quint32 limit = negative ? 2147483648u : 2147483647u;
-    quint32 value = 0;
+    // At most 2^31 before a digit is added, so 64 bits never overflow.
+    const quint64 limit = negative ? 2147483648u : 2147483647u;
+    quint64 value = 0;
     for (; p < end; ++p) {
-        if (*p < u'0' || *p > u'9')
-            notAnInteger(text);
-        const quint32 digit = *p - u'0';
-        if (value > (limit - digit) / 10)
+        const unsigned digit = unsigned(*p) - u'0';
+        if (digit > 9)
             notAnInteger(text);
         value = value * 10 + digit;
+        if (value > limit)
+            notAnInteger(text);
     }
-    return negative ? qint32(0u - value) : qint32(value);
+    return negative ? qint32(0u - quint32(value)) : qint32(value);
 }
 
 QString TaxValueText(double value, QStringView decimalSeparator)
 {
     if (value == 0)
         return QStringLiteral("0");
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 
-    // 18 significant digits, correctly rounded: d.ddddddddddddddddde[+-]x
-    std::array<char, 40> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                       std::abs(value), std::chars_format::scientific, 17);
-    std::array<char, 18> digits{};
-    digits[0] = buffer[0];
-    std::copy_n(buffer.data() + 2, 17, digits.data() + 1);
-    int exponent = std::atoi(buffer.data() + 20) + 1; // as 0.d1d2... x 10^exponent
-    Q_ASSERT(written.ec == std::errc{});
+    SignificantDigits digits;
+    if (!wholeNumberDigits(std::abs(value), digits) && !shortestDigits(std::abs(value), digits))
+        roundedDigits(std::abs(value), digits);
+    const int count = digits.count;
+    const int exponent = digits.exponent;
 
-    // Round to 15 digits by the 16th alone.
-    int count = 15;
-    if (digits[15] >= '5') {
-        int i = 14;
-        while (i >= 0 && digits[i] == '9')
-            digits[i--] = '0';
-        if (i < 0) {
-            digits[0] = '1';
-            count = 1;
-            ++exponent;
-        } else {
-            ++digits[i];
-        }
-    }
-    while (count > 1 && digits[count - 1] == '0')
-        --count;
-
-    QString text;
-    text.reserve(24);
-    if (value < 0)
-        text += u'-';
-    const auto appendDigits = [&](int from, int to) {
-        for (int i = from; i < to; ++i)
-            text += QLatin1Char(digits[i]);
+    // Sign, up to 15 digits, up to 15 zeros, separator, "E-324": one allocation.
+    QVarLengthArray<char16_t, 64> text(40 + decimalSeparator.size());
+    char16_t *const begin = text.data();
+    char16_t *out = begin;
+    const auto put = [&out](const char *from, const char *to) {
+        while (from < to)
+            *out++ = char16_t(*from++);
     };
+    const auto putSeparator = [&] {
+        out = std::copy(decimalSeparator.utf16(),
+                        decimalSeparator.utf16() + decimalSeparator.size(), out);
+    };
+    const char *const d = digits.digits.data();
+
+    if (value < 0)
+        *out++ = u'-';
     if (exponent > 15 || exponent < -3) {
-        appendDigits(0, 1);
+        put(d, d + 1);
         if (count > 1) {
-            text += decimalSeparator;
-            appendDigits(1, count);
+            putSeparator();
+            put(d + 1, d + count);
         }
-        text += u'E';
-        text += QString::number(exponent - 1);
+        *out++ = u'E';
+        std::array<char, 8> power{};
+        put(power.data(),
+            std::to_chars(power.data(), power.data() + power.size(), exponent - 1).ptr);
     } else if (exponent <= 0) {
-        text += u'0';
-        text += decimalSeparator;
-        text += QString(-exponent, u'0');
-        appendDigits(0, count);
+        *out++ = u'0';
+        putSeparator();
+        out = std::fill_n(out, -exponent, u'0');
+        put(d, d + count);
     } else {
-        appendDigits(0, std::min(count, exponent));
+        put(d, d + std::min(count, exponent));
         if (count < exponent)
-            text += QString(exponent - count, u'0');
+            out = std::fill_n(out, exponent - count, u'0');
         if (count > exponent) {
-            text += decimalSeparator;
-            appendDigits(exponent, count);
+            putSeparator();
+            put(d + exponent, d + count);
         }
     }
-    return text;
+    return QString(reinterpret_cast<const QChar *>(begin), out - begin);
 }
 
 QString AmountText(qint32 value)

@@ -6,6 +6,17 @@
 
 namespace {
 
+// x * 2^exponent, with std::ldexp's result. The multiplication by an exact
+// power of two is exact whenever the result is representable, which the
+// callers have made sure of by rounding x first.
+double scaled(double x, int exponent)
+{
+    if (exponent >= std::numeric_limits<double>::min_exponent - 1 &&
+        exponent <= std::numeric_limits<double>::max_exponent - 1)
+        return x * std::bit_cast<double>(quint64(exponent + 1023) << 52);
+    return std::ldexp(x, exponent);
+}
+
 // An unsigned 128-bit integer from two halves; portable where __int128 is not.
 struct Wide {
     quint64 hi = 0;
@@ -55,9 +66,13 @@ Wide shiftRight(Wide n, int by) // 0 <= by < 128
 Wide roundedShiftRight(Wide n, int by)
 {
     Wide kept = shiftRight(n, by);
-    const Wide dropped = subtract(n, shiftLeft(kept, by));
-    const Wide half = shiftLeft(Wide{0, 1}, by - 1);
-    if (less(half, dropped) || (!less(dropped, half) && (kept.lo & 1)))
+    // The first dropped bit decides; the bits below it only break a tie.
+    const int below = by - 1;
+    const bool half = below >= 64 ? (n.hi >> (below - 64)) & 1 : (n.lo >> below) & 1;
+    const bool beyondHalf = below >= 64
+                                ? n.lo != 0 || (n.hi & ((quint64(1) << (below - 64)) - 1)) != 0
+                                : (n.lo & ((quint64(1) << below) - 1)) != 0;
+    if (half && (beyondHalf || (kept.lo & 1)))
         kept = add(kept, Wide{0, 1});
     return kept;
 }
@@ -83,7 +98,7 @@ double roundTwice(bool negative, Wide n, int exponent)
         n = drop > 64 ? Wide{} : roundedShiftRight(n, drop);
         exponent = lowest;
     }
-    const double magnitude = std::ldexp(double(n.lo), exponent);
+    const double magnitude = scaled(double(n.lo), exponent);
     return negative ? -magnitude : magnitude;
 }
 
@@ -105,13 +120,19 @@ double ExtendedSum(double a, double b)
     // Sums with a zero, an infinity or a NaN are exact or special either way.
     if (a == 0 || b == 0 || !std::isfinite(a) || !std::isfinite(b))
         return a + b;
+    // When binary64 holds the sum exactly, both roundings keep it; the error
+    // term of the plain sum (Knuth's two-sum) tells whether it does.
+    const double plain = a + b;
+    const double bPart = plain - a;
+    if (std::isfinite(plain) && (a - (plain - bPart)) + (b - bPart) == 0)
+        return plain;
 
     int ea = 0;
     int eb = 0;
     const auto significandOf = [](double x, int &exponent) {
         const double fraction = std::frexp(std::fabs(x), &exponent);
         exponent -= 53;
-        return quint64(std::ldexp(fraction, 53));
+        return quint64(scaled(fraction, 53));
     };
     quint64 ma = significandOf(a, ea);
     quint64 mb = significandOf(b, eb);
