@@ -35,7 +35,7 @@ TIncomeTable::TIncomeTable(QObject *parent) : QAbstractTableModel(parent) {}
 
 void TIncomeTable::SetCell(int month, int kind, const QString &text)
 {
-    QString &cell = m_cells[index(month, kind)];
+    QString &cell = m_cells[cellIndex(month, kind)];
     if (cell == text)
         return;
     cell = text;
@@ -54,7 +54,7 @@ void TIncomeTable::FillSampleYear()
 {
     for (int month = 1; month <= Months; ++month) {
         for (int kind = 1; kind <= Kinds; ++kind)
-            m_cells[index(month, kind)] = QString::number(SampleYear[month - 1][kind - 1]);
+            m_cells[cellIndex(month, kind)] = QString::number(SampleYear[month - 1][kind - 1]);
     }
     announceAllChanged();
 }

@@ -29,7 +29,7 @@ public:
 
     explicit TIncomeTable(QObject *parent = nullptr);
 
-    const QString &Cell(int month, int kind) const { return m_cells[index(month, kind)]; }
+    const QString &Cell(int month, int kind) const { return m_cells[cellIndex(month, kind)]; }
     const QString &Cell(int month, TIncomeKind kind) const
     {
         return Cell(month, static_cast<int>(kind));
@@ -54,7 +54,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    static int index(int month, int kind) { return (month - 1) * Kinds + (kind - 1); }
+    static int cellIndex(int month, int kind) { return (month - 1) * Kinds + (kind - 1); }
     bool isCell(const QModelIndex &index) const;
     void announceAllChanged();
 
