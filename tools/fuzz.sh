@@ -9,6 +9,7 @@
 #   MONTHTAX_FUZZ_BUILD=<dir>                build folder, default build-fuzz
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/deps.sh
 
 seconds=${1:-60}
 build=${MONTHTAX_FUZZ_BUILD:-build-fuzz}
