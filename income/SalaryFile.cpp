@@ -14,8 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <langinfo.h>
 #include <locale.h>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +26,42 @@ namespace {
 
 constexpr int LinesRead = TIncomeTable::Months * TIncomeTable::Kinds;
 
+// The code page as a table of 256 UTF-16 units, made once: building a
+// converter for every file and calling it for every line cost more than
+// the rest of reading. Empty unless every byte decodes to one unit on its
+// own and the same in a run of bytes, as in every 8-bit code page.
+const std::optional<std::array<char16_t, 256>> &byteTable()
+{
+    static const std::optional<std::array<char16_t, 256>> table =
+        []() -> std::optional<std::array<char16_t, 256>> {
+        std::array<char, 256> bytes{};
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i);
+        const QString run = QStringDecoder(SalaryFileCodePage().constData())
+                                .decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        if (run.size() != qsizetype(bytes.size()))
+            return std::nullopt;
+        std::array<char16_t, 256> units{};
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const QString one = QStringDecoder(SalaryFileCodePage().constData())
+                                    .decode(QByteArrayView(&bytes[i], 1));
+            if (one.size() != 1 || one.front() != run[qsizetype(i)])
+                return std::nullopt;
+            units[i] = one.front().unicode();
+        }
+        return units;
+    }();
+    return table;
+}
+
 // Splits bytes into lines and stores each line in its cell as soon as it ends.
 class LineStore final {
 public:
-    explicit LineStore(TIncomeTable &table)
-        : m_table(table), m_decoder(SalaryFileCodePage().constData())
-    {}
+    explicit LineStore(TIncomeTable &table) : m_table(table), m_units(byteTable())
+    {
+        if (!m_units)
+            m_decoder.emplace(SalaryFileCodePage().constData());
+    }
 
     bool full() const { return m_line > LinesRead; }
 
@@ -36,9 +69,12 @@ public:
     {
         const char *const end = data + size;
         while (data < end && !full()) {
-            const auto *lf = static_cast<const char *>(std::memchr(data, '\n', end - data));
-            appendWithoutCr(data, lf ? lf : end);
-            if (!lf)
+            // Lines are short: a plain loop beats a library call per line.
+            const char *lf = data;
+            while (lf < end && *lf != '\n')
+                ++lf;
+            appendWithoutCr(data, lf);
+            if (lf == end)
                 return;
             store();
             data = lf + 1;
@@ -58,27 +94,38 @@ public:
 private:
     void appendWithoutCr(const char *from, const char *to)
     {
-        while (from < to) {
-            const auto *cr = static_cast<const char *>(std::memchr(from, '\r', to - from));
-            const char *stop = cr ? cr : to;
-            m_pending.append(from, stop);
-            from = cr ? cr + 1 : to;
-        }
+        std::copy_if(from, to, std::back_inserter(m_pending),
+                     [](char byte) { return byte != '\r'; });
     }
 
     void store()
     {
         const int line0 = m_line - 1;
-        const QByteArrayView bytes(m_pending.data(), qsizetype(m_pending.size()));
-        m_table.SetCell(line0 % TIncomeTable::Months + 1, line0 / TIncomeTable::Months + 1,
-                        m_decoder.decode(bytes));
+        const int month = line0 % TIncomeTable::Months + 1;
+        const int kind = line0 / TIncomeTable::Months + 1;
+        if (m_units) {
+            m_text.resize(m_pending.size());
+            std::transform(m_pending.begin(), m_pending.end(), m_text.begin(), [this](char byte) {
+                return (*m_units)[static_cast<unsigned char>(byte)];
+            });
+            // A table read file after file mostly finds the cell as it was.
+            const QStringView text(m_text);
+            if (m_table.Cell(month, kind) != text)
+                m_table.SetCell(month, kind, text.toString());
+        } else {
+            m_table.SetCell(
+                month, kind,
+                m_decoder->decode(QByteArrayView(m_pending.data(), qsizetype(m_pending.size()))));
+        }
         m_pending.clear();
         ++m_line;
     }
 
     TIncomeTable &m_table;
-    QStringDecoder m_decoder;
+    const std::optional<std::array<char16_t, 256>> &m_units;
+    std::optional<QStringDecoder> m_decoder;
     std::string m_pending;
+    std::u16string m_text;
     int m_line = 1;
 };
 
