@@ -45,9 +45,9 @@ TReportFormat reportFormat(std::string_view value)
 QString decimalSeparator(std::string_view value)
 {
     const QString separator = QString::fromUtf8(value);
-    const bool oneCharacter = separator.size() == 1 ||
-                              (separator.size() == 2 && separator.front().isHighSurrogate() &&
-                               separator.back().isLowSurrogate());
+    const bool oneCharacter =
+        separator.size() == 1 || (separator.size() == 2 && separator.front().isHighSurrogate() &&
+                                  separator.back().isLowSurrogate());
     if (!oneCharacter || separator.front().isSpace())
         usage(QStringLiteral("десятичный разделитель должен быть одним видимым символом, а не «%1»")
                   .arg(separator));

@@ -1,0 +1,114 @@
+// Speed of the calculation core: one year's calculation, the two conversions
+// it leans on, and reading a salary file.
+
+#include "income/IncomeTable.h"
+#include "income/SalaryFile.h"
+#include "tax/Conversions.h"
+#include "tax/DeductionBasis.h"
+#include "tax/ExtendedPrecision.h"
+#include "tax/TaxCalculation.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+namespace {
+
+void BM_ComputeTaxResults(benchmark::State &state)
+{
+    TIncomeTable table;
+    table.FillSampleYear();
+    TDeductionBasis basis;
+    if (state.range(0) != 0) {
+        basis = {TChildrenCount::Three, true, true, true, true};
+        state.SetLabel("every ground");
+    } else {
+        state.SetLabel("no grounds");
+    }
+    const QString separator = QStringLiteral(",");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeTaxResults(table, basis, separator));
+}
+BENCHMARK(BM_ComputeTaxResults)->Arg(0)->Arg(1);
+
+void BM_ParseAmount(benchmark::State &state)
+{
+    static const std::array<QString, 4> cells = {
+        QStringLiteral("180000"),
+        QStringLiteral("0"),
+        QStringLiteral("  -2147483648"),
+        QStringLiteral("0x7FFFFFFF"),
+    };
+    const QString &cell = cells[std::size_t(state.range(0))];
+    state.SetLabel(cell.toStdString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseAmount(cell));
+}
+BENCHMARK(BM_ParseAmount)->DenseRange(0, 3);
+
+void BM_TaxValueText(benchmark::State &state)
+{
+    // A whole month, a month with kopecks, a period total far below a rouble.
+    static const std::array<double, 3> values = {
+        ExtendedTaxOf(180000),
+        ExtendedTaxOf(9001),
+        ExtendedSum(ExtendedSum(ExtendedTaxOf(10), ExtendedTaxOf(20)), ExtendedTaxOf(-30)),
+    };
+    const double value = values[std::size_t(state.range(0))];
+    const QString separator = QStringLiteral(",");
+    state.SetLabel(TaxValueText(value, separator).toStdString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TaxValueText(value, separator));
+}
+BENCHMARK(BM_TaxValueText)->DenseRange(0, 2);
+
+QByteArray sampleYearFile()
+{
+    TIncomeTable table;
+    table.FillSampleYear();
+    QByteArray bytes;
+    for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind) {
+        for (int month = 1; month <= TIncomeTable::Months; ++month)
+            bytes += table.Cell(month, kind).toLatin1() + "\r\n";
+    }
+    return bytes;
+}
+
+void BM_ReadSalaryFile(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("sample.ndfl"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(sampleYearFile()) < 0) {
+        state.SkipWithError("cannot write the sample file");
+        return;
+    }
+    file.close();
+
+    // One table for every read, as the command line reads a batch.
+    TIncomeTable table;
+    for (auto _ : state) {
+        ReadSalaryFile(fileName, table);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReadSalaryFile);
+
+void BM_ReadSalaryBytes(benchmark::State &state)
+{
+    const QByteArray bytes = sampleYearFile();
+    TIncomeTable table;
+    for (auto _ : state) {
+        ReadSalaryBytes(bytes, table);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReadSalaryBytes);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Times monthtax-cli against cat on the same batch of generated salary files.
+# Both get the files through xargs in the same large batches and write to
+# /dev/null, so the ratio is what the calculation costs over reading.
+#
+#   bench/cli-vs-cat.sh [path/to/monthtax-cli]
+#   FILES=10000 RUNS=10 FORMAT=text bench/cli-vs-cat.sh ...
+set -euo pipefail
+
+cli=$(realpath "${1:-build/cli/monthtax-cli}")
+files=${FILES:-10000}
+runs=${RUNS:-10}
+format=${FORMAT:-text}
+[[ -x $cli ]] || { echo "no monthtax-cli at $cli" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/files"
+cd "$work/files"
+
+# Salary files of 84 lines with CR LF: a salary every month, and now and then
+# a bonus, a gift, material aid or a non-taxable payment.
+awk -v files="$files" 'BEGIN {
+    srand(20240101)
+    for (f = 1; f <= files; ++f) {
+        name = sprintf("salary-%05d.ndfl", f)
+        base = 15000 + int(rand() * 400) * 500
+        for (kind = 1; kind <= 7; ++kind) {
+            for (month = 1; month <= 12; ++month) {
+                amount = 0
+                if (kind == 1)
+                    amount = base + int(rand() * 40) * 250
+                else if (rand() < 0.08)
+                    amount = int(rand() * 9000) + 1
+                printf "%d\r\n", amount > name
+            }
+        }
+        close(name)
+    }
+}'
+ls >../list
+
+# Warm the page cache and check that every file is taken.
+xargs -a ../list cat >/dev/null
+xargs -a ../list "$cli" --format "$format" >/dev/null
+
+if command -v hyperfine >/dev/null; then
+    hyperfine --style basic --runs "$runs" --warmup 2 --export-json ../times.json \
+        -n cat "xargs -a ../list cat >/dev/null" \
+        -n monthtax-cli "xargs -a ../list '$cli' --format $format >/dev/null" >&2
+    read -r cat_s cli_s < <(python3 -c '
+import json, sys
+r = {x["command"]: x["median"] for x in json.load(open("../times.json"))["results"]}
+print(r["cat"], r["monthtax-cli"])')
+else
+    median_of() {
+        local times=() start
+        for ((i = 0; i < runs; ++i)); do
+            start=$(date +%s%N)
+            bash -c "$1"
+            times+=($(($(date +%s%N) - start)))
+        done
+        printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.6f", t[int((NR + 1) / 2)] / 1e9 }'
+    }
+    cat_s=$(median_of "xargs -a ../list cat >/dev/null")
+    cli_s=$(median_of "xargs -a ../list '$cli' --format $format >/dev/null")
+fi
+
+awk -v n="$files" -v a="$cat_s" -v b="$cli_s" -v f="$format" 'BEGIN {
+    printf "%d files, median of the runs\n", n
+    printf "cat:          %8.1f ms\n", a * 1000
+    printf "monthtax-cli: %8.1f ms (--format %s, %.0f files/s)\n", b * 1000, f, n / b
+    printf "ratio:        %8.2f\n", b / a
+}'

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Start-up of monthtax against the smallest Qt program with a main window, on
+# a virtual X display: the time until the window is mapped and the peak
+# memory, the median of several runs each. Target: monthtax within 1.2 times
+# the empty window's time and at most 10 MB more memory. A third program, the
+# empty window with a menu bar, shows how much of the difference any window
+# with text pays (the font database and text shaping, which the empty window
+# never loads).
+#
+#   bench/startup/startup-vs-empty.sh [BUILD_DIR] [RUNS]
+#
+# BUILD_DIR (default build) must be configured with -DMONTHTAX_BENCH=ON; the
+# targets monthtax, empty-mainwindow, menu-mainwindow and startup-watch are
+# built if needed.
+# Exits 1 when monthtax misses the target.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+runs=${2:-15}
+
+cmake --build "$build" -j"$(nproc)" --target monthtax empty-mainwindow menu-mainwindow \
+    startup-watch >/dev/null
+declare -A programs=(
+    [monthtax]=$build/editions/full/monthtax
+    [empty-mainwindow]=$build/bench/startup/empty-mainwindow
+    [menu-mainwindow]=$build/bench/startup/menu-mainwindow
+)
+names=(monthtax empty-mainwindow menu-mainwindow)
+watch=$build/bench/startup/startup-watch
+
+display=
+for number in $(seq 150 199); do
+    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then
+        display=:$number
+        break
+    fi
+done
+[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=$display
+unset QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.05
+done
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+declare -A times memory ms kib
+# One warm-up each (font and shader caches, pages of the libraries), then
+# the programs in turn so that drifts of the machine hit all alike.
+for name in "${names[@]}"; do
+    "$watch" "${programs[$name]}" >/dev/null
+done
+for _ in $(seq "$runs"); do
+    for name in "${names[@]}"; do
+        read -r time rss < <("$watch" "${programs[$name]}")
+        times[$name]+="$time"$'\n'
+        memory[$name]+="$rss"$'\n'
+    done
+done
+
+printf '%-18s %12s %14s\n' program "shown (ms)" "peak RSS (MB)"
+for name in "${names[@]}"; do
+    ms[$name]=$(printf '%s' "${times[$name]}" | median)
+    kib[$name]=$(printf '%s' "${memory[$name]}" | median)
+    printf '%-18s %12s %14.1f\n' "$name" "${ms[$name]}" "$(awk -v k="${kib[$name]}" 'BEGIN { print k / 1024 }')"
+done
+ratio=$(awk -v a="${ms[monthtax]}" -v b="${ms[empty-mainwindow]}" 'BEGIN { printf "%.2f", a / b }')
+extra=$(awk -v a="${kib[monthtax]}" -v b="${kib[empty-mainwindow]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }')
+menuRatio=$(awk -v a="${ms[monthtax]}" -v b="${ms[menu-mainwindow]}" 'BEGIN { printf "%.2f", a / b }')
+echo "median of $runs runs: time ratio $ratio (target <= 1.2), extra memory $extra MB (target <= 10)"
+echo "against the window with a menu bar: time ratio $menuRatio"
+awk -v r="$ratio" -v m="$extra" 'BEGIN { exit !(r <= 1.2 && m <= 10) }' || {
+    echo "monthtax misses the start-up target"
+    exit 1
+}

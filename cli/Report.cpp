@@ -1,0 +1,323 @@
+#include "cli/Report.h"
+
+#include "income/IncomeTable.h"
+#include "tax/TaxCalculation.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t FlushSize = 256 * 1024;
+
+void appendUtf8(std::string &out, QStringView text)
+{
+    // Tax texts are ASCII but for an unusual separator.
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            out.append(utf8.constData(), std::size_t(utf8.size()));
+            return;
+        }
+    }
+    for (const QChar ch : text)
+        out += char(ch.unicode());
+}
+
+std::string utf8(QStringView text)
+{
+    std::string out;
+    appendUtf8(out, text);
+    return out;
+}
+
+void appendNumber(std::string &out, qint32 value)
+{
+    std::array<char, 16> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.append(digits.data(), end);
+}
+
+qsizetype characterCount(std::string_view utf8Text)
+{
+    qsizetype count = 0;
+    for (const char byte : utf8Text)
+        count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+void appendRightNumber(std::string &out, qint32 value, qsizetype width)
+{
+    std::array<char, 16> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    const qsizetype size = end - digits.data();
+    if (size < width)
+        out.append(std::size_t(width - size), ' ');
+    out.append(digits.data(), end);
+}
+
+void appendAligned(std::string &out, std::string_view utf8Text, qsizetype width, bool right)
+{
+    const qsizetype padding = std::max<qsizetype>(0, width - characterCount(utf8Text));
+    if (right)
+        out.append(std::size_t(padding), ' ');
+    out += utf8Text;
+    if (!right)
+        out.append(std::size_t(padding), ' ');
+}
+
+// ---- text ----
+
+struct TextColumn {
+    const char16_t *heading;
+    qsizetype width;
+};
+
+// Month, income, running income, allowance, deductions, tax base, tax, non-taxable.
+constexpr std::array<TextColumn, 8> TextColumns = {{
+    {u"Месяц", 8},
+    {u"Доход", 11},
+    {u"Доход с начала года", 19},
+    {u"Льгота", 11},
+    {u"Вычеты", 11},
+    {u"Налоговая база", 14},
+    {u"НДФЛ", 16},
+    {u"Не облагается", 13},
+}};
+constexpr std::string_view ColumnGap = "  ";
+
+const std::string &textHeadings()
+{
+    static const std::string headings = [] {
+        std::string line;
+        for (std::size_t i = 0; i < TextColumns.size(); ++i) {
+            if (i > 0)
+                line += ColumnGap;
+            appendAligned(line, utf8(QStringView(TextColumns[i].heading)), TextColumns[i].width,
+                          i > 0);
+        }
+        line += '\n';
+        return line;
+    }();
+    return headings;
+}
+
+const std::array<std::string, 12> &monthNames()
+{
+    static const std::array<std::string, 12> names = [] {
+        std::array<std::string, 12> list;
+        for (int month = 1; month <= 12; ++month)
+            list[month - 1] = utf8(TIncomeTable::MonthCaption(month));
+        return list;
+    }();
+    return names;
+}
+
+// ---- csv ----
+
+void appendCsvField(std::string &out, std::string_view field)
+{
+    if (field.find_first_of(",\"\r\n") == field.npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char ch : field) {
+        if (ch == '"')
+            out += '"';
+        out += ch;
+    }
+    out += '"';
+}
+
+constexpr std::string_view CsvHeader =
+    "file,month,income,running_income,allowance,deductions,tax_base,tax_text,non_taxable\r\n";
+
+// ---- json ----
+
+void appendJsonString(std::string &out, std::string_view utf8Text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : utf8Text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+} // namespace
+
+TReport::TReport(TReportFormat format, int fd) : m_format(format), m_fd(fd)
+{
+    m_buffer.reserve(FlushSize + 64 * 1024);
+    if (m_format == TReportFormat::Csv)
+        m_buffer += CsvHeader;
+    else if (m_format == TReportFormat::Json)
+        m_buffer += "[";
+}
+
+void TReport::Add(QStringView fileName, const TTaxResults &results)
+{
+    switch (m_format) {
+    case TReportFormat::Text:
+        addText(fileName, results);
+        break;
+    case TReportFormat::Csv:
+        addCsv(fileName, results);
+        break;
+    case TReportFormat::Json:
+        addJson(fileName, results);
+        break;
+    }
+    ++m_files;
+    flushIfLarge();
+}
+
+void TReport::addText(QStringView fileName, const TTaxResults &results)
+{
+    std::string &out = m_buffer;
+    if (m_files > 0)
+        out += '\n';
+    out += "Файл: ";
+    appendUtf8(out, fileName);
+    out += '\n';
+    out += textHeadings();
+
+    std::string cell;
+    for (std::size_t m = 0; m < 12; ++m) {
+        const std::array<qint32, 5> figures = {
+            results.MonthIncome[m], results.RunningIncome[m], results.MonthAllowance[m],
+            results.Deductions[m],  results.TaxBase[m],
+        };
+        appendAligned(out, monthNames()[m], TextColumns[0].width, false);
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            out += ColumnGap;
+            appendRightNumber(out, figures[i], TextColumns[i + 1].width);
+        }
+        out += ColumnGap;
+        cell.clear();
+        appendUtf8(cell, results.MonthTaxText[m]);
+        appendAligned(out, cell, TextColumns[6].width, true);
+        out += ColumnGap;
+        appendRightNumber(out, results.NonTaxable[m], TextColumns[7].width);
+        out += '\n';
+    }
+    out += "НДФЛ за период: ";
+    appendUtf8(out, results.PeriodTaxText);
+    out += '\n';
+}
+
+void TReport::addCsv(QStringView fileName, const TTaxResults &results)
+{
+    std::string &out = m_buffer;
+    std::string file;
+    appendCsvField(file, utf8(fileName));
+    std::string tax;
+    for (std::size_t m = 0; m < 12; ++m) {
+        out += file;
+        out += ',';
+        appendNumber(out, qint32(m + 1));
+        for (const qint32 figure :
+             {results.MonthIncome[m], results.RunningIncome[m], results.MonthAllowance[m],
+              results.Deductions[m], results.TaxBase[m]}) {
+            out += ',';
+            appendNumber(out, figure);
+        }
+        out += ',';
+        tax.clear();
+        appendUtf8(tax, results.MonthTaxText[m]);
+        appendCsvField(out, tax);
+        out += ',';
+        appendNumber(out, results.NonTaxable[m]);
+        out += "\r\n";
+    }
+    out += file;
+    out += ",period,,,,,,";
+    tax.clear();
+    appendUtf8(tax, results.PeriodTaxText);
+    appendCsvField(out, tax);
+    out += ",\r\n";
+}
+
+void TReport::addJson(QStringView fileName, const TTaxResults &results)
+{
+    std::string &out = m_buffer;
+    out += m_files > 0 ? ",\n{\"file\":" : "\n{\"file\":";
+    appendJsonString(out, utf8(fileName));
+    out += ",\"months\":[";
+    std::string tax;
+    for (std::size_t m = 0; m < 12; ++m) {
+        out += m > 0 ? ",\n  {\"month\":" : "\n  {\"month\":";
+        appendNumber(out, qint32(m + 1));
+        const std::array<std::pair<std::string_view, qint32>, 5> figures = {{
+            {",\"income\":", results.MonthIncome[m]},
+            {",\"running_income\":", results.RunningIncome[m]},
+            {",\"allowance\":", results.MonthAllowance[m]},
+            {",\"deductions\":", results.Deductions[m]},
+            {",\"tax_base\":", results.TaxBase[m]},
+        }};
+        for (const auto &[key, figure] : figures) {
+            out += key;
+            appendNumber(out, figure);
+        }
+        out += ",\"tax_text\":";
+        tax.clear();
+        appendUtf8(tax, results.MonthTaxText[m]);
+        appendJsonString(out, tax);
+        out += ",\"non_taxable\":";
+        appendNumber(out, results.NonTaxable[m]);
+        out += '}';
+    }
+    out += "],\n \"period_tax_text\":";
+    tax.clear();
+    appendUtf8(tax, results.PeriodTaxText);
+    appendJsonString(out, tax);
+    out += '}';
+}
+
+bool TReport::Finish()
+{
+    if (m_format == TReportFormat::Json)
+        m_buffer += "\n]\n";
+    return flush();
+}
+
+void TReport::flushIfLarge()
+{
+    if (m_buffer.size() >= FlushSize)
+        flush();
+}
+
+bool TReport::flush()
+{
+    const char *data = m_buffer.data();
+    std::size_t left = m_buffer.size();
+    while (left > 0 && m_writeError == 0) {
+        const ssize_t written = ::write(m_fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            m_writeError = errno;
+            break;
+        }
+        data += written;
+        left -= std::size_t(written);
+    }
+    m_buffer.clear();
+    return m_writeError == 0;
+}
