@@ -26,8 +26,7 @@ using Clock = std::chrono::steady_clock;
 xcb_atom_t atom(xcb_connection_t *connection, std::string_view name)
 {
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
         nullptr);
     const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
@@ -96,8 +95,7 @@ int main(int argc, char **argv)
         std::perror("startup-watch");
         _exit(127);
     }
-    const xcb_window_t window =
-        waitForMap(connection, child, start + std::chrono::seconds(30));
+    const xcb_window_t window = waitForMap(connection, child, start + std::chrono::seconds(30));
     const std::chrono::duration<double, std::milli> toMap = Clock::now() - start;
     if (window == XCB_WINDOW_NONE) {
         std::fprintf(stderr, "startup-watch: %s showed no window\n", argv[1]);
