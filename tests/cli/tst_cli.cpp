@@ -1,0 +1,424 @@
+// The command-line companion end to end: the built program on real files.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString SampleYear = u"salary/sample-year.ndfl"_s;
+const QString SmallYear = u"cli/small-year.ndfl"_s; // one child's small year
+const QString BadCell = u"cli/bad-cell.ndfl"_s;     // the sample year, April's bonus "12a"
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the program in the test data folder, in the C locale: "." as the
+// decimal separator and windows-1251 for salary files.
+Run run(const QStringList &arguments, const QByteArray &input = {},
+        const QString &folder = QStringLiteral(MONTHTAX_TEST_DATA))
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, u"C"_s);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(MONTHTAX_CLI), arguments);
+    if (!process.waitForStarted())
+        qFatal("cannot start %s", MONTHTAX_CLI);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        qFatal("%s did not finish", MONTHTAX_CLI);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray fileBytes(const QString &relativePath)
+{
+    QFile file(QStringLiteral(MONTHTAX_TEST_DATA "/") + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(relativePath));
+    return file.readAll();
+}
+
+QJsonArray jsonOf(const QByteArray &out)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        qFatal("not a JSON array: %s", qPrintable(error.errorString()));
+    return document.array();
+}
+
+// RFC 4180: records end with CR LF; quoted fields may hold commas, quotes
+// (doubled) and line ends.
+QList<QStringList> csvRecords(const QByteArray &out)
+{
+    const QString text = QString::fromUtf8(out);
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += text[++i];
+            else if (ch == u'"')
+                quoted = false;
+            else
+                field += ch;
+        } else if (ch == u'"') {
+            quoted = true;
+        } else if (ch == u',') {
+            record << std::exchange(field, {});
+        } else if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            record << std::exchange(field, {});
+            records << std::exchange(record, {});
+            ++i;
+        } else {
+            field += ch;
+        }
+    }
+    if (!field.isEmpty() || !record.isEmpty())
+        qFatal("CSV does not end with CR LF");
+    return records;
+}
+
+// The text table's row of a month, split into its cells.
+QStringList textRow(const QByteArray &out, const QString &month)
+{
+    const QStringList lines = QString::fromUtf8(out).split(u'\n');
+    for (const QString &line : lines) {
+        const QStringList cells = line.split(u' ', Qt::SkipEmptyParts);
+        if (!cells.isEmpty() && cells.front() == month)
+            return cells;
+    }
+    return {};
+}
+
+} // namespace
+
+class TestCli final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void deductionGrounds_data();
+    void deductionGrounds();
+    void textTable();
+    void csvRecordsPerFile();
+    void jsonPerFile();
+    void decimalSeparator_data();
+    void decimalSeparator();
+    void failedFiles_data();
+    void failedFiles();
+    void outOfRangeSum();
+    void standardInput();
+    void usageErrors_data();
+    void usageErrors();
+    void helpAndVersion();
+};
+
+void TestCli::deductionGrounds_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("january");
+    QTest::addColumn<QString>("february");
+    QTest::addColumn<QString>("period");
+
+    QTest::newRow("no grounds") << QStringList{} << u"23400"_s << u"34580"_s << u"329550"_s;
+    QTest::newRow("no count chosen, flags alone")
+        << QStringList{u"--disabled-child"_s, u"--parent-refusal"_s} << u"23400"_s << u"34580"_s
+        << u"329550"_s;
+    QTest::newRow("one child") << QStringList{u"--children"_s, u"1"_s} << u"23270"_s << u"34580"_s
+                               << u"329420"_s;
+    QTest::newRow("every ground") << QStringList{u"--children"_s,       u"3"_s,
+                                                 u"--disabled-child"_s, u"--parent-refusal"_s,
+                                                 u"--veteran"_s,        u"--chernobyl"_s}
+                                  << u"21450"_s << u"34190"_s << u"323310"_s;
+    QTest::newRow("value after =")
+        << QStringList{u"--children=1"_s} << u"23270"_s << u"34580"_s << u"329420"_s;
+}
+
+void TestCli::deductionGrounds()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, january);
+    QFETCH(QString, february);
+    QFETCH(QString, period);
+
+    const Run result = run(options + QStringList{u"--format"_s, u"json"_s, SampleYear});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QByteArray());
+    const QJsonObject file = jsonOf(result.out).at(0).toObject();
+    const QJsonArray months = file[u"months"_s].toArray();
+    QCOMPARE(months.at(0)[u"tax_text"_s].toString(), january);
+    QCOMPARE(months.at(1)[u"tax_text"_s].toString(), february);
+    QCOMPARE(file[u"period_tax_text"_s].toString(), period);
+}
+
+void TestCli::textTable()
+{
+    const Run result = run({SampleYear});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QByteArray());
+    const QString text = QString::fromUtf8(result.out);
+    QVERIFY(text.startsWith(u"Файл: salary/sample-year.ndfl\n"_s));
+    for (const QString &heading : {u"Месяц"_s, u"Доход"_s, u"Доход с начала года"_s, u"Льгота"_s,
+                                   u"Вычеты"_s, u"Налоговая база"_s, u"НДФЛ"_s, u"Не облагается"_s})
+        QVERIFY2(text.contains(heading), qPrintable(heading));
+    // Month, income, running income, allowance, deductions, tax base, tax, non-taxable.
+    QCOMPARE(textRow(result.out, u"Январь"_s),
+             QStringList({u"Январь"_s, u"180000"_s, u"180000"_s, u"0"_s, u"0"_s, u"180000"_s,
+                          u"23400"_s, u"0"_s}));
+    QCOMPARE(textRow(result.out, u"Февраль"_s),
+             QStringList({u"Февраль"_s, u"270000"_s, u"450000"_s, u"4000"_s, u"0"_s, u"266000"_s,
+                          u"34580"_s, u"0"_s}));
+    QCOMPARE(textRow(result.out, u"Апрель"_s).last(), u"90000"_s);
+    QCOMPARE(textRow(result.out, u"Май"_s).last(), u"135000"_s);
+    QCOMPARE(textRow(result.out, u"Декабрь"_s),
+             QStringList({u"Декабрь"_s, u"229500"_s, u"2547000"_s, u"0"_s, u"0"_s, u"229500"_s,
+                          u"29835"_s, u"0"_s}));
+    QVERIFY(text.endsWith(u"\nНДФЛ за период: 329550\n"_s));
+
+    // The deductions column: one child and the 400 before 40000 of income.
+    const QStringList april = textRow(run({u"--children"_s, u"1"_s, SmallYear}).out, u"Апрель"_s);
+    QCOMPARE(april, QStringList({u"Апрель"_s, u"4000"_s, u"44000"_s, u"0"_s, u"1000"_s, u"3000"_s,
+                                 u"390"_s, u"0"_s}));
+    const QStringList january = textRow(run({u"--children"_s, u"1"_s, SmallYear}).out, u"Январь"_s);
+    QCOMPARE(january.at(4), u"1400"_s);
+}
+
+void TestCli::csvRecordsPerFile()
+{
+    // A name that needs quoting in both formats.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString oddName = u"a,\"b\" c.ndfl"_s;
+    QFile odd(folder.filePath(oddName));
+    QVERIFY(odd.open(QIODevice::WriteOnly));
+    odd.write(fileBytes(SampleYear));
+    odd.close();
+    const QString small = QStringLiteral(MONTHTAX_TEST_DATA "/") + SmallYear;
+
+    const Run result = run({u"--format"_s, u"csv"_s, u"--decimal-separator"_s, u","_s,
+                            u"--children"_s, u"1"_s, oddName, small},
+                           {}, folder.path());
+    QCOMPARE(result.exitCode, 0);
+    const QList<QStringList> records = csvRecords(result.out);
+    QCOMPARE(records.size(), 1 + 13 + 13);
+    QCOMPARE(records[0],
+             QStringList({u"file"_s, u"month"_s, u"income"_s, u"running_income"_s, u"allowance"_s,
+                          u"deductions"_s, u"tax_base"_s, u"tax_text"_s, u"non_taxable"_s}));
+    QCOMPARE(records[1], QStringList({oddName, u"1"_s, u"180000"_s, u"180000"_s, u"0"_s, u"1000"_s,
+                                      u"179000"_s, u"23270"_s, u"0"_s}));
+    QCOMPARE(records[5].last(), u"135000"_s);
+    QCOMPARE(records[13], QStringList({oddName, u"period"_s, {}, {}, {}, {}, {}, u"329420"_s, {}}));
+    // The comma of the tax text is quoted, not a field of its own.
+    QCOMPARE(records[14 + 5], QStringList({small, u"6"_s, u"10001"_s, u"54001"_s, u"0"_s, u"1000"_s,
+                                           u"9001"_s, u"1170,13"_s, u"3500"_s}));
+    QCOMPARE(records[26].at(7), u"11986,13"_s);
+    for (const QStringList &record : records)
+        QCOMPARE(record.size(), 9);
+}
+
+void TestCli::jsonPerFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString oddName = u"quote\" backslash\\ tab\t.ndfl"_s;
+    QFile odd(folder.filePath(oddName));
+    QVERIFY(odd.open(QIODevice::WriteOnly));
+    odd.write(fileBytes(SmallYear));
+    odd.close();
+    const QString sample = QStringLiteral(MONTHTAX_TEST_DATA "/") + SampleYear;
+
+    const Run result = run({u"--format"_s, u"json"_s, sample, oddName}, {}, folder.path());
+    QCOMPARE(result.exitCode, 0);
+    const QJsonArray files = jsonOf(result.out);
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files[0][u"file"_s].toString(), sample);
+    QCOMPARE(files[1][u"file"_s].toString(), oddName);
+
+    const QJsonArray months = files[0][u"months"_s].toArray();
+    QCOMPARE(months.size(), 12);
+    const QJsonObject march = months[2].toObject();
+    QCOMPARE(march[u"month"_s].toInt(), 3);
+    QCOMPARE(march[u"income"_s].toInt(), 220500);
+    QCOMPARE(march[u"running_income"_s].toInt(), 670500);
+    QCOMPARE(march[u"allowance"_s].toInt(), 4000);
+    QCOMPARE(march[u"deductions"_s].toInt(), 0);
+    QCOMPARE(march[u"tax_base"_s].toInt(), 216500);
+    QCOMPARE(march[u"tax_text"_s].toString(), u"28145"_s);
+    QCOMPARE(march[u"non_taxable"_s].toInt(), 0);
+    QCOMPARE(months[3][u"non_taxable"_s].toInt(), 90000);
+    QCOMPARE(months[4][u"non_taxable"_s].toInt(), 135000);
+    QCOMPARE(files[0][u"period_tax_text"_s].toString(), u"329550"_s);
+    // The small year without its child: January keeps only the 400.
+    const QJsonObject january = files[1][u"months"_s][0].toObject();
+    QCOMPARE(january[u"deductions"_s].toInt(), 400);
+    QCOMPARE(january[u"tax_base"_s].toInt(), 9600);
+    QCOMPARE(january[u"tax_text"_s].toString(), u"1248"_s);
+}
+
+void TestCli::decimalSeparator_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("june");
+    QTest::addColumn<QString>("period");
+
+    QTest::newRow("the locale's, C") << QStringList{} << u"1170.13"_s << u"11986.13"_s;
+    QTest::newRow("comma") << QStringList{u"--decimal-separator"_s, u","_s} << u"1170,13"_s
+                           << u"11986,13"_s;
+    QTest::newRow("not ASCII") << QStringList{u"--decimal-separator=·"_s} << u"1170·13"_s
+                               << u"11986·13"_s;
+}
+
+void TestCli::decimalSeparator()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, june);
+    QFETCH(QString, period);
+
+    const QStringList arguments = options + QStringList{u"--children"_s, u"1"_s, SmallYear};
+    const Run text = run(arguments);
+    QCOMPARE(text.exitCode, 0);
+    QCOMPARE(textRow(text.out, u"Июнь"_s).at(6), june);
+    QVERIFY(QString::fromUtf8(text.out).endsWith(u"НДФЛ за период: "_s + period + u'\n'));
+
+    const Run json = run(arguments + QStringList{u"--format"_s, u"json"_s});
+    const QJsonObject file = jsonOf(json.out).at(0).toObject();
+    QCOMPARE(file[u"months"_s][5][u"tax_text"_s].toString(), june);
+    QCOMPARE(file[u"period_tax_text"_s].toString(), period);
+}
+
+void TestCli::failedFiles_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("text") << u"text"_s;
+    QTest::newRow("csv") << u"csv"_s;
+    QTest::newRow("json") << u"json"_s;
+}
+
+void TestCli::failedFiles()
+{
+    QFETCH(QString, format);
+
+    const Run result =
+        run({u"--format"_s, format, BadCell, SampleYear, u"cli/missing.ndfl"_s, SmallYear});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(result.err),
+             u"cli/bad-cell.ndfl: ''12a'' is not a valid integer value.\n"
+             "cli/missing.ndfl: The specified file was not found.\n"_s);
+
+    // The good files still come out, the failed ones not at all.
+    const QString out = QString::fromUtf8(result.out);
+    QVERIFY(out.contains(SampleYear));
+    QVERIFY(out.contains(SmallYear));
+    QVERIFY(!out.contains(BadCell));
+    QVERIFY(!out.contains(u"missing"_s));
+    if (format == u"json"_s) {
+        const QJsonArray files = jsonOf(result.out);
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files[0][u"period_tax_text"_s].toString(), u"329550"_s);
+    } else if (format == u"csv"_s) {
+        QCOMPARE(csvRecords(result.out).size(), 1 + 13 + 13);
+    } else {
+        QCOMPARE(out.count(u"НДФЛ за период: "_s), 2);
+    }
+}
+
+void TestCli::outOfRangeSum()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QByteArray lines = fileBytes(SampleYear);
+    lines.replace(0, 6, "2147483647"); // January's salary; with nothing else it still fits
+    QFile file(folder.filePath(u"huge.ndfl"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lines);
+    file.close();
+
+    // February's running income passes the 32-bit range.
+    const Run result = run({u"huge.ndfl"_s}, {}, folder.path());
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(QString::fromUtf8(result.err),
+             u"huge.ndfl: Сумма за февраль выходит за пределы от -2147483648 до 2147483647.\n"_s);
+}
+
+void TestCli::standardInput()
+{
+    const Run result = run({u"--format"_s, u"json"_s, u"-"_s}, fileBytes(SampleYear));
+    QCOMPARE(result.exitCode, 0);
+    const QJsonArray files = jsonOf(result.out);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files[0][u"file"_s].toString(), u"-"_s);
+    QCOMPARE(files[0][u"period_tax_text"_s].toString(), u"329550"_s);
+
+    // Among files, and after "--" a name starting with "-" is a file.
+    const Run mixed = run({SmallYear, u"-"_s, u"--"_s, u"-x"_s}, fileBytes(SampleYear));
+    QCOMPARE(mixed.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(mixed.out).count(u"НДФЛ за период: "_s), 2);
+    QVERIFY(mixed.err.startsWith("-x: "));
+}
+
+void TestCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no files") << QStringList{};
+    QTest::newRow("options but no files") << QStringList{u"--children"_s, u"1"_s};
+    QTest::newRow("unknown option") << QStringList{u"--bogus"_s, SampleYear};
+    QTest::newRow("unknown short option") << QStringList{u"-c"_s, SampleYear};
+    QTest::newRow("children 4") << QStringList{u"--children"_s, u"4"_s, SampleYear};
+    QTest::newRow("children -1") << QStringList{u"--children=-1"_s, SampleYear};
+    QTest::newRow("children missing") << QStringList{SampleYear, u"--children"_s};
+    QTest::newRow("format xml") << QStringList{u"--format"_s, u"xml"_s, SampleYear};
+    QTest::newRow("empty separator") << QStringList{u"--decimal-separator="_s, SampleYear};
+    QTest::newRow("two-character separator")
+        << QStringList{u"--decimal-separator"_s, u",,"_s, SampleYear};
+    QTest::newRow("value for a flag") << QStringList{u"--veteran=yes"_s, SampleYear};
+}
+
+void TestCli::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY(result.err.startsWith("monthtax-cli: "));
+}
+
+void TestCli::helpAndVersion()
+{
+    const Run help = run({u"--help"_s});
+    QCOMPARE(help.exitCode, 0);
+    const QString text = QString::fromUtf8(help.out);
+    QVERIFY(text.startsWith(u"Использование: monthtax-cli"_s));
+    for (const QString &option :
+         {u"--children"_s, u"--disabled-child"_s, u"--parent-refusal"_s, u"--veteran"_s,
+          u"--chernobyl"_s, u"--decimal-separator"_s, u"--format"_s, u"--version"_s})
+        QVERIFY2(text.contains(option), qPrintable(option));
+    // The C locale names no 8-bit code page.
+    QVERIFY(text.contains(u"windows-1251"_s));
+
+    const Run version = run({u"--version"_s});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY(version.out.startsWith("monthtax-cli "));
+    QVERIFY(version.out.endsWith("\n"));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
