@@ -10,7 +10,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -68,27 +67,15 @@ BENCHMARK(BM_TaxValueText)->DenseRange(0, 2);
 
 QByteArray sampleYearFile()
 {
-    TIncomeTable table;
-    table.FillSampleYear();
-    QByteArray bytes;
-    for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind) {
-        for (int month = 1; month <= TIncomeTable::Months; ++month)
-            bytes += table.Cell(month, kind).toLatin1() + "\r\n";
-    }
-    return bytes;
+    QFile file(QStringLiteral(MONTHTAX_TEST_DATA "/salary/sample-year.ndfl"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the sample year file");
+    return file.readAll();
 }
 
 void BM_ReadSalaryFile(benchmark::State &state)
 {
-    QTemporaryDir folder;
-    const QString fileName = folder.filePath(QStringLiteral("sample.ndfl"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sampleYearFile()) < 0) {
-        state.SkipWithError("cannot write the sample file");
-        return;
-    }
-    file.close();
-
+    const QString fileName = QStringLiteral(MONTHTAX_TEST_DATA "/salary/sample-year.ndfl");
     // One table for every read, as the command line reads a batch.
     TIncomeTable table;
     for (auto _ : state) {

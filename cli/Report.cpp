@@ -71,6 +71,19 @@ void appendAligned(std::string &out, std::string_view utf8Text, qsizetype width,
         out.append(std::size_t(padding), ' ');
 }
 
+// The working values of a month in column order, with their CSV and JSON names.
+struct Figure {
+    std::string_view key;
+    std::array<qint32, 12> TTaxResults::*values;
+};
+constexpr std::array<Figure, 5> Figures = {{
+    {"income", &TTaxResults::MonthIncome},
+    {"running_income", &TTaxResults::RunningIncome},
+    {"allowance", &TTaxResults::MonthAllowance},
+    {"deductions", &TTaxResults::Deductions},
+    {"tax_base", &TTaxResults::TaxBase},
+}};
+
 // ---- text ----
 
 struct TextColumn {
@@ -135,8 +148,15 @@ void appendCsvField(std::string &out, std::string_view field)
     out += '"';
 }
 
-constexpr std::string_view CsvHeader =
-    "file,month,income,running_income,allowance,deductions,tax_base,tax_text,non_taxable\r\n";
+void appendCsvHeader(std::string &out)
+{
+    out += "file,month";
+    for (const Figure &figure : Figures) {
+        out += ',';
+        out += figure.key;
+    }
+    out += ",tax_text,non_taxable\r\n";
+}
 
 // ---- json ----
 
@@ -166,7 +186,7 @@ TReport::TReport(TReportFormat format, int fd) : m_format(format), m_fd(fd)
 {
     m_buffer.reserve(FlushSize + 64 * 1024);
     if (m_format == TReportFormat::Csv)
-        m_buffer += CsvHeader;
+        appendCsvHeader(m_buffer);
     else if (m_format == TReportFormat::Json)
         m_buffer += "[";
 }
@@ -200,14 +220,10 @@ void TReport::addText(QStringView fileName, const TTaxResults &results)
 
     std::string cell;
     for (std::size_t m = 0; m < 12; ++m) {
-        const std::array<qint32, 5> figures = {
-            results.MonthIncome[m], results.RunningIncome[m], results.MonthAllowance[m],
-            results.Deductions[m],  results.TaxBase[m],
-        };
         appendAligned(out, monthNames()[m], TextColumns[0].width, false);
-        for (std::size_t i = 0; i < figures.size(); ++i) {
+        for (std::size_t i = 0; i < Figures.size(); ++i) {
             out += ColumnGap;
-            appendRightNumber(out, figures[i], TextColumns[i + 1].width);
+            appendRightNumber(out, (results.*Figures[i].values)[m], TextColumns[i + 1].width);
         }
         out += ColumnGap;
         cell.clear();
@@ -232,11 +248,9 @@ void TReport::addCsv(QStringView fileName, const TTaxResults &results)
         out += file;
         out += ',';
         appendNumber(out, qint32(m + 1));
-        for (const qint32 figure :
-             {results.MonthIncome[m], results.RunningIncome[m], results.MonthAllowance[m],
-              results.Deductions[m], results.TaxBase[m]}) {
+        for (const Figure &figure : Figures) {
             out += ',';
-            appendNumber(out, figure);
+            appendNumber(out, (results.*figure.values)[m]);
         }
         out += ',';
         tax.clear();
@@ -264,16 +278,11 @@ void TReport::addJson(QStringView fileName, const TTaxResults &results)
     for (std::size_t m = 0; m < 12; ++m) {
         out += m > 0 ? ",\n  {\"month\":" : "\n  {\"month\":";
         appendNumber(out, qint32(m + 1));
-        const std::array<std::pair<std::string_view, qint32>, 5> figures = {{
-            {",\"income\":", results.MonthIncome[m]},
-            {",\"running_income\":", results.RunningIncome[m]},
-            {",\"allowance\":", results.MonthAllowance[m]},
-            {",\"deductions\":", results.Deductions[m]},
-            {",\"tax_base\":", results.TaxBase[m]},
-        }};
-        for (const auto &[key, figure] : figures) {
-            out += key;
-            appendNumber(out, figure);
+        for (const Figure &figure : Figures) {
+            out += ",\"";
+            out += figure.key;
+            out += "\":";
+            appendNumber(out, (results.*figure.values)[m]);
         }
         out += ",\"tax_text\":";
         tax.clear();

@@ -52,6 +52,13 @@ QByteArray fileBytes(const QString &relativePath)
     return file.readAll();
 }
 
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
 QJsonArray jsonOf(const QByteArray &out)
 {
     QJsonParseError error{};
@@ -193,11 +200,11 @@ void TestCli::textTable()
     QVERIFY(text.endsWith(u"\nНДФЛ за период: 329550\n"_s));
 
     // The deductions column: one child and the 400 before 40000 of income.
-    const QStringList april = textRow(run({u"--children"_s, u"1"_s, SmallYear}).out, u"Апрель"_s);
-    QCOMPARE(april, QStringList({u"Апрель"_s, u"4000"_s, u"44000"_s, u"0"_s, u"1000"_s, u"3000"_s,
-                                 u"390"_s, u"0"_s}));
-    const QStringList january = textRow(run({u"--children"_s, u"1"_s, SmallYear}).out, u"Январь"_s);
-    QCOMPARE(january.at(4), u"1400"_s);
+    const Run small = run({u"--children"_s, u"1"_s, SmallYear});
+    QCOMPARE(textRow(small.out, u"Январь"_s).at(4), u"1400"_s);
+    QCOMPARE(textRow(small.out, u"Апрель"_s),
+             QStringList({u"Апрель"_s, u"4000"_s, u"44000"_s, u"0"_s, u"1000"_s, u"3000"_s,
+                          u"390"_s, u"0"_s}));
 }
 
 void TestCli::csvRecordsPerFile()
@@ -206,10 +213,7 @@ void TestCli::csvRecordsPerFile()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString oddName = u"a,\"b\" c.ndfl"_s;
-    QFile odd(folder.filePath(oddName));
-    QVERIFY(odd.open(QIODevice::WriteOnly));
-    odd.write(fileBytes(SampleYear));
-    odd.close();
+    writeFile(folder.filePath(oddName), fileBytes(SampleYear));
     const QString small = QStringLiteral(MONTHTAX_TEST_DATA "/") + SmallYear;
 
     const Run result = run({u"--format"_s, u"csv"_s, u"--decimal-separator"_s, u","_s,
@@ -238,10 +242,7 @@ void TestCli::jsonPerFile()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString oddName = u"quote\" backslash\\ tab\t.ndfl"_s;
-    QFile odd(folder.filePath(oddName));
-    QVERIFY(odd.open(QIODevice::WriteOnly));
-    odd.write(fileBytes(SmallYear));
-    odd.close();
+    writeFile(folder.filePath(oddName), fileBytes(SmallYear));
     const QString sample = QStringLiteral(MONTHTAX_TEST_DATA "/") + SampleYear;
 
     const Run result = run({u"--format"_s, u"json"_s, sample, oddName}, {}, folder.path());
@@ -345,10 +346,7 @@ void TestCli::outOfRangeSum()
     QVERIFY(folder.isValid());
     QByteArray lines = fileBytes(SampleYear);
     lines.replace(0, 6, "2147483647"); // January's salary; with nothing else it still fits
-    QFile file(folder.filePath(u"huge.ndfl"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(lines);
-    file.close();
+    writeFile(folder.filePath(u"huge.ndfl"_s), lines);
 
     // February's running income passes the 32-bit range.
     const Run result = run({u"huge.ndfl"_s}, {}, folder.path());
