@@ -62,7 +62,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$display
 for _ in $(seq 100); do
@@ -110,9 +110,11 @@ main) ;;
 menu) workMenu ;;
 help-menu) helpMenu ;;
 restored)
-    xdotool windowsize "$main" 661 380
-    xdotool key super+Down 2>/dev/null || true
-    wmctrl -r :ACTIVE: -b remove,maximized_vert,maximized_horz 2>/dev/null || true
+    # A double click on the frame's caption (the window manager's binding)
+    # restores the maximised window.
+    xdotool mousemove --sync $((mainX + 300)) $((mainY > 10 ? mainY - 10 : 5)) click --repeat 2 --delay 80 1
+    sleep 0.5
+    xwininfo -id "$main" | sed -n 's/^ *\(Width\|Height\): /restored client \1 /p' >&2
     ;;
 Form4)
     workMenu
@@ -132,15 +134,16 @@ Form5-results)
     workMenu
     keys Down Down Down Return
     waitFor '^Расчет НДФЛ$'
-    # Focus starts on Edit1; "Расчет НДФЛ" follows the 13 fields and "Сброс данных".
-    for _ in $(seq 14); do xdotool key Tab; done
+    # Focus starts on the page tabs; "Расчет НДФЛ" follows the 13 fields and
+    # "Сброс данных".
+    for _ in $(seq 15); do xdotool key Tab; done
     keys space
     ;;
 error)
     workMenu
     keys Down Down Down Return
     waitFor '^Расчет НДФЛ$'
-    for _ in $(seq 14); do xdotool key Tab; done
+    for _ in $(seq 15); do xdotool key Tab; done
     keys space
     sleep 0.5
     ;;

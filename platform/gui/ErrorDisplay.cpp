@@ -3,7 +3,9 @@
 #include "platform/AppText.h"
 #include "platform/gui/Application.h"
 
+#include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -26,6 +28,8 @@ void ErrorDisplay::Show(const QString &message)
     box.setObjectName(QStringLiteral("ErrorBox"));
     // A cell's text ends up in the message; it must never be read as markup.
     box.setTextFormat(Qt::PlainText);
+    // A plain OK, as on the message box of the program's own message.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.exec();
 }
 
