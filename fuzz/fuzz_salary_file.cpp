@@ -42,12 +42,20 @@ QString CellName(int month, int kind)
 
 // One valid amount of at most 20 bits in one of the accepted spellings, so
 // that no sum of the run can leave 32 bits; CRs may sit anywhere (dropped).
+// Zeros and small amounts are as common as in real files, so that running
+// incomes can meet the limits exactly.
 QByteArray ValidLine(FuzzInput &in, bool last)
 {
     const uint8_t form = in.byte();
     const uint8_t more = in.byte();
-    const uint32_t magnitude =
-        in.byte() | uint32_t(in.byte()) << 8 | uint32_t(in.byte() & 0x0F) << 16;
+    const uint8_t size = in.byte();
+    uint32_t magnitude = 0;
+    if (size & 0x03)
+        magnitude = in.byte();
+    if ((size & 0x03) >= 2)
+        magnitude |= uint32_t(in.byte()) << 8;
+    if ((size & 0x03) == 3)
+        magnitude |= uint32_t(in.byte() & 0x0F) << 16;
 
     QByteArray text(form & 0x03, ' ');
     if (form & 0x04)
