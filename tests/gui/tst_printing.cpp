@@ -2,6 +2,9 @@
 // own print system (tools/test-printers.sh): what the queue received is read
 // back from its spool.
 
+#include "forms/Startup.h"
+#include "forms/Unit1.h"
+#include "forms/Unit5.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Printing.h"
@@ -16,14 +19,18 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPageLayout>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QtEndian>
 
@@ -276,9 +283,13 @@ private slots:
     void choiceStaysForTheNextPrint();
     void printerThatCannotBeOpened();
     void secondPrintWhileTheFirstRuns();
+    void printButtonOfTheCalculationWindow_data();
+    void printButtonOfTheCalculationWindow();
 
 private:
-    // Prints through the dialog, answered by `answer`; returns the new jobs.
+    // Runs `print` while `answer` answers the print dialog; returns the new jobs.
+    std::set<int> PrintBy(const std::function<void()> &print,
+                          std::function<void(QPrintDialog &)> answer, int *shown = nullptr);
     std::set<int> Print(const QStringList &lines, std::function<void(QPrintDialog &)> answer,
                         int *shown = nullptr);
 
@@ -302,10 +313,17 @@ void TestPrinting::cleanup()
 std::set<int> TestPrinting::Print(const QStringList &lines,
                                   std::function<void(QPrintDialog &)> answer, int *shown)
 {
+    return PrintBy([&] { Guarded([&] { PrintLinesWithDialog(&m_owner, lines); }); },
+                   std::move(answer), shown);
+}
+
+std::set<int> TestPrinting::PrintBy(const std::function<void()> &print,
+                                    std::function<void(QPrintDialog &)> answer, int *shown)
+{
     const std::set<int> before = TQueue::JobIds();
     {
         TDialogAnswer dialogAnswer(std::move(answer));
-        Guarded([&] { PrintLinesWithDialog(&m_owner, lines); });
+        print();
         if (shown)
             *shown = dialogAnswer.Shown();
     }
@@ -508,6 +526,56 @@ void TestPrinting::secondPrintWhileTheFirstRuns()
     QCOMPARE(m_errors, QStringList{u"Printing in progress."_s});
     QCOMPARE(innerDialogs, 0);
     QVERIFY(jobs.empty());
+}
+
+void TestPrinting::printButtonOfTheCalculationWindow_data()
+{
+    QTest::addColumn<bool>("calculate");
+
+    QTest::newRow("before any calculation") << false;
+    QTest::newRow("after a calculation of the sample year") << true;
+}
+
+void TestPrinting::printButtonOfTheCalculationWindow()
+{
+    QFETCH(bool, calculate);
+
+    CreateForms();
+    if (calculate) {
+        Form1->Table.FillSampleYear();
+        Form5->Button1->click();
+        QCOMPARE(Form5->Edit[12]->text(), u"329550"_s);
+    }
+    TFields fields;
+    for (std::size_t field = 0; field < 13; ++field)
+        fields[field] = Form5->Edit[field]->text();
+
+    QWidget *owner = nullptr;
+    const std::set<int> jobs = PrintBy([] { Form5->Button3->click(); },
+                                       [&](QPrintDialog &dialog) {
+                                           owner = dialog.parentWidget();
+                                           Choose(dialog, TQueue::Printer(), 1);
+                                       });
+
+    // The line buffer holds the 26 lines: a month line and an empty one for
+    // each month, one more empty line, the period line.
+    const QStringList textLines = ExpectedTextLines(fields);
+    QStringList buffer;
+    for (QTextBlock block = Form5->Memo1->document()->firstBlock(); block.isValid();
+         block = block.next())
+        buffer << block.text();
+    QStringList expected;
+    for (qsizetype month = 0; month < 12; ++month)
+        expected << textLines[month] << QString();
+    expected << QString() << textLines[12];
+    QCOMPARE(buffer, expected);
+    QVERIFY(!Form5->Memo1->isVisible());
+
+    QCOMPARE(owner, Form5);
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(jobs.size(), std::size_t{1});
+    QCOMPARE(TQueue::Job(*jobs.begin()).Text, textLines);
+    DestroyForms();
 }
 
 QTEST_MAIN(TestPrinting)
