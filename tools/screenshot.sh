@@ -32,7 +32,7 @@ while getopts "p:s:" option; do
 done
 shift $((OPTIND - 1))
 if [ $# -ne 2 ]; then
-    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 view=$1
