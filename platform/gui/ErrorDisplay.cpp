@@ -15,11 +15,21 @@ ErrorDisplay::Observer &observer()
     return instance;
 }
 
+// A cell of a hostile salary file can make a message of megabytes, which no
+// box lays out in a time a user would wait for; its middle gives way.
+QString displayable(QString text)
+{
+    constexpr qsizetype Kept = 400;
+    if (text.size() <= 2 * Kept + 1)
+        return text;
+    return text.left(Kept) + u'…' + text.right(Kept);
+}
+
 } // namespace
 
 void ErrorDisplay::Show(const QString &message)
 {
-    const QString text = WithFullStop(message);
+    const QString text = displayable(WithFullStop(message));
     if (observer()) {
         observer()(text);
         return;

@@ -62,6 +62,10 @@ private slots:
         QTest::newRow("ends in a full stop")
             << u"Printer selected is not valid."_s << u"Printer selected is not valid."_s;
         QTest::newRow("markup stays text") << u"<b>12</b>"_s << u"<b>12</b>."_s;
+        const QString huge =
+            u"''"_s + QString(1 << 20, u'7') + u"'' is not a valid integer value"_s;
+        QTest::newRow("a megabyte cell keeps both ends")
+            << huge << huge.left(400) + u'…' + (huge + u'.').right(400);
     }
 
     void errorBox()
