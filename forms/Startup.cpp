@@ -9,19 +9,32 @@
 #include "forms/Unit6.h"
 #include "platform/gui/Application.h"
 
-void CreateForms()
+namespace {
+
+// The first window is the main one and owns the others: they have no
+// taskbar button of their own and go when it goes.
+void CreateMainForm()
 {
     UseWindowLook();
-    QApplication::setWindowIcon(ProgramIcon());
-
-    // The first window is the main one and owns the others: they have no
-    // taskbar button of their own and go when it goes.
     Form6 = new TForm6;
+}
+
+void CreateOtherForms()
+{
+    QApplication::setWindowIcon(ProgramIcon());
     Form1 = new TForm1(Form6);
     Form2 = new TForm2(Form6);
     Form3 = new TForm3(Form6);
     Form4 = new TForm4(Form6);
     Form5 = new TForm5(Form6);
+}
+
+} // namespace
+
+void CreateForms()
+{
+    CreateMainForm();
+    CreateOtherForms();
 }
 
 void DestroyForms()
@@ -38,8 +51,13 @@ void DestroyForms()
 int RunProgram(int argc, char **argv)
 {
     TApplication application(argc, argv);
-    CreateForms();
+    // The main window goes on screen before the hidden windows are made, so
+    // that the user does not wait for them; they are all there before the
+    // first input is handled.
+    CreateMainForm();
     Form6->show();
+    TApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    CreateOtherForms();
     const int result = TApplication::exec();
     DestroyForms();
     return result;

@@ -32,8 +32,12 @@ QFont WindowFont()
 
 void UseWindowLook()
 {
-    if (QApplication::style()->name().compare(u"fusion", Qt::CaseInsensitive) != 0)
+    // Set, not compared: asking for the style first would build the
+    // platform's default one only to throw it away.
+    if (!qApp->property("monthtaxLook").toBool()) {
         QApplication::setStyle(QStringLiteral("Fusion"));
+        qApp->setProperty("monthtaxLook", true);
+    }
     if (QApplication::font() != WindowFont())
         QApplication::setFont(WindowFont());
 }
