@@ -51,6 +51,16 @@ public:
     }
 };
 
+// The grid's key handling, run like every other handler: a failure is shown
+// and the key goes no further. Left to Qt's key delivery, it would unwind
+// through Qt's own frames before the application's last net caught it.
+bool guardedGridKey(TForm1 &form, QObject *target, QEvent *event)
+{
+    bool filtered = true;
+    Guarded([&] { filtered = form.FilterGridKey(target, event); });
+    return filtered;
+}
+
 // The cell editor writes every change to the table as it is typed, and its
 // keys pass the form's filter before the editor or the delegate see them.
 class TCellDelegate final : public QStyledItemDelegate {
@@ -66,7 +76,7 @@ public:
             const QPersistentModelIndex cell(index);
             connect(line, &QLineEdit::textEdited, line, [table, cell](const QString &text) {
                 if (cell.isValid())
-                    table->SetCell(cell.row() + 1, cell.column() + 1, text);
+                    Guarded([&] { table->SetCell(cell.row() + 1, cell.column() + 1, text); });
             });
         }
         return editor;
@@ -85,7 +95,7 @@ public:
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
-        return m_form->FilterGridKey(object, event) ||
+        return guardedGridKey(*m_form, object, event) ||
                QStyledItemDelegate::eventFilter(object, event);
     }
 
@@ -263,7 +273,7 @@ bool TForm1::isAcceptedText(const QString &text)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == StringGrid1 && FilterGridKey(watched, event))
+    if (watched == StringGrid1 && guardedGridKey(*this, watched, event))
         return true;
     return QDialog::eventFilter(watched, event);
 }
