@@ -2,6 +2,7 @@
 #include "platform/Errors.h"
 #include "tax/DeductionBasis.h"
 #include "tax/TaxCalculation.h"
+#include "tests/core/SampleYearResults.h"
 
 #include <QList>
 #include <QStringList>
@@ -109,12 +110,6 @@ TDeductionBasis basisOf(TChildrenCount count, bool disability = false, bool refu
 
 const TDeductionBasis NoGrounds{};
 
-const QStringList SampleYearTexts{u"23400"_s, u"34580"_s, u"28145"_s, u"23400"_s,
-                                  u"23400"_s, u"23400"_s, u"30420"_s, u"25220"_s,
-                                  u"23400"_s, u"37440"_s, u"26910"_s, u"29835"_s};
-const QStringList SampleYearNonTaxable{u"0"_s, u"0"_s, u"0"_s, u"90000"_s, u"135000"_s, u"0"_s,
-                                       u"0"_s, u"0"_s, u"0"_s, u"0"_s,     u"0"_s,      u"0"_s};
-
 QString rangeMessage(const QString &month)
 {
     return u"Сумма за %1 выходит за пределы от -2147483648 до 2147483647"_s.arg(month);
@@ -213,10 +208,10 @@ void TestTaxCalculation::results_data()
     const QString comma = u","_s;
     const QStringList zeroSums = repeated(u"0"_s, 12);
 
-    QTest::newRow("sample year") << true << Cells{} << NoGrounds << comma << SampleYearTexts
-                                 << u"329550"_s << SampleYearNonTaxable;
+    QTest::newRow("sample year") << true << Cells{} << NoGrounds << comma << SampleYearMonthTaxes
+                                 << SampleYearPeriodTax << SampleYearNonTaxable;
     {
-        QStringList texts = SampleYearTexts;
+        QStringList texts = SampleYearMonthTaxes;
         texts[0] = u"23270"_s;
         QTest::newRow("sample year, one child")
             << true << Cells{} << basisOf(TChildrenCount::One) << comma << texts << u"329420"_s
@@ -383,10 +378,10 @@ void TestTaxCalculation::conversionFailure()
     QCOMPARE(run.message, message);
     // Columns 1 to 5 are converted month by month before the month's text,
     // columns 6 and 7 only after the period text.
-    const QStringList expected = kind <= 5
-                                     ? monthEntries(SampleYearTexts, month - 1)
-                                     : monthEntries(SampleYearTexts) + QStringList{u"P 329550"_s} +
-                                           nonTaxableEntries(SampleYearNonTaxable, month - 1);
+    const QStringList expected = kind <= 5 ? monthEntries(SampleYearMonthTaxes, month - 1)
+                                           : monthEntries(SampleYearMonthTaxes) +
+                                                 QStringList{u"P "_s + SampleYearPeriodTax} +
+                                                 nonTaxableEntries(SampleYearNonTaxable, month - 1);
     QCOMPARE(run.delivered, expected);
 }
 

@@ -6,6 +6,7 @@
 #include "forms/Unit6.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "tests/core/SampleYearResults.h"
 #include "tests/gui/WindowLayout.h"
 
 #include <QAction>
@@ -26,11 +27,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList SampleYearTaxes{u"23400"_s, u"34580"_s, u"28145"_s, u"23400"_s, u"23400"_s,
-                                  u"23400"_s, u"30420"_s, u"25220"_s, u"23400"_s, u"37440"_s,
-                                  u"26910"_s, u"29835"_s, u"329550"_s};
-const QStringList SampleYearNonTaxable{u"0"_s, u"0"_s, u"0"_s, u"90000"_s, u"135000"_s, u"0"_s,
-                                       u"0"_s, u"0"_s, u"0"_s, u"0"_s,     u"0"_s,      u"0"_s};
+// The thirteen result fields after a calculation of the sample year.
+const QStringList SampleYearTaxes = SampleYearMonthTaxes + QStringList{SampleYearPeriodTax};
 
 QStringList resultTexts()
 {

@@ -8,6 +8,7 @@
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "tests/core/SampleYearResults.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,10 +32,6 @@ QStringList NonTaxableFields()
         texts << field->text();
     return texts;
 }
-
-// The sample year: nothing non-taxable but in April and May.
-const QStringList SampleYearNonTaxable = {u"0"_s, u"0"_s, u"0"_s, u"90000"_s, u"135000"_s, u"0"_s,
-                                          u"0"_s, u"0"_s, u"0"_s, u"0"_s,     u"0"_s,      u"0"_s};
 
 void CheckToolWindowFrame(const QWidget &window, QSize clientSize)
 {
