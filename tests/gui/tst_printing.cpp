@@ -11,6 +11,7 @@
 #include "tax/DeductionBasis.h"
 #include "tax/Summary.h"
 #include "tax/TaxCalculation.h"
+#include "tests/core/ExpectedSummary.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -228,28 +229,6 @@ QList<TWord> Words(const QByteArray &wordBoxes)
 
 using TFields = std::array<QString, 13>;
 
-// The thirteen printed lines with text, each literal followed by its field.
-QStringList ExpectedTextLines(const std::array<QString, 13> &fields)
-{
-    const QStringList literals = {u"НДФЛ за Январь"_s,
-                                  u"НДФЛ за Февраль"_s,
-                                  u"НДФЛ за Март"_s,
-                                  u"НДФЛ за Апрель"_s,
-                                  u"НДФЛ за Май"_s,
-                                  u"НДФЛ за Июнь"_s,
-                                  u"НДФЛ за Июль"_s,
-                                  u"НДФЛ за Авгутст"_s,
-                                  u"НДФЛ за Сентябрь"_s,
-                                  u"НДФЛ за Октябрь"_s,
-                                  u"НДФЛ за Ноябрь"_s,
-                                  u"НДФЛ за Декабрь"_s,
-                                  u"НДФЛ за налоговый период"_s};
-    QStringList lines;
-    for (int i = 0; i < 13; ++i)
-        lines << literals[i] + fields[static_cast<std::size_t>(i)];
-    return lines;
-}
-
 std::array<QString, 13> SampleYearFields()
 {
     TIncomeTable table;
@@ -396,7 +375,7 @@ void TestPrinting::summaryReachesTheQueue()
     QCOMPARE(job.Printer, TQueue::Printer());
     QCOMPARE(job.Copies, copies);
     QCOMPARE(job.Name, QByteArray());
-    QCOMPARE(job.Text, ExpectedTextLines(fields));
+    QCOMPARE(job.Text, expectedSummaryTextLines(fields));
 }
 
 void TestPrinting::summaryLayoutOnPaper()
@@ -557,24 +536,18 @@ void TestPrinting::printButtonOfTheCalculationWindow()
                                            Choose(dialog, TQueue::Printer(), 1);
                                        });
 
-    // The line buffer holds the 26 lines: a month line and an empty one for
-    // each month, one more empty line, the period line.
-    const QStringList textLines = ExpectedTextLines(fields);
+    // The line buffer holds the whole summary, empty lines included.
     QStringList buffer;
     for (QTextBlock block = Form5->Memo1->document()->firstBlock(); block.isValid();
          block = block.next())
         buffer << block.text();
-    QStringList expected;
-    for (qsizetype month = 0; month < 12; ++month)
-        expected << textLines[month] << QString();
-    expected << QString() << textLines[12];
-    QCOMPARE(buffer, expected);
+    QCOMPARE(buffer, expectedSummaryLines(fields));
     QVERIFY(!Form5->Memo1->isVisible());
 
     QCOMPARE(owner, Form5);
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(jobs.size(), std::size_t{1});
-    QCOMPARE(TQueue::Job(*jobs.begin()).Text, textLines);
+    QCOMPARE(TQueue::Job(*jobs.begin()).Text, expectedSummaryTextLines(fields));
     DestroyForms();
 }
 
