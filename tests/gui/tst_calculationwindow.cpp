@@ -7,6 +7,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "tests/core/SampleYearResults.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/WindowLayout.h"
 
 #include <QAction>
@@ -30,22 +31,6 @@ namespace {
 // The thirteen result fields after a calculation of the sample year.
 const QStringList SampleYearTaxes = SampleYearMonthTaxes + QStringList{SampleYearPeriodTax};
 
-QStringList resultTexts()
-{
-    QStringList texts;
-    for (const QLineEdit *field : Form5->Edit)
-        texts << field->text();
-    return texts;
-}
-
-QStringList nonTaxableTexts()
-{
-    QStringList texts;
-    for (const QLineEdit *field : Form3->Edit)
-        texts << field->text();
-    return texts;
-}
-
 void fillResults(const QString &text)
 {
     for (QLineEdit *field : Form5->Edit)
@@ -61,12 +46,6 @@ class TestCalculationWindow : public QObject {
 
     QStringList m_errors;
     int m_moves = 0;
-
-    void showWindow()
-    {
-        Form5->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form5));
-    }
 
     // Each move goes to a new point: Qt drops a move to where the pointer is.
     void moveOver(QWidget *widget, QPoint at = QPoint(4, 4))
@@ -84,17 +63,11 @@ class TestCalculationWindow : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        m_errors.clear();
-        ErrorDisplay::SetObserver([this](const QString &text) { m_errors << text; });
-        CreateForms();
-    }
+    void init() { createFormsCollectingErrors(m_errors); }
 
     void cleanup()
     {
-        DestroyForms();
-        ErrorDisplay::SetObserver({});
+        destroyFormsAndErrorCollection();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -115,13 +88,13 @@ private slots:
         }
         QVERIFY(Form5->Button3->isEnabled());
         QVERIFY(!Form6->N2->isEnabled());
-        showWindow();
+        showWindow(Form5);
         QVERIFY(!Form5->Memo1->isVisible());
     }
 
     void everyTextIsWholeAndApart()
     {
-        showWindow();
+        showWindow(Form5);
         for (QWidget *page : {Form5->TabSheet1, Form5->TabSheet2}) {
             Form5->PageControl1->setCurrentWidget(page);
             const QStringList faults = WindowLayout::faults(page);
@@ -211,7 +184,7 @@ private slots:
         Form1->Table.FillSampleYear();
         fillResults(u"old"_s);
 
-        showWindow();
+        showWindow(Form5);
         QTest::mouseClick(Form5->Button1, Qt::LeftButton);
         QCOMPARE(resultTexts(), taxes);
         QCOMPARE(nonTaxableTexts(), SampleYearNonTaxable);
@@ -260,7 +233,7 @@ private slots:
         Form1->Table.FillSampleYear();
         Form1->Table.SetCell(month, kind, u"12a"_s);
         fillResults(u"old"_s);
-        showWindow();
+        showWindow(Form5);
         QTest::mouseClick(Form5->Button1, Qt::LeftButton);
 
         QCOMPARE(m_errors, QStringList{u"''12a'' is not a valid integer value."_s});
@@ -278,8 +251,7 @@ private slots:
     void failureInTheModalWindowShowsTheBoxAndKeepsItOpen()
     {
         ErrorDisplay::SetObserver({}); // the real box this time
-        Form6->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form6));
+        showWindow(Form6);
         QString title, text, modalAfterBox;
         int icon = -1;
         QStringList buttons;
@@ -349,7 +321,7 @@ private slots:
     {
         QFETCH(QString, periodText);
         QFETCH(bool, enabled);
-        showWindow();
+        showWindow(Form5);
         Form5->Edit[12]->setText(periodText);
         presetPrintStates(!enabled);
         QVERIFY(!Form5->TabSheet1->childAt(4, 4));
@@ -373,7 +345,7 @@ private slots:
     void movesOverControlsRunNothing()
     {
         QFETCH(QString, control);
-        showWindow();
+        showWindow(Form5);
         Form5->Edit[12]->setText(u"329550"_s);
         presetPrintStates(false);
         auto *target = Form5->TabSheet1->findChild<QWidget *>(control);
@@ -392,7 +364,7 @@ private slots:
 
     void keyboardOrder()
     {
-        showWindow();
+        showWindow(Form5);
         Form5->Edit[0]->setFocus();
         QStringList order{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 15; ++i) {
@@ -409,7 +381,7 @@ private slots:
     void enterInAFieldPressesNoButton()
     {
         Form1->Table.FillSampleYear();
-        showWindow();
+        showWindow(Form5);
         Form5->Edit[2]->setFocus();
         QTest::keyClick(Form5->Edit[2], Qt::Key_Return);
         QVERIFY(Form5->Edit[0]->text().isEmpty());
@@ -421,7 +393,7 @@ private slots:
 
     void resizingMovesNoControl()
     {
-        showWindow();
+        showWindow(Form5);
         const QRect field = Form5->Edit[12]->geometry();
         const QRect button = Form5->Button2->geometry();
         Form5->resize(700, 650);
@@ -432,8 +404,7 @@ private slots:
 
     void reopeningShowsTheWindowAsLeft()
     {
-        Form6->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form6));
+        showWindow(Form6);
         Form1->Table.FillSampleYear();
         QTimer::singleShot(0, Form5, [] {
             Form5->Button1->click();

@@ -2,6 +2,7 @@
 #include "forms/Unit4.h"
 #include "forms/Unit6.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/WindowLayout.h"
 
 #include <QAction>
@@ -25,12 +26,6 @@ class TestDeductionWindow : public QObject {
     QStringList m_errors;
     int m_moves = 0;
 
-    void showWindow()
-    {
-        Form4->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form4));
-    }
-
     // Each move goes to a new point: Qt drops a move to where the pointer is.
     void moveOver(QWidget *control)
     {
@@ -48,17 +43,11 @@ class TestDeductionWindow : public QObject {
     static QString focusName() { return QApplication::focusWidget()->objectName(); }
 
 private slots:
-    void init()
-    {
-        m_errors.clear();
-        ErrorDisplay::SetObserver([this](const QString &text) { m_errors << text; });
-        CreateForms();
-    }
+    void init() { createFormsCollectingErrors(m_errors); }
 
     void cleanup()
     {
-        DestroyForms();
-        ErrorDisplay::SetObserver({});
+        destroyFormsAndErrorCollection();
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
     }
 
@@ -66,9 +55,7 @@ private slots:
     {
         QCOMPARE(Form4->windowTitle(),
                  u"Указание оснований на получение стандартных налоговых вычетов"_s);
-        QVERIFY(Form4->windowFlags() & Qt::Tool);
-        QCOMPARE(Form4->minimumSize(), QSize(748, 130));
-        QCOMPARE(Form4->maximumSize(), QSize(748, 130));
+        checkFixedToolWindow(*Form4, QSize(748, 130));
         QVERIFY(!Form4->ChildrenCountGroup->checkedButton());
         for (QCheckBox *box :
              {Form4->CheckBox1, Form4->CheckBox2, Form4->CheckBox3, Form4->CheckBox4}) {
@@ -82,7 +69,7 @@ private slots:
 
     void everyTextIsWholeAndApart()
     {
-        showWindow();
+        showWindow(Form4);
         const QStringList faults =
             WindowLayout::faults(Form4, {{u"RadioGroup1"_s, u"RadioButton1"_s},
                                          {u"RadioGroup1"_s, u"RadioButton2"_s},
@@ -175,7 +162,7 @@ private slots:
 
     void countButtonsAreExclusive()
     {
-        showWindow();
+        showWindow(Form4);
         QTest::mouseClick(Form4->RadioButton2, Qt::LeftButton);
         QVERIFY(Form4->RadioButton2->isChecked());
         QTest::mouseClick(Form4->RadioButton4, Qt::LeftButton);
@@ -197,7 +184,7 @@ private slots:
     void zeroClearsTheChildBoxes()
     {
         QFETCH(QString, how);
-        showWindow();
+        showWindow(Form4);
         if (how == u"arrow") {
             QTest::mouseClick(Form4->RadioButton2, Qt::LeftButton);
             checkBoxes(true);
@@ -222,7 +209,7 @@ private slots:
 
     void choosingZeroAgainKeepsTheBoxes()
     {
-        showWindow();
+        showWindow(Form4);
         QTest::mouseClick(Form4->RadioButton1, Qt::LeftButton);
         checkBoxes(true);
         QTest::mouseClick(Form4->RadioButton1, Qt::LeftButton);
@@ -233,7 +220,7 @@ private slots:
 
     void movingOverZeroSetsTheChildBoxes()
     {
-        showWindow();
+        showWindow(Form4);
         QTest::mouseClick(Form4->RadioButton1, Qt::LeftButton);
         // A move anywhere else runs nothing.
         moveOver(Form4->RadioButton2);
@@ -258,7 +245,7 @@ private slots:
 
     void disabledBoxesKeepTheirCheckMarks()
     {
-        showWindow();
+        showWindow(Form4);
         // "0" chosen from the keyboard: the boxes are cleared but stay usable.
         Form4->RadioButton1->setFocus();
         QTest::keyClick(Form4->RadioButton1, Qt::Key_Space);
@@ -272,7 +259,7 @@ private slots:
 
     void tabPassesOverTheCountsUntilOneIsSelected()
     {
-        showWindow();
+        showWindow(Form4);
         Form4->CheckBox1->setFocus();
         QStringList order{focusName()};
         for (int i = 0; i < 5; ++i) {
@@ -294,7 +281,7 @@ private slots:
 
     void enterDoesNotCloseFromACheckBox()
     {
-        showWindow();
+        showWindow(Form4);
         Form4->CheckBox3->setFocus();
         QTest::keyClick(Form4->CheckBox3, Qt::Key_Return);
         QVERIFY(Form4->isVisible());
@@ -305,8 +292,7 @@ private slots:
 
     void applyClosesTheModalWindowKeepingItsState()
     {
-        Form6->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form6));
+        showWindow(Form6);
         QTimer::singleShot(0, Form4, [] {
             QTest::mouseClick(Form4->RadioButton3, Qt::LeftButton);
             QTest::mouseClick(Form4->CheckBox1, Qt::LeftButton);

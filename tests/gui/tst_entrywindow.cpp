@@ -6,6 +6,7 @@
 #include "forms/Unit3.h"
 #include "forms/Unit5.h"
 #include "platform/gui/MessageBox.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,17 +23,6 @@
 
 namespace {
 
-const QList<int> Wide = {64, 64, 64, 150, 300, 500, 500};
-const QList<int> Narrow = {64, 64, 64, 64, 64, 64, 64};
-
-QList<int> columnWidths()
-{
-    QList<int> widths;
-    for (int column = 0; column < TIncomeTable::Kinds; ++column)
-        widths << Form1->StringGrid1->columnWidth(column);
-    return widths;
-}
-
 // Whether a caption is drawn whole in its header section, by the style's own
 // measure of the room for the label.
 bool captionFits(const QHeaderView *header, int section)
@@ -47,19 +37,6 @@ bool captionFits(const QHeaderView *header, int section)
     const QString caption =
         header->model()->headerData(section, header->orientation(), Qt::DisplayRole).toString();
     return header->fontMetrics().horizontalAdvance(caption) <= room;
-}
-
-bool isSampleYear(const TIncomeTable &table)
-{
-    TIncomeTable sample;
-    sample.FillSampleYear();
-    for (int month = 1; month <= TIncomeTable::Months; ++month) {
-        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind) {
-            if (table.Cell(month, kind) != sample.Cell(month, kind))
-                return false;
-        }
-    }
-    return true;
 }
 
 // Presses and releases a key at the focused widget the way the X11 platform
@@ -175,12 +152,7 @@ void TestEntryWindow::showForEditing()
 void TestEntryWindow::windowAndControls()
 {
     QCOMPARE(Form1->windowTitle(), u"Ввод сумм доходов, полученных за налоговый период");
-    QCOMPARE(Form1->size(), QSize(748, 422));
-    QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
-    QCOMPARE(Form1->windowType(), Qt::Tool);
-    QVERIFY(
-        !(Form1->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-    QVERIFY(Form1->windowFlags() & Qt::WindowCloseButtonHint);
+    checkFixedToolWindow(*Form1, QSize(748, 422));
 
     QTableView *grid = Form1->StringGrid1;
     QCOMPARE(grid->geometry(), QRect(0, 0, 748, 345));

@@ -7,6 +7,7 @@
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,22 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Asserts that a user could choose the item, then chooses it.
-void triggerAction(QAction *action)
-{
-    QVERIFY(action);
-    QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
-    action->trigger();
-}
-
-QStringList itemNames(const QWidget *menu)
-{
-    QStringList names;
-    for (const QAction *action : menu->actions())
-        names << action->objectName();
-    return names;
-}
 
 QStringList itemCaptions(const QWidget *menu)
 {
@@ -72,24 +57,12 @@ class TestMainWindow : public QObject {
         QTest::mouseMove(Form6->Image1, QPoint(20 + m_moves % 50, 20 + m_moves % 40));
     }
 
-    void showMainWindow()
-    {
-        Form6->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form6));
-    }
-
 private slots:
-    void init()
-    {
-        m_errors.clear();
-        ErrorDisplay::SetObserver([this](const QString &text) { m_errors << text; });
-        CreateForms();
-    }
+    void init() { createFormsCollectingErrors(m_errors); }
 
     void cleanup()
     {
-        DestroyForms();
-        ErrorDisplay::SetObserver({});
+        destroyFormsAndErrorCollection();
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
     }
 
@@ -167,7 +140,7 @@ private slots:
         QFETCH(int, emptyKind);
         QFETCH(bool, enabled);
 
-        showMainWindow();
+        showWindow(Form6);
         fillTable(cellText);
         if (emptyMonth > 0)
             Form1->Table.SetCell(emptyMonth, emptyKind, QString());
@@ -182,7 +155,7 @@ private slots:
 
     void calculationCommandIgnoresMovesElsewhere()
     {
-        showMainWindow();
+        showWindow(Form6);
         // Enabled at start although the table is empty, until the pointer
         // first moves over the picture.
         QVERIFY(Form6->N4->isEnabled());
@@ -202,7 +175,7 @@ private slots:
 
     void opensMaximisedAndRestoresToDesignSize()
     {
-        showMainWindow();
+        showWindow(Form6);
         QVERIFY(Form6->windowState() & Qt::WindowMaximized);
         QCOMPARE(Form6->centralWidget(), Form6->Image1);
 
@@ -240,7 +213,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, window);
 
-        showMainWindow();
+        showWindow(Form6);
         auto *action = Form6->findChild<QAction *>(item);
         if (action == Form6->N2)
             action->setEnabled(true); // as the calculation window's rule would
@@ -262,7 +235,7 @@ private slots:
 
     void helpWindowIsModelessAndSingle()
     {
-        showMainWindow();
+        showWindow(Form6);
         triggerAction(Form6->N1);
         QVERIFY(Form2->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
@@ -276,7 +249,7 @@ private slots:
 
     void exitEndsTheProgramWithModelessWindowsOpen()
     {
-        showMainWindow();
+        showWindow(Form6);
         Form2->show();
         Form1->show();
         QTimer::singleShot(0, Form6, [] { triggerAction(Form6->N3); });
@@ -287,14 +260,13 @@ private slots:
 
     void closedWindowsKeepTheirState()
     {
-        showMainWindow();
+        showWindow(Form6);
         Form4->RadioButton3->click();
         Form4->CheckBox4->setChecked(true);
         Form5->Edit[12]->setText(u"329550"_s);
         Form5->Button3->setEnabled(false);
         for (QWidget *window : QList<QWidget *>{Form4, Form5}) {
-            window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window));
+            showWindow(window);
             window->close();
             QVERIFY(!window->isVisible());
         }

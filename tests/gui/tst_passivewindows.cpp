@@ -9,6 +9,7 @@
 #include "forms/Unit6.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "tests/core/SampleYearResults.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,28 +24,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QStringList NonTaxableFields()
-{
-    QStringList texts;
-    for (const QLineEdit *field : Form3->Edit)
-        texts << field->text();
-    return texts;
-}
-
-void CheckToolWindowFrame(const QWidget &window, QSize clientSize)
-{
-    QCOMPARE(window.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
-    QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(window.minimumSize(), clientSize);
-    QCOMPARE(window.maximumSize(), clientSize);
-    QCOMPARE(window.size(), clientSize);
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestPassiveWindows : public QObject {
     Q_OBJECT
@@ -73,26 +53,22 @@ private:
 
 void TestPassiveWindows::init()
 {
-    CreateForms();
-    m_errors.clear();
-    ErrorDisplay::SetObserver([this](const QString &text) { m_errors << text; });
+    createFormsCollectingErrors(m_errors);
 }
 
 void TestPassiveWindows::cleanup()
 {
-    ErrorDisplay::SetObserver({});
-    DestroyForms();
+    destroyFormsAndErrorCollection();
 }
 
 void TestPassiveWindows::helpWindow()
 {
     QCOMPARE(Form2->objectName(), u"Form2"_s);
     QCOMPARE(Form2->windowTitle(), u"Порядок работы"_s);
-    CheckToolWindowFrame(*Form2, QSize(412, 296));
+    checkFixedToolWindow(*Form2, QSize(412, 296));
     QVERIFY(Form2->isHidden());
 
-    Form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    showWindow(Form2);
     QPlainTextEdit *memo = Form2->findChild<QPlainTextEdit *>(u"Memo1"_s);
     QVERIFY(memo);
     QCOMPARE(memo, Form2->Memo1);
@@ -207,8 +183,7 @@ void TestPassiveWindows::helpText()
 
 void TestPassiveWindows::helpTextScrollsToItsLastLine()
 {
-    Form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    showWindow(Form2);
     QPlainTextEdit *memo = Form2->Memo1;
 
     // Longer and wider than the box, and not wrapped.
@@ -226,8 +201,7 @@ void TestPassiveWindows::helpWindowOnlyOnce()
     QAction *n1 = Form6->findChild<QAction *>(u"N1"_s);
     if (!n1)
         QSKIP("The main menu has no N1 yet");
-    Form6->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form6));
+    showWindow(Form6);
 
     n1->trigger();
     QTRY_VERIFY(Form2->isVisible());
@@ -246,16 +220,14 @@ void TestPassiveWindows::helpWindowOnlyOnce()
 void TestPassiveWindows::helpWindowKeepsItsStateWhenClosed()
 {
     const QPointer<TForm2> window = Form2;
-    Form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    showWindow(Form2);
     Form2->Memo1->verticalScrollBar()->setValue(20);
 
     Form2->close();
     QVERIFY(window);
     QVERIFY(Form2->isHidden());
 
-    Form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    showWindow(Form2);
     QCOMPARE(Form2->Memo1->verticalScrollBar()->value(), 20);
     QCOMPARE(Form2->Memo1->document()->blockCount(), 65);
 }
@@ -264,14 +236,14 @@ void TestPassiveWindows::nonTaxableWindow()
 {
     QCOMPARE(Form3->objectName(), u"Form3"_s);
     QCOMPARE(Form3->windowTitle(), u"Доходы, не подлежащие налогообложению"_s);
-    CheckToolWindowFrame(*Form3, QSize(508, 240));
+    checkFixedToolWindow(*Form3, QSize(508, 240));
     QVERIFY(Form3->isHidden());
 
     const QLabel *heading = Form3->findChild<QLabel *>(u"Label4"_s);
     QVERIFY(heading);
     QCOMPARE(heading->text(), u"Доходы, не подлежащие налогообложению:"_s);
     QCOMPARE(heading->pos(), QPoint(8, 8));
-    QCOMPARE(NonTaxableFields(), QStringList(12, QString()));
+    QCOMPARE(nonTaxableTexts(), QStringList(12, QString()));
 }
 
 void TestPassiveWindows::nonTaxablePlaces_data()
@@ -337,17 +309,17 @@ void TestPassiveWindows::nonTaxableAfterCalculationAndResets()
     Form1->Table.FillSampleYear();
     Form5->Button1->click();
     QCOMPARE(m_errors, QStringList());
-    QCOMPARE(NonTaxableFields(), SampleYearNonTaxable);
+    QCOMPARE(nonTaxableTexts(), SampleYearNonTaxable);
 
     // Neither reset touches the non-taxable sums.
     Form5->Button2->click();
     QVERIFY(Form5->Edit[12]->text().isEmpty());
-    QCOMPARE(NonTaxableFields(), SampleYearNonTaxable);
+    QCOMPARE(nonTaxableTexts(), SampleYearNonTaxable);
 
     Form5->Button1->click();
     Form1->Button1->click();
     QVERIFY(Form5->Edit[12]->text().isEmpty());
-    QCOMPARE(NonTaxableFields(), SampleYearNonTaxable);
+    QCOMPARE(nonTaxableTexts(), SampleYearNonTaxable);
     QCOMPARE(m_errors, QStringList());
 }
 
@@ -366,7 +338,7 @@ void TestPassiveWindows::nonTaxableAfterFailure()
 
     Form1->Table.FillSampleYear();
     Form5->Button1->click();
-    QCOMPARE(NonTaxableFields(), SampleYearNonTaxable);
+    QCOMPARE(nonTaxableTexts(), SampleYearNonTaxable);
 
     // New sums for every month, then a cell that is no amount in the
     // sanatorium column of the bad month.
@@ -381,7 +353,7 @@ void TestPassiveWindows::nonTaxableAfterFailure()
     Form5->Button1->click();
 
     QCOMPARE(m_errors.size(), 1);
-    QCOMPARE(NonTaxableFields(), expected);
+    QCOMPARE(nonTaxableTexts(), expected);
 }
 
 QTEST_MAIN(TestPassiveWindows)

@@ -7,6 +7,7 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/OpenDialog.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,34 +21,6 @@
 namespace {
 
 const QString DataDir = QStringLiteral(MONTHTAX_TEST_DATA "/gui/");
-const QList<int> Wide = {64, 64, 64, 150, 300, 500, 500};
-const QList<int> Narrow = {64, 64, 64, 64, 64, 64, 64};
-
-QList<int> columnWidths()
-{
-    QList<int> widths;
-    for (int column = 0; column < TIncomeTable::Kinds; ++column)
-        widths << Form1->StringGrid1->columnWidth(column);
-    return widths;
-}
-
-QAction *menuItem(const char *name)
-{
-    return Form6->findChild<QAction *>(QLatin1StringView(name));
-}
-
-bool isSampleYear(const TIncomeTable &table)
-{
-    TIncomeTable sample;
-    sample.FillSampleYear();
-    for (int month = 1; month <= TIncomeTable::Months; ++month) {
-        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind) {
-            if (table.Cell(month, kind) != sample.Cell(month, kind))
-                return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -77,18 +50,15 @@ private:
 
 void TestSalaryFileMenu::init()
 {
-    CreateForms();
-    m_errors.clear();
+    createFormsCollectingErrors(m_errors);
     m_messages.clear();
-    ErrorDisplay::SetObserver([this](const QString &text) { m_errors << text; });
     SetMessageObserver([this](const QString &text) { m_messages << text; });
 }
 
 void TestSalaryFileMenu::cleanup()
 {
-    ErrorDisplay::SetObserver(nullptr);
     SetMessageObserver(nullptr);
-    DestroyForms();
+    destroyFormsAndErrorCollection();
 }
 
 void TestSalaryFileMenu::menuItems()

@@ -6,6 +6,7 @@
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,24 +21,6 @@
 #include <functional>
 
 namespace {
-
-QAction *menuItem(const char *name)
-{
-    return Form6->findChild<QAction *>(QLatin1StringView(name));
-}
-
-bool isSampleYear(const TIncomeTable &table)
-{
-    TIncomeTable sample;
-    sample.FillSampleYear();
-    for (int month = 1; month <= TIncomeTable::Months; ++month) {
-        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind) {
-            if (table.Cell(month, kind) != sample.Cell(month, kind))
-                return false;
-        }
-    }
-    return true;
-}
 
 // Chooses N7 and runs `whileOpen` inside the modal showing it starts; the
 // window is closed by `whileOpen` or, failing that, afterwards.
@@ -78,17 +61,13 @@ private:
 
 void TestManualEdition::init()
 {
-    m_errors.clear();
-    ErrorDisplay::SetObserver([this](const QString &text) { m_errors << text; });
-    CreateForms();
-    Form6->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form6));
+    createFormsCollectingErrors(m_errors);
+    showWindow(Form6);
 }
 
 void TestManualEdition::cleanup()
 {
-    DestroyForms();
-    ErrorDisplay::SetObserver({});
+    destroyFormsAndErrorCollection();
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 }
 
@@ -105,11 +84,9 @@ void TestManualEdition::menuHasOneIncomeCommand()
 
     auto *N6 = Form6->findChild<QMenu *>(QStringLiteral("N6"));
     QVERIFY(N6);
-    QStringList names;
-    for (const QAction *item : N6->actions())
-        names << item->objectName();
-    QCOMPARE(names, (QStringList{QStringLiteral("N7"), QStringLiteral("N8"), QStringLiteral("N4"),
-                                 QStringLiteral("N2"), QStringLiteral("N3")}));
+    QCOMPARE(itemNames(N6),
+             (QStringList{QStringLiteral("N7"), QStringLiteral("N8"), QStringLiteral("N4"),
+                          QStringLiteral("N2"), QStringLiteral("N3")}));
 }
 
 void TestManualEdition::entryWindowIsModal()
@@ -122,17 +99,9 @@ void TestManualEdition::entryWindowIsModal()
 
 void TestManualEdition::sampleYearOnEveryOpening()
 {
-    const QList<int> wide = {64, 64, 64, 150, 300, 500, 500};
-    const auto widths = [] {
-        QList<int> result;
-        for (int column = 0; column < TIncomeTable::Kinds; ++column)
-            result << Form1->StringGrid1->columnWidth(column);
-        return result;
-    };
-
     withEntryWindowOpen([&] {
         QVERIFY(isSampleYear(Form1->Table));
-        QCOMPARE(widths(), wide);
+        QCOMPARE(columnWidths(), Wide);
         Form1->Table.SetCell(1, 1, QStringLiteral("5"));
         Form1->Table.SetCell(12, 7, QStringLiteral("7"));
         Form1->Button2->click(); // complete, so the window closes
@@ -141,7 +110,7 @@ void TestManualEdition::sampleYearOnEveryOpening()
 
     withEntryWindowOpen([&] {
         QVERIFY(isSampleYear(Form1->Table));
-        QCOMPARE(widths(), wide);
+        QCOMPARE(columnWidths(), Wide);
     });
 }
 
