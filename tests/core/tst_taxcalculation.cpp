@@ -110,6 +110,15 @@ TDeductionBasis basisOf(TChildrenCount count, bool disability = false, bool refu
 
 const TDeductionBasis NoGrounds{};
 
+// A run without grounds over the sample year or a year of zeros, with `cells`
+// written over it.
+Run runOver(bool sampleYear, const Cells &cells)
+{
+    TIncomeTable table;
+    fillTable(table, sampleYear, cells);
+    return runCalculation(table, NoGrounds);
+}
+
 QString rangeMessage(const QString &month)
 {
     return u"Сумма за %1 выходит за пределы от -2147483648 до 2147483647"_s.arg(month);
@@ -370,9 +379,7 @@ void TestTaxCalculation::conversionFailure()
     QFETCH(QString, text);
     QFETCH(QString, message);
 
-    TIncomeTable table;
-    fillTable(table, true, {{month, kind, text}});
-    const Run run = runCalculation(table, NoGrounds);
+    const Run run = runOver(true, {{month, kind, text}});
 
     QCOMPARE(run.error, u"EConvertError"_s);
     QCOMPARE(run.message, message);
@@ -407,9 +414,7 @@ void TestTaxCalculation::firstInvalidCellInConversionOrder()
     QFETCH(Cells, cells);
     QFETCH(QString, reported);
 
-    TIncomeTable table;
-    fillTable(table, true, cells);
-    const Run run = runCalculation(table, NoGrounds);
+    const Run run = runOver(true, cells);
 
     QCOMPARE(run.error, u"EConvertError"_s);
     QCOMPARE(run.message, u"''%1'' is not a valid integer value"_s.arg(reported));
@@ -466,9 +471,7 @@ void TestTaxCalculation::rangeFailure()
     QFETCH(QString, message);
     QFETCH(QStringList, delivered);
 
-    TIncomeTable table;
-    fillTable(table, false, cells);
-    const Run run = runCalculation(table, NoGrounds);
+    const Run run = runOver(false, cells);
 
     QCOMPARE(run.error, u"ERangeError"_s);
     QCOMPARE(run.message, message);
