@@ -128,11 +128,9 @@ std::optional<QString> typedText(const QKeyEvent &key)
 
 TForm1::TForm1(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Ввод сумм доходов, полученных за налоговый период"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(748, 422);
+    SetUpToolWindow(*this, "Form1",
+                    QStringLiteral("Ввод сумм доходов, полученных за налоговый период"),
+                    QSize(748, 422), TWindowSizing::Fixed);
 
     StringGrid1 = new QTableView(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));

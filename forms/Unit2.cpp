@@ -93,10 +93,8 @@ QString HelpText()
 
 TForm2::TForm2(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Порядок работы"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpToolWindow(*this, "Form2", QStringLiteral("Порядок работы"), QSize(412, 296),
+                    TWindowSizing::Fixed);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -110,7 +108,4 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Memo1);
-
-    setFixedSize(412, 296);
-    CentreOnDesktop(*this);
 }

@@ -42,10 +42,8 @@ QLabel *AddLabel(QWidget &window, const char *name, const QString &caption, int 
 
 TForm3::TForm3(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Доходы, не подлежащие налогообложению"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpToolWindow(*this, "Form3", QStringLiteral("Доходы, не подлежащие налогообложению"),
+                    QSize(508, 240), TWindowSizing::Fixed);
 
     AddLabel(*this, "Label4", QStringLiteral("Доходы, не подлежащие налогообложению:"), 8, 8);
     for (int month = 1; month <= 12; ++month) {
@@ -59,7 +57,4 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
         field->setGeometry(place.FieldLeft, place.FieldTop, 121, 21);
         Edit[month - 1] = field;
     }
-
-    setFixedSize(508, 240);
-    CentreOnDesktop(*this);
 }

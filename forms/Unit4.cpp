@@ -62,11 +62,9 @@ QRadioButton *countButton(QWidget *parent, const char *name, int left, const QSt
 
 TForm4::TForm4(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Указание оснований на получение стандартных налоговых вычетов"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(748, 130);
+    SetUpToolWindow(*this, "Form4",
+                    QStringLiteral("Указание оснований на получение стандартных налоговых вычетов"),
+                    QSize(748, 130), TWindowSizing::Fixed);
 
     Splitter2 = band(this, "Splitter2", 0);
     Label7 = label(this, "Label7", 9, 33, QStringLiteral("Количество детей до 18 лет"));
@@ -122,8 +120,6 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent)
     RadioButton1->setMouseTracking(true);
     RadioButton1->installEventFilter(this);
     ConnectHandler(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-
-    CentreOnDesktop(*this);
 }
 
 TDeductionBasis TForm4::Basis() const

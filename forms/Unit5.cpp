@@ -189,10 +189,8 @@ QString text(const char16_t *literal)
 
 TForm5::TForm5(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("Расчет НДФЛ"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpToolWindow(*this, "Form5", QStringLiteral("Расчет НДФЛ"), QSize(542, 560),
+                    TWindowSizing::Resizable);
 
     // Only the page control follows the window's size; the pages have no
     // layouts, so their controls keep their places.
@@ -205,9 +203,6 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
     createResultsPage();
     createLegendPage();
     PageControl1->setCurrentWidget(TabSheet1);
-
-    resize(542, 560);
-    CentreOnDesktop(*this);
 }
 
 void TForm5::createResultsPage()

@@ -3,6 +3,7 @@
 #include "platform/AppText.h"
 #include "platform/gui/ErrorDisplay.h"
 
+#include <QDialog>
 #include <QFont>
 #include <QRect>
 #include <QScreen>
@@ -50,4 +51,18 @@ void CentreOnDesktop(QWidget &window)
     QRect placed(QPoint(0, 0), window.size());
     placed.moveCenter(screen->availableGeometry().center());
     window.move(placed.topLeft());
+}
+
+void SetUpToolWindow(QDialog &window, const char *name, const QString &title, QSize clientSize,
+                     TWindowSizing sizing)
+{
+    window.setObjectName(QLatin1StringView(name));
+    window.setWindowTitle(title);
+    window.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
+    if (sizing == TWindowSizing::Fixed)
+        window.setFixedSize(clientSize);
+    else
+        window.resize(clientSize);
+    CentreOnDesktop(window);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QSize>
 #include <QString>
 
+class QDialog;
 class QFont;
 class QWidget;
 
@@ -34,3 +36,10 @@ void UseWindowLook();
 // Places a top-level window so that its client area is centred on the screen
 // it is on (the primary one before it was ever shown).
 void CentreOnDesktop(QWidget &window);
+
+enum class TWindowSizing { Fixed, Resizable };
+
+// The frame of every window but the main one: a tool window with a close
+// button only, its client area of `clientSize`, centred on the desktop.
+void SetUpToolWindow(QDialog &window, const char *name, const QString &title, QSize clientSize,
+                     TWindowSizing sizing);
