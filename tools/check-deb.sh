@@ -14,6 +14,7 @@
 # and ImageMagick's import. Slow: a developer tool, not part of tools/test.sh.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/tools/xvfb.sh"
 
 build=$repo/../build-deb
 base=
@@ -139,20 +140,8 @@ for program in monthtax monthtax-manual; do
 done
 
 step "monthtax on a virtual X display"
-display=
-for number in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then
-        display=:$number
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free X display"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
+monthtax_start_xvfb 1024x768 || fail "no virtual X display"
+pids+=("$xvfb_pid")
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mounts+=("$root/tmp/.X11-unix")
 # Not through in_root: $! must be the program itself (chroot and env exec it).

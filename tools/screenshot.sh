@@ -42,15 +42,6 @@ for tool in Xvfb xdotool import xdpyinfo xwininfo; do
 done
 [ -x "$program" ] || { echo "screenshot.sh: no program at $program" >&2; exit 1; }
 
-display=
-for number in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then
-        display=:$number
-        break
-    fi
-done
-[ -n "$display" ] || { echo "screenshot.sh: no free X display" >&2; exit 1; }
-
 pids=()
 cleanup() {
     local pid
@@ -62,13 +53,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
+source "$(dirname "$0")/xvfb.sh"
+monthtax_start_xvfb "$size"
+pids+=("$xvfb_pid")
 export DISPLAY=$display
-for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
-done
 if command -v openbox >/dev/null; then
     openbox --sm-disable >/dev/null 2>&1 &
     pids+=($!)

@@ -28,24 +28,12 @@ declare -A programs=(
 names=(monthtax empty-mainwindow menu-mainwindow)
 watch=$build/bench/startup/startup-watch
 
-display=
-for number in $(seq 150 199); do
-    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then
-        display=:$number
-        break
-    fi
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
+source tools/xvfb.sh
+trap 'kill ${xvfb_pid:-} 2>/dev/null; wait ${xvfb_pid:-} 2>/dev/null || true' EXIT
+monthtax_start_xvfb 1280x800
 export DISPLAY=$display
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
-done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
