@@ -42,6 +42,19 @@ TReportFormat reportFormat(std::string_view value)
               .arg(QString::fromUtf8(value)));
 }
 
+int taxYear(std::string_view value)
+{
+    int year = 0;
+    const bool digits =
+        !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == value.npos;
+    for (const char digit : value)
+        year = year * 10 + (digit - '0');
+    if (!digits)
+        usage(QStringLiteral("год должен быть числом, например 2025, а не «%1»")
+                  .arg(QString::fromUtf8(value)));
+    return year;
+}
+
 QString decimalSeparator(std::string_view value)
 {
     const QString separator = QString::fromUtf8(value);
@@ -97,6 +110,12 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv)
             line.DecimalSeparator = decimalSeparator(value());
         else if (name == "--format")
             line.Format = reportFormat(value());
+        else if (name == "--year")
+            line.Year = taxYear(value());
+        else if (name == "--rules-file")
+            line.RulesFiles.push_back(value().data());
+        else if (name == "--rules")
+            flag(line.ListRules);
         else if (name == "--disabled-child")
             flag(line.Basis.ChildDisability);
         else if (name == "--parent-refusal")
@@ -112,7 +131,7 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv)
         else
             usage(QStringLiteral("неизвестный параметр %1").arg(QString::fromUtf8(name)));
     }
-    if (line.Files.empty() && !line.Help && !line.Version)
+    if (line.Files.empty() && !line.Help && !line.Version && !line.ListRules)
         usage(QStringLiteral("не указан ни один файл зарплаты"));
     return line;
 }
@@ -132,6 +151,14 @@ QString HelpText()
                "  --veteran                ветеран или герой\n"
                "  --chernobyl              ликвидатор аварии на ЧАЭС\n"
                "\n"
+               "Налоговый год по закону этого года (по умолчанию расчет по формулам\n"
+               "программы: 13 %, каждый месяц отдельно):\n"
+               "  --year ГГГГ              удержание работодателя нарастающим итогом\n"
+               "                           по правилам года\n"
+               "  --rules                  правила каждого года: значения и источники\n"
+               "  --rules-file ФАЙЛ        дополнительные годы или поправки в формате\n"
+               "                           встроенного файла правил\n"
+               "\n"
                "Вывод:\n"
                "  --decimal-separator C    десятичный разделитель сумм налога\n"
                "                           (по умолчанию из настроек языка: «%1»)\n"
@@ -150,4 +177,24 @@ QString HelpText()
                "обрабатываются. Код возврата: 0 - все файлы рассчитаны, 1 - в каком-то\n"
                "файле ошибка, 2 - неверная командная строка.\n")
         .arg(LocaleDecimalSeparator(), QString::fromLatin1(SalaryFileCodePage()));
+}
+
+TLawRules CommandLineRules(const TCommandLine &line)
+{
+    TLawRules rules = BuiltInRules();
+    for (const char *file : line.RulesFiles) {
+        const QString path = QString::fromLocal8Bit(file);
+        rules = MergeRules(rules, ReadRulesFile(path), path);
+    }
+    return rules;
+}
+
+TLawYear CommandLineLawYear(const TLawRules &rules, int year)
+{
+    if (!CoversYear(rules, year))
+        usage(QStringLiteral("правил для %1 года нет: правила есть на %2-%3 годы")
+                  .arg(year)
+                  .arg(rules.FirstYear)
+                  .arg(rules.LastYear));
+    return ResolveLawYear(rules, year);
 }

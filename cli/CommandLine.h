@@ -2,9 +2,11 @@
 
 #include "platform/Errors.h"
 #include "tax/DeductionBasis.h"
+#include "tax/LawRules.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 enum class TReportFormat { Text, Csv, Json };
@@ -13,7 +15,10 @@ struct TCommandLine {
     TDeductionBasis Basis;
     QString DecimalSeparator; // empty: the locale's
     TReportFormat Format = TReportFormat::Text;
-    std::vector<const char *> Files; // as given; "-" is standard input
+    std::vector<const char *> Files;      // as given; "-" is standard input
+    std::optional<int> Year;              // by the law of this tax year
+    std::vector<const char *> RulesFiles; // merged over the built-in rules in this order
+    bool ListRules = false;
     bool Help = false;
     bool Version = false;
 };
@@ -29,3 +34,10 @@ public:
 TCommandLine ParseCommandLine(int argc, const char *const *argv);
 
 QString HelpText();
+
+// The built-in rules with the --rules-file files merged in. Throws ERulesError.
+TLawRules CommandLineRules(const TCommandLine &line);
+
+// The law of the --year year; a year the rules do not cover is a usage error
+// that names the covered years.
+TLawYear CommandLineLawYear(const TLawRules &rules, int year);

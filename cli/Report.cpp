@@ -1,6 +1,8 @@
 #include "cli/Report.h"
 
 #include "income/IncomeTable.h"
+#include "tax/LawRules.h"
+#include "tax/LawYearCalculation.h"
 #include "tax/TaxCalculation.h"
 
 #include <QByteArray>
@@ -36,9 +38,9 @@ std::string utf8(QStringView text)
     return out;
 }
 
-void appendNumber(std::string &out, qint32 value)
+void appendNumber(std::string &out, qint64 value)
 {
-    std::array<char, 16> digits{};
+    std::array<char, 24> digits{};
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
     out.append(digits.data(), end);
 }
@@ -51,9 +53,9 @@ qsizetype characterCount(std::string_view utf8Text)
     return count;
 }
 
-void appendRightNumber(std::string &out, qint32 value, qsizetype width)
+void appendRightNumber(std::string &out, qint64 value, qsizetype width)
 {
-    std::array<char, 16> digits{};
+    std::array<char, 24> digits{};
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
     const qsizetype size = end - digits.data();
     if (size < width)
@@ -82,6 +84,50 @@ constexpr std::array<Figure, 5> Figures = {{
     {"allowance", &TTaxResults::MonthAllowance},
     {"deductions", &TTaxResults::Deductions},
     {"tax_base", &TTaxResults::TaxBase},
+}};
+
+// The figures of a law year's month in column order, with their CSV and JSON
+// names: today's names first, in today's meaning where the law has one, then
+// the new ones.
+struct LawFigure {
+    std::string_view key;
+    qint64 (*value)(const TLawYearResults &results, std::size_t m);
+};
+using TLawMonthKinds = std::array<qint64, ExemptKindCount>;
+constexpr qint64 allowancePart(const TLawMonthKinds &exempt)
+{
+    return exempt[std::size_t(TExemptKind::Gift)] + exempt[std::size_t(TExemptKind::MaterialAid)] +
+           exempt[std::size_t(TExemptKind::MedicinePayment)];
+}
+constexpr std::array<LawFigure, 5> LawFiguresBeforeTax = {{
+    {"income", [](const TLawYearResults &r, std::size_t m) { return r.Months[m].Income; }},
+    {"running_income",
+     [](const TLawYearResults &r, std::size_t m) { return r.Months[m].IncomeFromJanuary; }},
+    {"allowance",
+     [](const TLawYearResults &r, std::size_t m) { return allowancePart(r.Months[m].Exempt); }},
+    {"deductions", [](const TLawYearResults &r, std::size_t m) { return r.Months[m].Deductions; }},
+    // The month's part of the base from January.
+    {"tax_base",
+     [](const TLawYearResults &r, std::size_t m) {
+         return r.Months[m].BaseFromJanuary - (m > 0 ? r.Months[m - 1].BaseFromJanuary : 0);
+     }},
+}};
+constexpr std::array<LawFigure, 7> LawFiguresAfterTax = {{
+    {"non_taxable",
+     [](const TLawYearResults &r, std::size_t m) {
+         return r.Months[m].ExemptTotal - allowancePart(r.Months[m].Exempt);
+     }},
+    {"exempt", [](const TLawYearResults &r, std::size_t m) { return r.Months[m].ExemptTotal; }},
+    {"taxable_from_january",
+     [](const TLawYearResults &r, std::size_t m) { return r.Months[m].TaxableFromJanuary; }},
+    {"deductions_from_january",
+     [](const TLawYearResults &r, std::size_t m) { return r.Months[m].DeductionsFromJanuary; }},
+    {"base_from_january",
+     [](const TLawYearResults &r, std::size_t m) { return r.Months[m].BaseFromJanuary; }},
+    {"tax_from_january",
+     [](const TLawYearResults &r, std::size_t m) { return r.Months[m].TaxFromJanuary; }},
+    {"rate_percent", [](const TLawYearResults &r,
+                        std::size_t m) { return qint64(r.Months[m].HighestRatePercent); }},
 }};
 
 // ---- text ----
@@ -113,6 +159,36 @@ const std::string &textHeadings()
                 line += ColumnGap;
             appendAligned(line, utf8(QStringView(TextColumns[i].heading)), TextColumns[i].width,
                           i > 0);
+        }
+        line += '\n';
+        return line;
+    }();
+    return headings;
+}
+
+// A law year's table: month, income, exempt part, taxable income from January,
+// deductions granted, base from January, tax from January, rate, withholding.
+constexpr std::array<TextColumn, 9> LawTextColumns = {{
+    {u"Месяц", 8},
+    {u"Доход", 11},
+    {u"Освобождено", 11},
+    {u"Облагаемый с начала года", 24},
+    {u"Вычеты", 9},
+    {u"База с начала года", 18},
+    {u"Налог с начала года", 19},
+    {u"Ставка, %", 9},
+    {u"НДФЛ", 11},
+}};
+
+const std::string &lawTextHeadings()
+{
+    static const std::string headings = [] {
+        std::string line;
+        for (std::size_t i = 0; i < LawTextColumns.size(); ++i) {
+            if (i > 0)
+                line += ColumnGap;
+            appendAligned(line, utf8(QStringView(LawTextColumns[i].heading)),
+                          LawTextColumns[i].width, i > 0);
         }
         line += '\n';
         return line;
@@ -158,6 +234,21 @@ void appendCsvHeader(std::string &out)
     out += ",tax_text,non_taxable\r\n";
 }
 
+void appendLawCsvHeader(std::string &out)
+{
+    out += "file,month";
+    for (const LawFigure &figure : LawFiguresBeforeTax) {
+        out += ',';
+        out += figure.key;
+    }
+    out += ",tax_text";
+    for (const LawFigure &figure : LawFiguresAfterTax) {
+        out += ',';
+        out += figure.key;
+    }
+    out += ",year\r\n";
+}
+
 // ---- json ----
 
 void appendJsonString(std::string &out, std::string_view utf8Text)
@@ -182,10 +273,12 @@ void appendJsonString(std::string &out, std::string_view utf8Text)
 
 } // namespace
 
-TReport::TReport(TReportFormat format, int fd) : m_format(format), m_fd(fd)
+TReport::TReport(TReportFormat format, int fd, bool lawYear) : m_format(format), m_fd(fd)
 {
     m_buffer.reserve(FlushSize + 64 * 1024);
-    if (m_format == TReportFormat::Csv)
+    if (m_format == TReportFormat::Csv && lawYear)
+        appendLawCsvHeader(m_buffer);
+    else if (m_format == TReportFormat::Csv)
         appendCsvHeader(m_buffer);
     else if (m_format == TReportFormat::Json)
         m_buffer += "[";
@@ -299,6 +392,129 @@ void TReport::addJson(QStringView fileName, const TTaxResults &results)
     out += '}';
 }
 
+void TReport::Add(QStringView fileName, const TLawYearResults &results)
+{
+    switch (m_format) {
+    case TReportFormat::Text:
+        addLawText(fileName, results);
+        break;
+    case TReportFormat::Csv:
+        addLawCsv(fileName, results);
+        break;
+    case TReportFormat::Json:
+        addLawJson(fileName, results);
+        break;
+    }
+    ++m_files;
+    flushIfLarge();
+}
+
+void TReport::addLawText(QStringView fileName, const TLawYearResults &results)
+{
+    std::string &out = m_buffer;
+    if (m_files > 0)
+        out += '\n';
+    out += "Файл: ";
+    appendUtf8(out, fileName);
+    out += "\nНалоговый год: ";
+    appendNumber(out, results.Year);
+    out += ", удержание работодателя нарастающим итогом\n";
+    out += lawTextHeadings();
+    for (std::size_t m = 0; m < 12; ++m) {
+        const TLawMonth &month = results.Months[m];
+        appendAligned(out, monthNames()[m], LawTextColumns[0].width, false);
+        const std::array<qint64, 8> figures = {month.Income,
+                                               month.ExemptTotal,
+                                               month.TaxableFromJanuary,
+                                               month.Deductions,
+                                               month.BaseFromJanuary,
+                                               month.TaxFromJanuary,
+                                               month.HighestRatePercent,
+                                               month.Withholding};
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            out += ColumnGap;
+            appendRightNumber(out, figures[i], LawTextColumns[i + 1].width);
+        }
+        out += '\n';
+    }
+    out += "НДФЛ за период: ";
+    appendNumber(out, results.YearWithholding);
+    out += '\n';
+    if (results.OverWithheld > 0) {
+        out += "Налог за год: ";
+        appendNumber(out, results.YearTax);
+        out += ", излишне удержано: ";
+        appendNumber(out, results.OverWithheld);
+        out += " (возвращается по ст. 231 НК РФ)\n";
+    }
+}
+
+void TReport::addLawCsv(QStringView fileName, const TLawYearResults &results)
+{
+    std::string &out = m_buffer;
+    std::string file;
+    appendCsvField(file, utf8(fileName));
+    for (std::size_t m = 0; m < 12; ++m) {
+        out += file;
+        out += ',';
+        appendNumber(out, qint64(m + 1));
+        for (const LawFigure &figure : LawFiguresBeforeTax) {
+            out += ',';
+            appendNumber(out, figure.value(results, m));
+        }
+        out += ',';
+        appendNumber(out, results.Months[m].Withholding);
+        for (const LawFigure &figure : LawFiguresAfterTax) {
+            out += ',';
+            appendNumber(out, figure.value(results, m));
+        }
+        out += ',';
+        appendNumber(out, results.Year);
+        out += "\r\n";
+    }
+    out += file;
+    out += ",period,,,,,,";
+    appendNumber(out, results.YearWithholding);
+    out += ",,,,,,,,";
+    appendNumber(out, results.Year);
+    out += "\r\n";
+}
+
+void TReport::addLawJson(QStringView fileName, const TLawYearResults &results)
+{
+    std::string &out = m_buffer;
+    out += m_files > 0 ? ",\n{\"file\":" : "\n{\"file\":";
+    appendJsonString(out, utf8(fileName));
+    out += ",\"year\":";
+    appendNumber(out, results.Year);
+    out += ",\"months\":[";
+    const auto appendFigure = [&out](std::string_view key, qint64 value) {
+        out += ",\"";
+        out += key;
+        out += "\":";
+        appendNumber(out, value);
+    };
+    for (std::size_t m = 0; m < 12; ++m) {
+        out += m > 0 ? ",\n  {\"month\":" : "\n  {\"month\":";
+        appendNumber(out, qint64(m + 1));
+        for (const LawFigure &figure : LawFiguresBeforeTax)
+            appendFigure(figure.key, figure.value(results, m));
+        // Whole roubles, so the text is the number's: no separator to choose.
+        out += ",\"tax_text\":\"";
+        appendNumber(out, results.Months[m].Withholding);
+        out += '"';
+        for (const LawFigure &figure : LawFiguresAfterTax)
+            appendFigure(figure.key, figure.value(results, m));
+        out += '}';
+    }
+    out += "],\n \"period_tax_text\":\"";
+    appendNumber(out, results.YearWithholding);
+    out += '"';
+    appendFigure("year_tax", results.YearTax);
+    appendFigure("over_withheld", results.OverWithheld);
+    out += '}';
+}
+
 bool TReport::Finish()
 {
     if (m_format == TReportFormat::Json)
@@ -329,4 +545,43 @@ bool TReport::flush()
     }
     m_buffer.clear();
     return m_writeError == 0;
+}
+
+std::string RulesListing(const TLawRules &rules)
+{
+    std::string out;
+    out += "Правила НДФЛ на ";
+    appendNumber(out, rules.FirstYear);
+    out += '-';
+    appendNumber(out, rules.LastYear);
+    out += " годы\n";
+    for (const QString &note : rules.Notes) {
+        out += "Примечание: ";
+        appendUtf8(out, note);
+        out += '\n';
+    }
+    for (int year = rules.FirstYear; year <= rules.LastYear; ++year) {
+        const TLawYear law = ResolveLawYear(rules, year);
+        out += '\n';
+        appendNumber(out, year);
+        out += " год\n";
+        for (int index = 0; index < LawParameterCount; ++index) {
+            const auto parameter = TLawParameter(index);
+            const TRuleEntry &entry = *law.Entries[std::size_t(index)];
+            out += "  ";
+            out += LawParameterName(parameter);
+            out += " = ";
+            appendUtf8(out, RuleValueText(parameter, entry.Value));
+            out += " (с ";
+            appendNumber(out, entry.FromYear);
+            out += ") - ";
+            appendUtf8(out, rules.Parameters[std::size_t(index)].Description);
+            out += "\n      закон: ";
+            appendUtf8(out, entry.Law);
+            out += "\n      источник: ";
+            appendUtf8(out, entry.Source);
+            out += '\n';
+        }
+    }
+    return out;
 }

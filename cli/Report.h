@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct TLawRules;
+struct TLawYearResults;
 struct TTaxResults;
 
 // The results of all files in one of the three formats, collected in memory
@@ -13,11 +15,13 @@ struct TTaxResults;
 // files must not cost a system call per line.
 class TReport final {
 public:
-    TReport(TReportFormat format, int fd);
+    // lawYear: every file is added as a TLawYearResults.
+    TReport(TReportFormat format, int fd, bool lawYear = false);
     TReport(const TReport &) = delete;
     TReport &operator=(const TReport &) = delete;
 
     void Add(QStringView fileName, const TTaxResults &results);
+    void Add(QStringView fileName, const TLawYearResults &results);
     // Closes the document and writes what is left; false when some write
     // failed, with WriteError() the errno of that failure.
     bool Finish();
@@ -27,6 +31,9 @@ private:
     void addText(QStringView fileName, const TTaxResults &results);
     void addCsv(QStringView fileName, const TTaxResults &results);
     void addJson(QStringView fileName, const TTaxResults &results);
+    void addLawText(QStringView fileName, const TLawYearResults &results);
+    void addLawCsv(QStringView fileName, const TLawYearResults &results);
+    void addLawJson(QStringView fileName, const TLawYearResults &results);
     void flushIfLarge();
     bool flush();
 
@@ -36,3 +43,6 @@ private:
     int m_files = 0;
     int m_writeError = 0;
 };
+
+// Every covered year, each parameter with its value, law and source.
+std::string RulesListing(const TLawRules &rules);

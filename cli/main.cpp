@@ -10,6 +10,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "tax/Conversions.h"
+#include "tax/LawYearCalculation.h"
 #include "tax/TaxCalculation.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <unistd.h>
 
@@ -80,11 +82,34 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // The law of a year only when asked for: the default run reads no rules.
+    TLawRules rules;
+    std::optional<TLawYear> lawYear;
+    try {
+        if (command.Year || command.ListRules || !command.RulesFiles.empty())
+            rules = CommandLineRules(command);
+        if (command.ListRules) {
+            const std::string listing = RulesListing(rules);
+            writeAll(STDOUT_FILENO,
+                     QByteArray::fromRawData(listing.data(), qsizetype(listing.size())));
+            return 0;
+        }
+        if (command.Year)
+            lawYear = CommandLineLawYear(rules, *command.Year);
+    } catch (const EUsageError &error) {
+        printError(
+            QStringLiteral("monthtax-cli: %1\nСправка: monthtax-cli --help").arg(error.message()));
+        return 2;
+    } catch (const ERulesError &error) {
+        printError(QStringLiteral("monthtax-cli: ") + WithFullStop(error.message()));
+        return 2;
+    }
+
     const QString separator =
         command.DecimalSeparator.isEmpty() ? LocaleDecimalSeparator() : command.DecimalSeparator;
     // One table for the whole batch: every read sets all 84 cells.
     TIncomeTable table;
-    TReport report(command.Format, STDOUT_FILENO);
+    TReport report(command.Format, STDOUT_FILENO, lawYear.has_value());
     bool someFailed = false;
     for (const char *file : command.Files) {
         const QString fileName = QFile::decodeName(file);
@@ -93,7 +118,10 @@ int main(int argc, char **argv)
                 ReadSalaryBytes(readStandardInput(), table);
             else
                 ReadSalaryFile(fileName, table);
-            report.Add(fileName, ComputeTaxResults(table, command.Basis, separator));
+            if (lawYear)
+                report.Add(fileName, ComputeLawYear(table, command.Basis, *lawYear));
+            else
+                report.Add(fileName, ComputeTaxResults(table, command.Basis, separator));
         } catch (const AppError &error) {
             someFailed = true;
             printError(fileName + QStringLiteral(": ") + WithFullStop(error.message()));

@@ -1,0 +1,208 @@
+#include "tax/LawYearCalculation.h"
+
+#include "income/IncomeTable.h"
+#include "tax/Conversions.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint32 bit(TLawParameter parameter)
+{
+    return quint32(1) << int(parameter);
+}
+
+// The monthly amount of each child by order before the refusal factor; the
+// disabled child is the first.
+std::array<qint64, 3> childAmounts(const TDeductionBasis &basis, const TLawYear &law)
+{
+    int children = 0;
+    switch (basis.ChildrenCount) {
+    case TChildrenCount::None:
+    case TChildrenCount::Zero:
+        return {};
+    case TChildrenCount::One:
+        children = 1;
+        break;
+    case TChildrenCount::Two:
+        children = 2;
+        break;
+    case TChildrenCount::Three:
+        children = 3;
+        break;
+    }
+    const std::array<qint64, 3> byOrder = {law.ChildFirst, law.ChildSecond, law.ChildThird};
+    std::array<qint64, 3> amounts{};
+    for (int child = 0; child < children; ++child)
+        amounts[std::size_t(child)] = byOrder[std::size_t(child)];
+    if (basis.ChildDisability) {
+        switch (law.ChildDisabledMode) {
+        case TChildDisabledMode::Double:
+            amounts[0] *= 2;
+            break;
+        case TChildDisabledMode::Instead:
+            amounts[0] = law.ChildDisabled;
+            break;
+        case TChildDisabledMode::Added:
+            amounts[0] += law.ChildDisabled;
+            break;
+        }
+    }
+    if (basis.ParentRefusal) {
+        for (qint64 &amount : amounts)
+            amount *= law.ChildRefusalFactor;
+    }
+    return amounts;
+}
+
+// Tax in kopecks on a base in roubles: a percent of a rouble is a kopeck.
+qint64 scaleTaxKopecks(qint64 base, const std::vector<TRateBracket> &scale, int &bracket)
+{
+    qint64 kopecks = 0;
+    bracket = 0;
+    for (std::size_t i = 0; i < scale.size(); ++i) {
+        if (base <= scale[i].Above && i > 0)
+            break;
+        const qint64 top = i + 1 < scale.size() ? std::min(base, scale[i + 1].Above) : base;
+        kopecks += (top - scale[i].Above) * scale[i].RatePercent;
+        bracket = int(i);
+    }
+    return kopecks;
+}
+
+} // namespace
+
+std::array<qint64, DeductionKindCount> LawDeductionAmounts(const TDeductionBasis &basis,
+                                                           const TLawYear &law)
+{
+    std::array<qint64, DeductionKindCount> amounts{};
+    // Everyone has the grounds for the 400; of 400, 500 and 3000 only the
+    // largest applies (art. 218 p. 2), a status one on a tie as it has no limit.
+    TDeductionKind personal = TDeductionKind::Personal400;
+    qint64 largest = law.Personal400;
+    if (basis.VeteranOrHero && law.Veteran500 >= largest && law.Veteran500 > 0) {
+        personal = TDeductionKind::Veteran500;
+        largest = law.Veteran500;
+    }
+    if (basis.ChernobylLiquidator && law.Chernobyl3000 >= largest && law.Chernobyl3000 > 0) {
+        personal = TDeductionKind::Chernobyl3000;
+        largest = law.Chernobyl3000;
+    }
+    amounts[std::size_t(personal)] = largest;
+
+    const std::array<qint64, 3> children = childAmounts(basis, law);
+    amounts[std::size_t(TDeductionKind::FirstChild)] = children[0];
+    amounts[std::size_t(TDeductionKind::SecondChild)] = children[1];
+    amounts[std::size_t(TDeductionKind::ThirdChild)] = children[2];
+    return amounts;
+}
+
+TLawYearResults ComputeLawYear(const TLawIncomes &incomes, const TDeductionBasis &basis,
+                               const TLawYear &law)
+{
+    const std::array<qint64, DeductionKindCount> amounts = LawDeductionAmounts(basis, law);
+    // The limit of each deduction kind and the parameter that sets it.
+    const std::array<std::optional<qint64>, DeductionKindCount> limits = {
+        law.Personal400Limit, std::nullopt,   std::nullopt,
+        law.ChildLimit,       law.ChildLimit, law.ChildLimit};
+    const std::array<TLawParameter, DeductionKindCount> limitParameters = {
+        TLawParameter::Personal400Limit, TLawParameter::Veteran500, TLawParameter::Chernobyl3000,
+        TLawParameter::ChildLimit,       TLawParameter::ChildLimit, TLawParameter::ChildLimit};
+    constexpr std::array<TLawParameter, 3> AllowanceParameters = {
+        TLawParameter::AllowanceGift, TLawParameter::AllowanceMaterialAid,
+        TLawParameter::AllowanceMedicine};
+    const std::array<qint64, 3> allowances = {law.AllowanceGift, law.AllowanceMaterialAid,
+                                              law.AllowanceMedicine};
+
+    TLawYearResults results;
+    results.Year = law.Year;
+    std::array<qint64, 3> allowanceIncome{}; // the kind's income from January
+    std::array<bool, DeductionKindCount> passed{};
+    qint64 incomeFromJanuary = 0;
+    qint64 taxableFromJanuary = 0;
+    qint64 deductionsFromJanuary = 0;
+    qint64 withheld = 0;
+    int highestBracket = 0;
+
+    for (std::size_t m = 0; m < 12; ++m) {
+        TLawMonth &month = results.Months[m];
+        const std::array<qint32, 7> &cells = incomes[m];
+        for (const qint32 amount : cells)
+            month.Income += amount;
+        incomeFromJanuary += month.Income;
+        month.IncomeFromJanuary = incomeFromJanuary;
+
+        // A p. 28 kind is exempt up to its allowance counted from January, so
+        // that a later correction below the allowance gives the exemption back.
+        for (std::size_t k = 0; k < 3; ++k) {
+            const qint64 before = allowanceIncome[k];
+            const qint64 after = before + cells[k + 2];
+            allowanceIncome[k] = after;
+            month.Exempt[k] = std::clamp<qint64>(after, 0, allowances[k]) -
+                              std::clamp<qint64>(before, 0, allowances[k]);
+            if (before <= allowances[k] && after > allowances[k])
+                month.Changes |= bit(AllowanceParameters[k]);
+        }
+        if (law.SanatoriumVoucherExempt)
+            month.Exempt[std::size_t(TExemptKind::SanatoriumVoucher)] = cells[5];
+        if (law.BereavementAidExempt)
+            month.Exempt[std::size_t(TExemptKind::BereavementAid)] = cells[6];
+        for (const qint64 exempt : month.Exempt)
+            month.ExemptTotal += exempt;
+        month.TaxableIncome = month.Income - month.ExemptTotal;
+        taxableFromJanuary += month.TaxableIncome;
+        month.TaxableFromJanuary = taxableFromJanuary;
+
+        // A deduction stops from the month whose income from January goes
+        // over its limit, for the rest of the year.
+        for (std::size_t d = 0; d < std::size_t(DeductionKindCount); ++d) {
+            if (amounts[d] == 0)
+                continue;
+            if (!passed[d] && limits[d] && taxableFromJanuary > *limits[d]) {
+                passed[d] = true;
+                month.Changes |= bit(limitParameters[d]);
+            }
+            month.LimitPassed[d] = passed[d];
+            if (!passed[d]) {
+                month.Granted[d] = amounts[d];
+                month.Deductions += amounts[d];
+            }
+        }
+        deductionsFromJanuary += month.Deductions;
+        month.DeductionsFromJanuary = deductionsFromJanuary;
+
+        month.BaseFromJanuary = std::max<qint64>(0, taxableFromJanuary - deductionsFromJanuary);
+        int bracket = 0;
+        month.TaxFromJanuaryKopecks =
+            scaleTaxKopecks(month.BaseFromJanuary, law.RateScale, bracket);
+        month.HighestRatePercent = law.RateScale[std::size_t(bracket)].RatePercent;
+        if (bracket > highestBracket) {
+            highestBracket = bracket;
+            month.Changes |= bit(TLawParameter::RateScale);
+        }
+        // Whole roubles: under 50 kopecks dropped, 50 and more up.
+        month.TaxFromJanuary = (month.TaxFromJanuaryKopecks + 50) / 100;
+
+        // A fall of the tax from January withholds nothing; the difference
+        // is set off against the later months.
+        month.Withholding = std::max<qint64>(0, month.TaxFromJanuary - withheld);
+        withheld += month.Withholding;
+        month.WithheldFromJanuary = withheld;
+        month.SetOffPending = withheld - month.TaxFromJanuary;
+    }
+    results.YearTax = results.Months[11].TaxFromJanuary;
+    results.YearWithholding = withheld;
+    results.OverWithheld = withheld - results.YearTax;
+    return results;
+}
+
+TLawIncomes ReadLawIncomes(const TIncomeTable &table)
+{
+    TLawIncomes incomes{};
+    for (int month = 1; month <= TIncomeTable::Months; ++month) {
+        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)
+            incomes[std::size_t(month - 1)][std::size_t(kind - 1)] =
+                ParseAmount(table.Cell(month, kind));
+    }
+    return incomes;
+}
