@@ -1,0 +1,377 @@
+// The rules files: the built-in law of each year, every kind of fault in a
+// file (refused whole, with a message naming the file and the entry), and
+// files merged over the built-in rules.
+
+#include "tax/LawRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject builtInJson()
+{
+    QFile file(u":/rules/ndfl-rules.json"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no built-in rules");
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// `value` put at a path of object keys and array indices ("parameters",
+// "child_first", "values", "0", "from"); an undefined value removes the entry.
+QJsonValue withValue(const QJsonValue &node, QStringList path, const QJsonValue &value)
+{
+    if (path.isEmpty())
+        return value;
+    const QString key = path.takeFirst();
+    if (node.isArray()) {
+        QJsonArray array = node.toArray();
+        const qsizetype index = key.toInt();
+        if (value.isUndefined() && path.isEmpty())
+            array.removeAt(index);
+        else if (index == array.size())
+            array.append(withValue({}, path, value));
+        else
+            array[index] = withValue(array.at(index), path, value);
+        return array;
+    }
+    QJsonObject object = node.toObject();
+    if (value.isUndefined() && path.isEmpty())
+        object.remove(key);
+    else
+        object[key] = withValue(object.value(key), path, value);
+    return object;
+}
+
+QByteArray bytesOf(const QJsonValue &root)
+{
+    return QJsonDocument(root.toObject()).toJson();
+}
+
+QString errorOf(const QByteArray &bytes, bool complete)
+{
+    try {
+        ParseRules(bytes, u"правила.json"_s, complete);
+        return {};
+    } catch (const ERulesError &error) {
+        return error.message();
+    }
+}
+
+// A file over the built-in rules: 2027 with a new child limit.
+QJsonObject nextYearFile()
+{
+    const QJsonObject entry{{u"from"_s, u"2027-01-01"_s},
+                            {u"value"_s, 500000},
+                            {u"law"_s, u"закон 2027 года"_s},
+                            {u"source"_s, u"проверено там-то"_s}};
+    const QJsonObject limit{{u"unit"_s, u"rub"_s}, {u"values"_s, QJsonArray{entry}}};
+    return QJsonObject{{u"format"_s, u"monthtax-rules/1"_s},
+                       {u"years"_s, QJsonObject{{u"from"_s, 2027}, {u"to"_s, 2027}}},
+                       {u"parameters"_s, QJsonObject{{u"child_limit"_s, limit}}}};
+}
+
+} // namespace
+
+class TestLawRules final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void builtInYears_data();
+    void builtInYears();
+    void builtInSources();
+    void faults_data();
+    void faults();
+    void merge();
+    void refusedMergeChangesNothing_data();
+    void refusedMergeChangesNothing();
+    void readingFiles();
+};
+
+void TestLawRules::builtInYears_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QList<qlonglong>>("children"); // first, second, third, disabled
+    QTest::addColumn<int>("disabledMode");
+    QTest::addColumn<qlonglong>("childLimit");
+    QTest::addColumn<qlonglong>("personal400");
+    QTest::addColumn<QList<qlonglong>>("thresholds");
+
+    const int doubled = int(TChildDisabledMode::Double);
+    const int instead = int(TChildDisabledMode::Instead);
+    const int added = int(TChildDisabledMode::Added);
+    const QList<qlonglong> flat{0};
+    QTest::newRow("2009") << 2009 << QList<qlonglong>{1000, 1000, 1000, 0} << doubled << 280000LL
+                          << 400LL << flat;
+    QTest::newRow("2010") << 2010 << QList<qlonglong>{1000, 1000, 1000, 0} << doubled << 280000LL
+                          << 400LL << flat;
+    QTest::newRow("2011") << 2011 << QList<qlonglong>{1000, 1000, 3000, 3000} << instead << 280000LL
+                          << 400LL << flat;
+    QTest::newRow("2012") << 2012 << QList<qlonglong>{1400, 1400, 3000, 3000} << instead << 280000LL
+                          << 0LL << flat;
+    QTest::newRow("2015") << 2015 << QList<qlonglong>{1400, 1400, 3000, 3000} << instead << 280000LL
+                          << 0LL << flat;
+    QTest::newRow("2016") << 2016 << QList<qlonglong>{1400, 1400, 3000, 12000} << added << 350000LL
+                          << 0LL << flat;
+    QTest::newRow("2021") << 2021 << QList<qlonglong>{1400, 1400, 3000, 12000} << added << 350000LL
+                          << 0LL << QList<qlonglong>{0, 5000000};
+    QTest::newRow("2024") << 2024 << QList<qlonglong>{1400, 1400, 3000, 12000} << added << 350000LL
+                          << 0LL << QList<qlonglong>{0, 5000000};
+    QTest::newRow("2025") << 2025 << QList<qlonglong>{1400, 2800, 6000, 12000} << added << 450000LL
+                          << 0LL << QList<qlonglong>{0, 2400000, 5000000, 20000000, 50000000};
+    QTest::newRow("2026") << 2026 << QList<qlonglong>{1400, 2800, 6000, 12000} << added << 450000LL
+                          << 0LL << QList<qlonglong>{0, 2400000, 5000000, 20000000, 50000000};
+}
+
+void TestLawRules::builtInYears()
+{
+    QFETCH(int, year);
+    QFETCH(QList<qlonglong>, children);
+    QFETCH(int, disabledMode);
+    QFETCH(qlonglong, childLimit);
+    QFETCH(qlonglong, personal400);
+    QFETCH(QList<qlonglong>, thresholds);
+
+    const TLawYear law = ResolveLawYear(BuiltInRules(), year);
+    QCOMPARE((QList<qlonglong>{law.ChildFirst, law.ChildSecond, law.ChildThird, law.ChildDisabled}),
+             children);
+    QCOMPARE(int(law.ChildDisabledMode), disabledMode);
+    QCOMPARE(law.ChildLimit.value_or(-1), childLimit);
+    QCOMPARE(law.Personal400, personal400);
+    QCOMPARE(law.Personal400Limit.has_value(), personal400 > 0);
+    QCOMPARE(law.ChildRefusalFactor, 2);
+    QCOMPARE(law.Veteran500, 500);
+    QCOMPARE(law.Chernobyl3000, 3000);
+    for (const qint64 allowance :
+         {law.AllowanceGift, law.AllowanceMaterialAid, law.AllowanceMedicine})
+        QCOMPARE(allowance, 4000);
+    QVERIFY(law.SanatoriumVoucherExempt);
+    QVERIFY(law.BereavementAidExempt);
+    QList<qlonglong> above;
+    for (const TRateBracket &bracket : law.RateScale)
+        above << bracket.Above;
+    QCOMPARE(above, thresholds);
+}
+
+void TestLawRules::builtInSources()
+{
+    const TLawRules &rules = BuiltInRules();
+    QCOMPARE(rules.FirstYear, 2009);
+    QCOMPARE(rules.LastYear, 2026);
+    QVERIFY(!CoversYear(rules, 2008));
+    QVERIFY(!CoversYear(rules, 2027));
+    for (int year = rules.FirstYear; year <= rules.LastYear; ++year) {
+        const TLawYear law = ResolveLawYear(rules, year);
+        for (const TRuleEntry *entry : law.Entries) {
+            QVERIFY(entry != nullptr);
+            QVERIFY(entry->FromYear <= year);
+            QVERIFY(!entry->Law.trimmed().isEmpty());
+            QVERIFY(!entry->Source.trimmed().isEmpty());
+        }
+    }
+}
+
+void TestLawRules::faults_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    const QJsonObject good = builtInJson();
+    const auto fault = [&good](const char *name, const QString &path, const QJsonValue &value,
+                               const QString &message) {
+        QTest::newRow(name) << bytesOf(withValue(good, path.split(u'/'), value)) << message;
+    };
+    const QString childFirst = u"параметр «child_first», значение № 1 (с 2009-01-01): "_s;
+    QTest::newRow("not JSON") << QByteArray("{\"format\": ") << u"это не JSON"_s;
+    QTest::newRow("an array") << QByteArray("[]") << u"это не объект JSON"_s;
+    QTest::newRow("empty file") << QByteArray() << u"это не JSON"_s;
+    fault("unknown top field", u"extra"_s, 1, u"неизвестное поле «extra»"_s);
+    fault("format", u"format"_s, u"monthtax-rules/2"_s, u"format: ожидается «monthtax-rules/1»"_s);
+    fault("no years", u"years"_s, QJsonValue::Undefined, u"years: ожидается объект"_s);
+    fault("years reversed", u"years/to"_s, 2008, u"years: from (2009) позже to (2008)"_s);
+    fault("year not an integer", u"years/to"_s, 2026.5, u"years: год должен быть целым числом"_s);
+    fault("note not a string", u"notes/0"_s, 5, u"notes: ожидается строка"_s);
+    fault("unknown parameter", u"parameters/child_fourth"_s, QJsonObject{},
+          u"parameters: неизвестный параметр «child_fourth»"_s);
+    fault("missing parameter", u"parameters/rounding"_s, QJsonValue::Undefined,
+          u"параметр «rounding»: параметра нет"_s);
+    fault("no description", u"parameters/child_first/description"_s, QJsonValue::Undefined,
+          u"параметр «child_first»: нет описания"_s);
+    fault("wrong unit", u"parameters/child_first/unit"_s, u"rub_year"_s,
+          u"параметр «child_first»: единица (unit) должна быть «rub_month», а не «rub_year»"_s);
+    fault("no values", u"parameters/child_first/values"_s, QJsonArray{},
+          u"параметр «child_first»: values должно быть непустым массивом"_s);
+    fault("not 1 January", u"parameters/child_first/values/0/from"_s, u"2009-07-01"_s,
+          u"параметр «child_first», значение № 1: дата «2009-07-01» не 1 января"_s);
+    fault("not a date", u"parameters/child_first/values/0/from"_s, u"1.1.2009"_s,
+          u"параметр «child_first», значение № 1: from должно быть датой"_s);
+    fault("no value for the first year", u"parameters/child_first/values/0/from"_s, u"2010-01-01"_s,
+          u"параметр «child_first»: нет значения на 1 января 2009 года"_s);
+    fault("repeated date", u"parameters/child_first/values/1/from"_s, u"2009-01-01"_s,
+          u"параметр «child_first», значение с 2009-01-01: значения должны идти по возрастанию"_s);
+    fault("dates out of order", u"parameters/child_limit/values/1/from"_s, u"2030-01-01"_s,
+          u"параметр «child_limit», значение с 2025-01-01: значения должны идти по возрастанию"_s);
+    fault("empty law", u"parameters/child_first/values/0/law"_s, u" "_s,
+          childFirst + u"нет поля law"_s);
+    fault("no source", u"parameters/child_first/values/0/source"_s, QJsonValue::Undefined,
+          childFirst + u"нет поля source"_s);
+    fault("unknown entry field", u"parameters/child_first/values/0/until"_s, u"2010-01-01"_s,
+          u"параметр «child_first», значение № 1: неизвестное поле «until»"_s);
+    fault("negative amount", u"parameters/child_first/values/0/value"_s, -1,
+          childFirst + u"сумма должна быть целым числом рублей от 0 до 1000000000000, а не -1"_s);
+    fault("kopecks", u"parameters/child_first/values/0/value"_s, 1000.5,
+          childFirst + u"сумма должна быть целым числом рублей"_s);
+    fault("amount as text", u"parameters/child_first/values/0/value"_s, u"1000"_s,
+          childFirst + u"сумма должна быть целым числом рублей"_s);
+    fault("too large", u"parameters/child_first/values/0/value"_s, 1e13,
+          childFirst + u"сумма должна быть целым числом рублей"_s);
+    fault("null for a monthly amount", u"parameters/child_first/values/0/value"_s, QJsonValue(),
+          childFirst + u"сумма должна быть целым числом рублей от 0 до 1000000000000, а не null"_s);
+    fault("factor 0", u"parameters/child_refusal_factor/values/0/value"_s, 0,
+          u"параметр «child_refusal_factor», значение № 1 (с 2009-01-01): множитель должен быть "
+          "целым числом от 1 до 10"_s);
+    fault("bool as a number", u"parameters/sanatorium_voucher_exempt/values/0/value"_s, 1,
+          u"ожидается true или false, а не 1"_s);
+    fault("unknown mode", u"parameters/child_disabled_mode/values/0/value"_s, u"triple"_s,
+          u"ожидается одно из: double, instead, added, а не «triple»"_s);
+    fault("double with an amount", u"parameters/child_disabled/values/0/value"_s, 500,
+          u"в 2009 году child_disabled_mode «double», сумма должна быть 0"_s);
+    fault("scale not from 0", u"parameters/rate_scale/values/0/value/0/above"_s, 1,
+          u"ступень № 1: первая ступень должна начинаться с 0"_s);
+    fault("scale not increasing", u"parameters/rate_scale/values/2/value/2/above"_s, 2400000,
+          u"ступень № 3: above должно расти от ступени к ступени"_s);
+    fault("rate above 100", u"parameters/rate_scale/values/0/value/0/rate_percent"_s, 101,
+          u"rate_percent должно быть целым числом от 0 до 100"_s);
+    fault("empty scale", u"parameters/rate_scale/values/0/value"_s, QJsonArray{},
+          u"шкала должна быть непустым массивом ступеней"_s);
+}
+
+void TestLawRules::faults()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+
+    const QString error = errorOf(bytes, true);
+    QVERIFY2(error.startsWith(u"Файл правил «правила.json»: "_s), qPrintable(error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+void TestLawRules::merge()
+{
+    const TLawRules &builtIn = BuiltInRules();
+    const TLawRules next = ParseRules(bytesOf(nextYearFile()), u"2027.json"_s, false);
+    const TLawRules merged = MergeRules(builtIn, next, u"2027.json"_s);
+    QCOMPARE(merged.FirstYear, 2009);
+    QCOMPARE(merged.LastYear, 2027);
+    QCOMPARE(ResolveLawYear(merged, 2027).ChildLimit, 500000);
+    QCOMPARE(ResolveLawYear(merged, 2027).ChildSecond, 2800); // carried on from 2025
+    QCOMPARE(ResolveLawYear(merged, 2026).ChildLimit, 450000);
+    QCOMPARE(ResolveLawYear(merged, 2027).Entries[std::size_t(TLawParameter::ChildLimit)]->Law,
+             u"закон 2027 года"_s);
+    // The description stays the built-in one when the file gives none.
+    QCOMPARE(merged.Parameter(TLawParameter::ChildLimit).Description,
+             builtIn.Parameter(TLawParameter::ChildLimit).Description);
+
+    // An entry with the same date replaces the built-in one.
+    QJsonObject correction = nextYearFile();
+    correction = withValue(correction, u"parameters/child_limit/values/0/from"_s.split(u'/'),
+                           u"2016-01-01"_s)
+                     .toObject();
+    correction = withValue(correction, u"years"_s.split(u'/'),
+                           QJsonObject{{u"from"_s, 2016}, {u"to"_s, 2016}})
+                     .toObject();
+    const TLawRules corrected =
+        MergeRules(builtIn, ParseRules(bytesOf(correction), u"c.json"_s, false), u"c.json"_s);
+    QCOMPARE(corrected.LastYear, 2026);
+    QCOMPARE(ResolveLawYear(corrected, 2020).ChildLimit, 500000);
+    QCOMPARE(ResolveLawYear(corrected, 2015).ChildLimit, 280000);
+    QCOMPARE(corrected.Parameter(TLawParameter::ChildLimit).Entries.size(),
+             builtIn.Parameter(TLawParameter::ChildLimit).Entries.size());
+}
+
+void TestLawRules::refusedMergeChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    const QJsonObject next = nextYearFile();
+    // Each entry on its own is well formed; the merged whole is not.
+    QTest::newRow("an earlier first year without values")
+        << bytesOf(withValue(next, u"years/from"_s.split(u'/'), 2005))
+        << u"нет значения на 1 января 2005 года"_s;
+    QTest::newRow("a bad entry after a good one")
+        << bytesOf(withValue(next, u"parameters/child_limit/values/1"_s.split(u'/'),
+                             QJsonObject{{u"from"_s, u"2028-01-01"_s},
+                                         {u"value"_s, -3},
+                                         {u"law"_s, u"x"_s},
+                                         {u"source"_s, u"y"_s}}))
+        << u"значение № 2 (с 2028-01-01): сумма должна быть"_s;
+    QTest::newRow("double mode over a disabled child's amount")
+        << bytesOf(withValue(
+               next, u"parameters/child_disabled_mode"_s.split(u'/'),
+               QJsonObject{{u"unit"_s, u"mode"_s},
+                           {u"values"_s, QJsonArray{QJsonObject{{u"from"_s, u"2027-01-01"_s},
+                                                                {u"value"_s, u"double"_s},
+                                                                {u"law"_s, u"x"_s},
+                                                                {u"source"_s, u"y"_s}}}}}))
+        << u"в 2027 году child_disabled_mode «double»"_s;
+}
+
+void TestLawRules::refusedMergeChangesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+
+    const TLawRules before = BuiltInRules();
+    try {
+        MergeRules(BuiltInRules(), ParseRules(bytes, u"next.json"_s, false), u"next.json"_s);
+        QFAIL("merged");
+    } catch (const ERulesError &error) {
+        QVERIFY2(error.message().startsWith(u"Файл правил «next.json»: "_s),
+                 qPrintable(error.message()));
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+    }
+    QVERIFY(BuiltInRules() == before);
+}
+
+void TestLawRules::readingFiles()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto messageOf = [](const QString &path) -> QString {
+        try {
+            ReadRulesFile(path);
+            return {};
+        } catch (const ERulesError &error) {
+            return error.message();
+        }
+    };
+    const QString missing = folder.filePath(u"missing.json"_s);
+    QCOMPARE(messageOf(missing), u"Файл правил «%1» не найден"_s.arg(missing));
+    QCOMPARE(messageOf(folder.path()),
+             u"Файл правил «%1»: это не обычный файл"_s.arg(folder.path()));
+
+    const QString huge = folder.filePath(u"huge.json"_s);
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(5 * 1024 * 1024));
+    file.close();
+    QVERIFY(messageOf(huge).contains(u"больше"_s));
+
+    const QString next = folder.filePath(u"next.json"_s);
+    QFile nextFile(next);
+    QVERIFY(nextFile.open(QIODevice::WriteOnly));
+    nextFile.write(bytesOf(nextYearFile()));
+    nextFile.close();
+    QCOMPARE(ReadRulesFile(next).LastYear, 2027);
+}
+
+QTEST_GUILESS_MAIN(TestLawRules)
+#include "tst_lawrules.moc"

@@ -1,0 +1,402 @@
+// The employer's withholding by the law of a year: published worked examples
+// for each period whose rules differ, and the boundaries of limits, brackets
+// and rounding.
+
+#include "income/IncomeTable.h"
+#include "platform/Errors.h"
+#include "tax/DeductionBasis.h"
+#include "tax/LawRules.h"
+#include "tax/LawYearCalculation.h"
+
+#include <QList>
+#include <QTest>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An amount in one income kind (1-based, the table's columns) for a run of
+// months.
+struct TIncomeRun {
+    int FromMonth;
+    int ToMonth;
+    int Kind;
+    qint32 Amount;
+};
+using TIncomeRuns = QList<TIncomeRun>;
+using TAmounts = QList<qlonglong>;
+
+TLawIncomes incomesOf(const TIncomeRuns &runs)
+{
+    TLawIncomes incomes{};
+    for (const TIncomeRun &run : runs) {
+        for (int month = run.FromMonth; month <= run.ToMonth; ++month)
+            incomes[std::size_t(month - 1)][std::size_t(run.Kind - 1)] = run.Amount;
+    }
+    return incomes;
+}
+
+TIncomeRuns salary(qint32 amount)
+{
+    return {{1, 12, 1, amount}};
+}
+
+TDeductionBasis basisOf(TChildrenCount count, bool disability = false, bool refusal = false,
+                        bool veteran = false, bool chernobyl = false)
+{
+    TDeductionBasis basis;
+    basis.ChildrenCount = count;
+    basis.ChildDisability = disability;
+    basis.ParentRefusal = refusal;
+    basis.VeteranOrHero = veteran;
+    basis.ChernobylLiquidator = chernobyl;
+    return basis;
+}
+
+TLawYearResults computeYear(int year, const TIncomeRuns &runs, const TDeductionBasis &basis)
+{
+    return ComputeLawYear(incomesOf(runs), basis, ResolveLawYear(BuiltInRules(), year));
+}
+
+TAmounts withholdings(const TLawYearResults &results)
+{
+    TAmounts amounts;
+    for (const TLawMonth &month : results.Months)
+        amounts << month.Withholding;
+    return amounts;
+}
+
+TAmounts repeated(qlonglong amount, int times)
+{
+    return TAmounts(times, amount);
+}
+
+std::size_t kindIndex(TDeductionKind kind)
+{
+    return std::size_t(kind);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TIncomeRuns)
+Q_DECLARE_METATYPE(TDeductionBasis)
+
+class TestLawYear final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void withholding_data();
+    void withholding();
+    void deductionAmounts_data();
+    void deductionAmounts();
+    void incomeLimit_data();
+    void incomeLimit();
+    void exemptParts();
+    void fallingBase();
+    void changesRecorded();
+    void largestCellsDoNotOverflow();
+    void conversionFailure();
+};
+
+void TestLawYear::withholding_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<TIncomeRuns>("incomes");
+    QTest::addColumn<TDeductionBasis>("basis");
+    QTest::addColumn<TAmounts>("months");
+    QTest::addColumn<qlonglong>("year_total");
+
+    const TDeductionBasis none;
+    // 2009-2011: the 400 while the income from January is at most 40000, and
+    // 1000 for each of two children (answer on 9111.ru/questions/3715787):
+    // 2288 in January and February, then 2340.
+    for (const int year : {2009, 2010, 2011})
+        QTest::addRow("%d, salary 20000, two children", year)
+            << year << salary(20000) << basisOf(TChildrenCount::Two)
+            << TAmounts{2288, 2288} + repeated(2340, 10) << 27976LL;
+    // 2016-2024: 1400 + 1400 + 3000 + 12000 for the disabled eldest, 4186 for
+    // seven months; July's income from January is exactly 350000.
+    QTest::newRow("2020, salary 50000, three children, the eldest disabled")
+        << 2020 << salary(50000) << basisOf(TChildrenCount::Three, true)
+        << repeated(4186, 7) + repeated(6500, 5) << 61802LL;
+    // 2025 (the tax service's example via garant.ru/news/1865711): a single
+    // parent of three, 2800 + 5600 + 12000 a month up to 450000.
+    QTest::newRow("2025, salary 50000, three children, doubled")
+        << 2025 << salary(50000) << basisOf(TChildrenCount::Three, false, true)
+        << repeated(3848, 9) + repeated(6500, 3) << 54132LL;
+    // 2025 (a regional tax office's example): 2800 in two months only, 311272
+    // for the year.
+    QTest::newRow("2025, salary 200000, one child, doubled")
+        << 2025 << salary(200000) << basisOf(TChildrenCount::One, false, true)
+        << TAmounts{25636, 25636} + repeated(26000, 10) << 311272LL;
+    // The same office: 550000 a month gives 990000 for the year, through three
+    // rates.
+    QTest::newRow("2025, salary 550000")
+        << 2025 << salary(550000) << none
+        << repeated(71500, 4) + TAmounts{78500} + repeated(82500, 4) + TAmounts{97500, 99000, 99000}
+        << 990000LL;
+    // The base crosses a threshold inside one month: that month pays both
+    // rates on its two parts.
+    QTest::newRow("2022, salary 1200000, 5 million crossed in May")
+        << 2022 << salary(1200000) << none
+        << repeated(156000, 4) + TAmounts{26000 + 150000} + repeated(180000, 7) << 2060000LL;
+    QTest::newRow("2025, salary 1000000, 2.4 million in March, 5 million in May")
+        << 2025 << salary(1000000) << none
+        << TAmounts{130000, 130000, 52000 + 90000, 150000, 150000} + repeated(180000, 7)
+        << 1962000LL;
+    // Gifts of 2000, 2500 and 1000: 500 is taxed in July and 1000 in
+    // December (Главная книга, reproduced on consultant.ru).
+    QTest::newRow("2019, gifts past 4000")
+        << 2019 << TIncomeRuns{{3, 3, 3, 2000}, {7, 7, 3, 2500}, {12, 12, 3, 1000}} << none
+        << repeated(0, 6) + TAmounts{65} + repeated(0, 4) + TAmounts{130} << 195LL;
+    // 1300.13 a month: the rounded tax from January gains a rouble in April
+    // and December only.
+    QTest::newRow("2015, base 10001 a month")
+        << 2015 << salary(10001) << none
+        << repeated(1300, 3) + TAmounts{1301} + repeated(1300, 7) + TAmounts{1301} << 15602LL;
+    QTest::newRow("49 kopecks dropped")
+        << 2015 << TIncomeRuns{{1, 1, 1, 73}} << none << TAmounts{9} + repeated(0, 11) << 9LL;
+    QTest::newRow("50 kopecks make a rouble")
+        << 2015 << TIncomeRuns{{1, 1, 1, 50}} << none << TAmounts{7} + repeated(0, 11) << 7LL;
+    // Deductions of months without income wait for later income of the year.
+    QTest::newRow("2025, no income until March, three children")
+        << 2025 << TIncomeRuns{{3, 12, 1, 30000}} << basisOf(TChildrenCount::Three)
+        << TAmounts{0, 0, 0, 2496} + repeated(2574, 8) << 23088LL;
+    QTest::newRow("a negative correction is set off")
+        << 2015 << TIncomeRuns{{1, 1, 1, 100000}, {2, 2, 1, -50000}, {3, 3, 1, 100000}} << none
+        << TAmounts{13000, 0, 6500} + repeated(0, 9) << 19500LL;
+}
+
+void TestLawYear::withholding()
+{
+    QFETCH(int, year);
+    QFETCH(TIncomeRuns, incomes);
+    QFETCH(TDeductionBasis, basis);
+    QFETCH(TAmounts, months);
+    QFETCH(qlonglong, year_total);
+
+    const TLawYearResults results = computeYear(year, incomes, basis);
+    QCOMPARE(results.Year, year);
+    QCOMPARE(withholdings(results), months);
+    QCOMPARE(results.YearWithholding, year_total);
+    QCOMPARE(results.YearTax, year_total);
+    QCOMPARE(results.OverWithheld, 0);
+}
+
+void TestLawYear::deductionAmounts_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<TDeductionBasis>("basis");
+    // 400, 500, 3000, first, second, third child
+    QTest::addColumn<TAmounts>("amounts");
+
+    QTest::newRow("2010, nothing chosen")
+        << 2010 << TDeductionBasis{} << TAmounts{400, 0, 0, 0, 0, 0};
+    QTest::newRow("2010, veteran: 500 instead of 400")
+        << 2010 << basisOf(TChildrenCount::None, false, false, true)
+        << TAmounts{0, 500, 0, 0, 0, 0};
+    QTest::newRow("2010, both statuses: only the 3000")
+        << 2010 << basisOf(TChildrenCount::None, false, false, true, true)
+        << TAmounts{0, 0, 3000, 0, 0, 0};
+    QTest::newRow("2010, disabled child doubled, then refusal")
+        << 2010 << basisOf(TChildrenCount::Two, true, true) << TAmounts{400, 0, 0, 4000, 2000, 0};
+    QTest::newRow("2011, three children")
+        << 2011 << basisOf(TChildrenCount::Three) << TAmounts{400, 0, 0, 1000, 1000, 3000};
+    QTest::newRow("2013, disabled child instead of its amount")
+        << 2013 << basisOf(TChildrenCount::Three, true) << TAmounts{0, 0, 0, 3000, 1400, 3000};
+    QTest::newRow("2013, no grounds, no 400")
+        << 2013 << TDeductionBasis{} << TAmounts{0, 0, 0, 0, 0, 0};
+    QTest::newRow("2020, disabled child added, veteran")
+        << 2020 << basisOf(TChildrenCount::Three, true, false, true)
+        << TAmounts{0, 500, 0, 13400, 1400, 3000};
+    QTest::newRow("2025, refusal doubles the disabled child's amount too")
+        << 2025 << basisOf(TChildrenCount::Two, true, true) << TAmounts{0, 0, 0, 26800, 5600, 0};
+    QTest::newRow("2025, flags without children give nothing")
+        << 2025 << basisOf(TChildrenCount::Zero, true, true) << TAmounts{0, 0, 0, 0, 0, 0};
+}
+
+void TestLawYear::deductionAmounts()
+{
+    QFETCH(int, year);
+    QFETCH(TDeductionBasis, basis);
+    QFETCH(TAmounts, amounts);
+
+    const auto given = LawDeductionAmounts(basis, ResolveLawYear(BuiltInRules(), year));
+    QCOMPARE(TAmounts(given.begin(), given.end()), amounts);
+}
+
+void TestLawYear::incomeLimit_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<TIncomeRuns>("incomes");
+    QTest::addColumn<TDeductionBasis>("basis");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("lastMonthGranted");
+
+    const int child = int(TDeductionKind::FirstChild);
+    const int personal = int(TDeductionKind::Personal400);
+    QTest::newRow("2025, exactly 450000 in October: still granted")
+        << 2025 << salary(45000) << basisOf(TChildrenCount::One) << child << 10;
+    QTest::newRow("2025, 450001 in October: not in October")
+        << 2025 << TIncomeRuns{{1, 12, 1, 45000}, {10, 10, 1, 45001}}
+        << basisOf(TChildrenCount::One) << child << 9;
+    QTest::newRow("2010, exactly 40000 in April: the 400 still granted")
+        << 2010 << salary(10000) << TDeductionBasis{} << personal << 4;
+    QTest::newRow("2010, 40001 in April: not in April")
+        << 2010 << TIncomeRuns{{1, 12, 1, 10000}, {4, 4, 1, 10001}} << TDeductionBasis{} << personal
+        << 3;
+    // The limit counts taxable income: the exempt 4000 of a gift is left out.
+    QTest::newRow("2025, a gift of 4000 does not count")
+        << 2025 << TIncomeRuns{{1, 12, 1, 45000}, {1, 1, 3, 4000}} << basisOf(TChildrenCount::One)
+        << child << 10;
+    // Once passed, the limit holds for the rest of the year even if a
+    // correction brings the income from January back under it.
+    QTest::newRow("2025, a correction after the limit")
+        << 2025 << TIncomeRuns{{1, 1, 1, 450001}, {2, 2, 1, -100000}}
+        << basisOf(TChildrenCount::One) << child << 0;
+}
+
+void TestLawYear::incomeLimit()
+{
+    QFETCH(int, year);
+    QFETCH(TIncomeRuns, incomes);
+    QFETCH(TDeductionBasis, basis);
+    QFETCH(int, kind);
+    QFETCH(int, lastMonthGranted);
+
+    const TLawYearResults results = computeYear(year, incomes, basis);
+    const TLawParameter limit = kind == int(TDeductionKind::Personal400)
+                                    ? TLawParameter::Personal400Limit
+                                    : TLawParameter::ChildLimit;
+    for (int month = 1; month <= 12; ++month) {
+        const TLawMonth &figures = results.Months[std::size_t(month - 1)];
+        const bool granted = month <= lastMonthGranted;
+        QVERIFY2((figures.Granted[std::size_t(kind)] > 0) == granted,
+                 qPrintable(QString::number(month)));
+        QCOMPARE(figures.LimitPassed[std::size_t(kind)], !granted);
+        QCOMPARE(figures.Changed(limit), month == lastMonthGranted + 1);
+    }
+}
+
+void TestLawYear::exemptParts()
+{
+    // 2025, no grounds. January: a gift of 3000, medicine 5000, a voucher and
+    // aid on a death; March: a gift of 2000 (1000 of it taxed); June: the
+    // gift returned in part (-1500), which gives 500 of exemption back.
+    const TLawYearResults results = computeYear(2025,
+                                                {{1, 1, 3, 3000},
+                                                 {1, 1, 5, 5000},
+                                                 {1, 1, 6, 90000},
+                                                 {1, 1, 7, 20000},
+                                                 {3, 3, 3, 2000},
+                                                 {6, 6, 3, -1500}},
+                                                TDeductionBasis{});
+    const TLawMonth &january = results.Months[0];
+    QCOMPARE(january.Income, 118000);
+    QCOMPARE(january.Exempt, (std::array<qint64, ExemptKindCount>{3000, 0, 4000, 90000, 20000}));
+    QCOMPARE(january.TaxableIncome, 1000);
+    QCOMPARE(january.Withholding, 130);
+    QCOMPARE(results.Months[2].Exempt[std::size_t(TExemptKind::Gift)], 1000);
+    QCOMPARE(results.Months[2].TaxableFromJanuary, 2000);
+    QCOMPARE(results.Months[5].Exempt[std::size_t(TExemptKind::Gift)], -500);
+    QCOMPARE(results.Months[5].TaxableIncome, -1000);
+    QCOMPARE(results.Months[5].TaxableFromJanuary, 1000);
+}
+
+void TestLawYear::fallingBase()
+{
+    // The year ends below what was withheld: nothing is withheld after the
+    // fall, and the difference is over-withheld.
+    const TLawYearResults results =
+        computeYear(2015, {{1, 1, 1, 100000}, {12, 12, 1, -50000}}, TDeductionBasis{});
+    QCOMPARE(withholdings(results), TAmounts{13000} + repeated(0, 11));
+    QCOMPARE(results.Months[11].BaseFromJanuary, 50000);
+    QCOMPARE(results.Months[11].TaxFromJanuary, 6500);
+    QCOMPARE(results.Months[11].SetOffPending, 6500);
+    QCOMPARE(results.YearTax, 6500);
+    QCOMPARE(results.YearWithholding, 13000);
+    QCOMPARE(results.OverWithheld, 6500);
+
+    // Deductions above all income: the base stays at zero, never below.
+    const TLawYearResults small =
+        computeYear(2025, {{1, 12, 1, 1000}}, basisOf(TChildrenCount::Three));
+    for (const TLawMonth &month : small.Months) {
+        QCOMPARE(month.BaseFromJanuary, 0);
+        QCOMPARE(month.Withholding, 0);
+    }
+}
+
+void TestLawYear::changesRecorded()
+{
+    // 2025, 1000000 a month, a gift of 5000 in February: the gift's allowance
+    // is used up in February, the 15 % reached in March, the 18 % in May.
+    const TLawYearResults results =
+        computeYear(2025, {{1, 12, 1, 1000000}, {2, 2, 3, 5000}}, TDeductionBasis{});
+    QList<int> rates;
+    for (int m = 0; m < 12; ++m) {
+        const TLawMonth &month = results.Months[std::size_t(m)];
+        rates << month.HighestRatePercent;
+        QCOMPARE(month.Changed(TLawParameter::AllowanceGift), m == 1);
+        QCOMPARE(month.Changed(TLawParameter::RateScale), m == 2 || m == 4);
+        QCOMPARE(month.Changed(TLawParameter::AllowanceMaterialAid), false);
+    }
+    QCOMPARE(rates, (QList<int>{13, 13, 15, 15, 18, 18, 18, 18, 18, 18, 18, 18}));
+    // The deduction by kind: the 3000 of a status, not the 400, in 2010.
+    const TLawYearResults status =
+        computeYear(2010, salary(10000), basisOf(TChildrenCount::One, false, false, false, true));
+    QCOMPARE(status.Months[11].Granted[kindIndex(TDeductionKind::Chernobyl3000)], 3000);
+    QCOMPARE(status.Months[11].Granted[kindIndex(TDeductionKind::Personal400)], 0);
+    QCOMPARE(status.Months[11].Granted[kindIndex(TDeductionKind::FirstChild)], 1000);
+}
+
+void TestLawYear::largestCellsDoNotOverflow()
+{
+    // Every cell at the 32-bit maximum, every ground, for the year with the
+    // most brackets; then at the minimum. The sanitizer build checks the
+    // arithmetic on the way.
+    constexpr qint64 Max = std::numeric_limits<qint32>::max();
+    TLawIncomes incomes{};
+    for (auto &month : incomes)
+        month.fill(std::numeric_limits<qint32>::max());
+    const TDeductionBasis every = basisOf(TChildrenCount::Three, true, true, true, true);
+    const TLawYear law = ResolveLawYear(BuiltInRules(), 2025);
+    const TLawYearResults results = ComputeLawYear(incomes, every, law);
+
+    // Five kinds taxed, the three allowances of 4000 left out once; the 3000
+    // in every month; the children's limit passed in January.
+    const qint64 base = 12 * 5 * Max - 3 * 4000 - 12 * 3000;
+    QCOMPARE(results.Months[11].BaseFromJanuary, base);
+    // Art. 224 p. 1 from 2025: 9402000 and 22 % of the part above 50 million.
+    const qint64 kopecks = 940'200'000 + (base - 50'000'000) * 22;
+    QCOMPARE(results.Months[11].TaxFromJanuaryKopecks, kopecks);
+    QCOMPARE(results.YearTax, (kopecks + 50) / 100);
+    QCOMPARE(results.YearWithholding, results.YearTax);
+    QCOMPARE(results.Months[11].HighestRatePercent, 22);
+
+    for (auto &month : incomes)
+        month.fill(std::numeric_limits<qint32>::min());
+    const TLawYearResults negative = ComputeLawYear(incomes, every, law);
+    QCOMPARE(negative.YearWithholding, 0);
+    QCOMPARE(negative.Months[11].TaxableFromJanuary,
+             12 * 5 * qint64(std::numeric_limits<qint32>::min()));
+}
+
+void TestLawYear::conversionFailure()
+{
+    // Month by month, kinds 1 to 7: June's voucher comes before July's salary.
+    TIncomeTable table;
+    table.FillSampleYear();
+    table.SetCell(7, 1, u"1x"_s);
+    table.SetCell(6, 6, u"12a"_s);
+    try {
+        ComputeLawYear(table, TDeductionBasis{}, ResolveLawYear(BuiltInRules(), 2025));
+        QFAIL("no conversion error");
+    } catch (const EConvertError &error) {
+        QCOMPARE(error.message(), u"''12a'' is not a valid integer value"_s);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLawYear)
+#include "tst_lawyear.moc"
