@@ -89,6 +89,8 @@ class TestLawYear final : public QObject {
 private Q_SLOTS:
     void withholding_data();
     void withholding();
+    void yearTotals_data();
+    void yearTotals();
     void deductionAmounts_data();
     void deductionAmounts();
     void incomeLimit_data();
@@ -116,6 +118,20 @@ void TestLawYear::withholding_data()
         QTest::addRow("%d, salary 20000, two children", year)
             << year << salary(20000) << basisOf(TChildrenCount::Two)
             << TAmounts{2288, 2288} + repeated(2340, 10) << 27976LL;
+    // A textbook table (rules of 2009-2011): 7000 a month, two children, the
+    // 400 until May (35000), not from June (42000).
+    QTest::newRow("2010, salary 7000, two children")
+        << 2010 << salary(7000) << basisOf(TChildrenCount::Two)
+        << repeated(598, 5) + repeated(650, 7) << 7540LL;
+    // КонсультантПлюс, practical guide to НДФЛ, 3.1.1.1: 17000 a month in
+    // 2011, the 400 in January and February only.
+    QTest::newRow("2011, salary 17000, no children")
+        << 2011 << salary(17000) << none << TAmounts{2158, 2158} + repeated(2210, 10) << 26416LL;
+    // 2012-2015: 10000 - 1400 * 2 = 7200 a month on the other parent's
+    // refusal (forumyuristov.ru).
+    QTest::newRow("2012, salary 10000, one child, doubled")
+        << 2012 << salary(10000) << basisOf(TChildrenCount::One, false, true) << repeated(936, 12)
+        << 11232LL;
     // 2016-2024: 1400 + 1400 + 3000 + 12000 for the disabled eldest, 4186 for
     // seven months; July's income from January is exactly 350000.
     QTest::newRow("2020, salary 50000, three children, the eldest disabled")
@@ -127,7 +143,8 @@ void TestLawYear::withholding_data()
         << 2025 << salary(50000) << basisOf(TChildrenCount::Three, false, true)
         << repeated(3848, 9) + repeated(6500, 3) << 54132LL;
     // 2025 (a regional tax office's example): 2800 in two months only, 311272
-    // for the year.
+    // for the year. The source calls it two children's deduction, which is
+    // 4200 by the 2025 amounts; 2800 is one child doubled.
     QTest::newRow("2025, salary 200000, one child, doubled")
         << 2025 << salary(200000) << basisOf(TChildrenCount::One, false, true)
         << TAmounts{25636, 25636} + repeated(26000, 10) << 311272LL;
@@ -137,6 +154,11 @@ void TestLawYear::withholding_data()
         << 2025 << salary(550000) << none
         << repeated(71500, 4) + TAmounts{78500} + repeated(82500, 4) + TAmounts{97500, 99000, 99000}
         << 990000LL;
+    // 2021-2024 (Главная книга, «НДФЛ по ставке 15%»): 4300000 to October,
+    // then November pays 91000 at 13 % and 37500 at 15 %.
+    QTest::newRow("2021, 5 million crossed in November")
+        << 2021 << TIncomeRuns{{1, 10, 1, 430000}, {11, 11, 1, 950000}, {12, 12, 1, 850000}} << none
+        << repeated(55900, 10) + TAmounts{91000 + 37500, 127500} << 815000LL;
     // The base crosses a threshold inside one month: that month pays both
     // rates on its two parts.
     QTest::newRow("2022, salary 1200000, 5 million crossed in May")
@@ -185,6 +207,34 @@ void TestLawYear::withholding()
     QCOMPARE(results.OverWithheld, 0);
 }
 
+void TestLawYear::yearTotals_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<qint32>("monthlySalary");
+    QTest::addColumn<qlonglong>("total");
+
+    // The annual tax without deductions as published beside the 2025 reform
+    // (Точка, «как изменится налог в 2025 году»).
+    QTest::newRow("2024, 30000") << 2024 << 30000 << 46800LL;
+    QTest::newRow("2024, 300000") << 2024 << 300000 << 468000LL;
+    QTest::newRow("2024, 500000") << 2024 << 500000 << 800000LL;
+    QTest::newRow("2025, 30000") << 2025 << 30000 << 46800LL;
+    QTest::newRow("2025, 250000") << 2025 << 250000 << 402000LL;
+    QTest::newRow("2025, 300000") << 2025 << 300000 << 492000LL;
+    QTest::newRow("2025, 500000") << 2025 << 500000 << 882000LL;
+}
+
+void TestLawYear::yearTotals()
+{
+    QFETCH(int, year);
+    QFETCH(qint32, monthlySalary);
+    QFETCH(qlonglong, total);
+
+    const TLawYearResults results = computeYear(year, salary(monthlySalary), TDeductionBasis{});
+    QCOMPARE(results.YearWithholding, total);
+    QCOMPARE(results.YearTax, total);
+}
+
 void TestLawYear::deductionAmounts_data()
 {
     QTest::addColumn<int>("year");
@@ -204,6 +254,9 @@ void TestLawYear::deductionAmounts_data()
         << 2010 << basisOf(TChildrenCount::Two, true, true) << TAmounts{400, 0, 0, 4000, 2000, 0};
     QTest::newRow("2011, three children")
         << 2011 << basisOf(TChildrenCount::Three) << TAmounts{400, 0, 0, 1000, 1000, 3000};
+    // Минфин 14.03.2013 № 03-04-05/8-214: not 1400 + 1400 + 3000.
+    QTest::newRow("2013, two children, one disabled: 4400, not 5800")
+        << 2013 << basisOf(TChildrenCount::Two, true) << TAmounts{0, 0, 0, 3000, 1400, 0};
     QTest::newRow("2013, disabled child instead of its amount")
         << 2013 << basisOf(TChildrenCount::Three, true) << TAmounts{0, 0, 0, 3000, 1400, 3000};
     QTest::newRow("2013, no grounds, no 400")
