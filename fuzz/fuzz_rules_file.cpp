@@ -30,8 +30,8 @@ void requireWholeLoad(const TLawRules &extra, const TLawRules &merged)
         const TRuleParameter &to = merged.Parameters[std::size_t(index)];
         for (const TRuleEntry &entry : from.Entries) {
             bool found = false;
-            for (const TRuleEntry &merged : to.Entries)
-                found = found || merged == entry;
+            for (const TRuleEntry &kept : to.Entries)
+                found = found || kept == entry;
             FUZZ_REQUIRE(found,
                          QStringLiteral("entry from %1 of %2 lost")
                              .arg(entry.FromYear)
