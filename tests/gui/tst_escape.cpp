@@ -54,7 +54,7 @@ void TestEscape::escapeKeepsTheWindowOpen_data()
 
     for (const bool modal : {false, true}) {
         const char *how = modal ? "modal" : "modeless";
-        const auto row = [how](const char *name) {
+        const auto row = [how](const char *name) -> QTestData & {
             return QTest::addRow("%s, %s", name, how);
         };
         row("help") << u"Form2"_s << QString() << modal << true;
@@ -81,6 +81,7 @@ void TestEscape::escapeKeepsTheWindowOpen()
     if (window.isEmpty()) {
         plain = std::make_unique<QDialog>();
         dialog = plain.get();
+        new QLineEdit(dialog); // something to hold the focus, as in the others
     } else {
         for (QDialog *form : {static_cast<QDialog *>(Form1), static_cast<QDialog *>(Form2),
                               static_cast<QDialog *>(Form3), static_cast<QDialog *>(Form4),

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -329,7 +330,9 @@ void TestSalaryFileMenu::saveDialogAsksBeforeReplacing()
         question = box->text();
         box->button(answer)->click();
     });
-    dialog.accept();
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    QVERIFY(buttons && buttons->button(QDialogButtonBox::Save));
+    buttons->button(QDialogButtonBox::Save)->click();
 
     QVERIFY2(question.contains(QStringLiteral("year.ndfl")), qPrintable(question));
     QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
