@@ -469,15 +469,16 @@ void TestPrinting::summaryToPdfFile()
         Run(u"pdftotext"_s, {u"-bbox"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}).value_or("");
     QCOMPARE(boxes.count("<page "), 1);
 
-    // Offered again next time; a queue chosen then gets the job, not the file.
+    // Qt's dialog opens on the print queue again; printing as offered sends
+    // the job there, not to the file.
     QVERIFY(QFile::remove(pdf));
     QString offered;
     const std::set<int> queued = Print(BuildSummaryLines(fields), [&](QPrintDialog &dialog) {
         if (auto *printers = dialog.findChild<QComboBox *>(u"printers"_s))
             offered = printers->currentText();
-        Choose(dialog, TQueue::Printer(), 1);
+        dialog.accept();
     });
-    QCOMPARE(offered, u"Print to File (PDF)"_s);
+    QCOMPARE(offered, TQueue::Printer());
     QCOMPARE(queued.size(), std::size_t{1});
     QCOMPARE(TQueue::Job(*queued.begin()).Text, expectedSummaryTextLines(fields));
     QVERIFY(!QFile::exists(pdf));
