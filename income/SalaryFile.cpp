@@ -292,8 +292,8 @@ QByteArray SalaryFileBytes(const TIncomeTable &table)
             firstRefused = line;
     }
     if (firstRefused < LinesRead)
-        refuseCell(firstRefused % TIncomeTable::Months + 1,
-                   firstRefused / TIncomeTable::Months + 1, cellOfLine(table, firstRefused));
+        refuseCell(firstRefused % TIncomeTable::Months + 1, firstRefused / TIncomeTable::Months + 1,
+                   cellOfLine(table, firstRefused));
     return bytes;
 }
 

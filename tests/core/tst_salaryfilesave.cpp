@@ -222,9 +222,9 @@ void TestSalaryFileSave::roundTrip_data()
     {
         QStringList cells = empty;
         cells[5] = QString(5000, u'9');
-        QTest::newRow("a long line")
-            << cells << QByteArray("\r\n").repeated(5) + QByteArray(5000, '9') +
-                            QByteArray("\r\n").repeated(Lines - 5);
+        QTest::newRow("a long line") << cells
+                                     << QByteArray("\r\n").repeated(5) + QByteArray(5000, '9') +
+                                            QByteArray("\r\n").repeated(Lines - 5);
     }
 }
 
@@ -269,7 +269,7 @@ void TestSalaryFileSave::unencodableCharacter_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown"); // the character as the message names it
-    QTest::addColumn<QString>("cell"); // the cell as the message names it
+    QTest::addColumn<QString>("cell");  // the cell as the message names it
 
     QTest::newRow("CJK in January's salary")
         << 1 << 1 << u"1中0"_s << u"«中» (U+4E2D)"_s << u"«Оклад» за январь"_s;
@@ -367,8 +367,7 @@ void TestSalaryFileSave::failure()
     case TFailure::FileNotWritable:
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                  QFileDevice::WriteOther |
-                                                  QFileDevice::ExeOther));
+                                                  QFileDevice::WriteOther | QFileDevice::ExeOther));
         break;
     case TFailure::DiskFull:
         break;
@@ -377,10 +376,10 @@ void TestSalaryFileSave::failure()
         QVERIFY(QFile::exists(old) || writeBytes(old, oldBytes));
         const QFileDevice::Permissions readable =
             QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup;
-        QVERIFY(QFile::setPermissions(
-            old, failure == TFailure::FileNotWritable
-                     ? readable
-                     : readable | QFileDevice::WriteOwner | QFileDevice::WriteOther));
+        QVERIFY(QFile::setPermissions(old, failure == TFailure::FileNotWritable
+                                               ? readable
+                                               : readable | QFileDevice::WriteOwner |
+                                                     QFileDevice::WriteOther));
     }
 
     bool ok = false;
@@ -410,8 +409,7 @@ void TestSalaryFileSave::failure()
             return error.toUtf8() + '\n' +
                    (fileBytes(old) == oldBytes ? "old file intact" : "old file changed") + '\n' +
                    (listing(folder) == before ? "folder as before" : "folder changed: ") +
-                   (listing(folder) == before ? QByteArray()
-                                              : listing(folder).join(u' ').toUtf8());
+                   (listing(folder) == before ? QByteArray() : listing(folder).join(u' ').toUtf8());
         },
         ok);
     QVERIFY(ok);

@@ -377,23 +377,21 @@ void TestSalaryFileMenu::saveCancelled()
 
     triggerAction(menuItem("N11"));
 
-    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-             QStringList());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     QCOMPARE(m_errors, QStringList());
     QVERIFY(isSampleYear(Form1->Table));
 }
 
 void TestSalaryFileMenu::failedSave_data()
 {
-    QTest::addColumn<QString>("name");     // in a fresh folder that holds year.ndfl
-    QTest::addColumn<QString>("bad");      // a cell's text, for January's bonus
-    QTest::addColumn<QString>("error");    // %1: the file's full name
+    QTest::addColumn<QString>("name");  // in a fresh folder that holds year.ndfl
+    QTest::addColumn<QString>("bad");   // a cell's text, for January's bonus
+    QTest::addColumn<QString>("error"); // %1: the file's full name
 
     QTest::newRow("name of a folder")
         << QStringLiteral("folder.ndfl") << QString() << QStringLiteral("File access denied.");
-    QTest::newRow("folder gone since the dialog")
-        << QStringLiteral("gone/year.ndfl") << QString()
-        << QStringLiteral("Invalid file name - %1.");
+    QTest::newRow("folder gone since the dialog") << QStringLiteral("gone/year.ndfl") << QString()
+                                                  << QStringLiteral("Invalid file name - %1.");
     QTest::newRow("a character windows-1251 lacks")
         << QStringLiteral("year.ndfl") << QStringLiteral("12ä")
         << QStringLiteral("Сумму «Премия» за январь нельзя записать в файл: символ «ä» (U+00E4) "
@@ -411,7 +409,8 @@ void TestSalaryFileMenu::failedSave()
     const QString old = folder.filePath(QStringLiteral("year.ndfl"));
     writeBytes(old, "old bytes");
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder.ndfl")));
-    const QStringList before = QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    const QStringList before =
+        QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     Form1->Table.FillSampleYear();
     if (!bad.isEmpty())
         Form1->Table.SetCell(1, 2, bad);
@@ -421,7 +420,8 @@ void TestSalaryFileMenu::failedSave()
 
     triggerAction(menuItem("N11"));
 
-    QCOMPARE(m_errors, QStringList{error.contains(QStringLiteral("%1")) ? error.arg(target) : error});
+    QCOMPARE(m_errors,
+             QStringList{error.contains(QStringLiteral("%1")) ? error.arg(target) : error});
     QCOMPARE(fileBytes(old), QByteArray("old bytes"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
     QCOMPARE(cellsOf(Form1->Table), cells);
