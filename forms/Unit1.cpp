@@ -243,13 +243,19 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
     const std::optional<QString> typed = typedText(key);
     if (!typed)
         return false;
-    if (!isAcceptedText(*typed))
+    const QModelIndex current = StringGrid1->currentIndex();
+    const bool cellNotEdited =
+        target == StringGrid1 && current.isValid() && !StringGrid1->indexWidget(current);
+    if (!isAcceptedText(*typed)) {
+        // A refused character that prints still opens the editor, its text
+        // all selected, and changes nothing; Enter and Escape open nothing.
+        if (cellNotEdited && typed->front().isPrint())
+            StringGrid1->edit(current);
         return true;
+    }
     // The view leaves Backspace alone; on a cell not being edited it opens
     // the editor, all selected, and so empties the cell.
-    const QModelIndex current = StringGrid1->currentIndex();
-    if (target == StringGrid1 && key.key() == Qt::Key_Backspace && current.isValid() &&
-        !StringGrid1->indexWidget(current)) {
+    if (cellNotEdited && key.key() == Qt::Key_Backspace) {
         StringGrid1->edit(current);
         if (QWidget *editor = StringGrid1->indexWidget(current))
             QCoreApplication::sendEvent(editor, event);
@@ -281,16 +287,6 @@ void TForm1::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         Guarded([this] { Edition::EntryWindowShown(*this); });
-}
-
-void TForm1::keyPressEvent(QKeyEvent *event)
-{
-    // The window has no cancel button, so Escape does not close it.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TForm1::moveToNextCell(bool forward)

@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -145,7 +147,11 @@ QString messageForErrno(int error, const QString &fileName)
     case EACCES:
     case EPERM:
     case EISDIR:
+    case EROFS:
         return QStringLiteral("File access denied");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Disk full");
     default:
         return QStringLiteral("I/O error %1").arg(error);
     }
@@ -168,6 +174,44 @@ public:
 private:
     int m_fd;
 };
+
+// Qt's file classes keep the system's error number in errno but do not
+// return it; a failure that left none is an I/O error.
+int lastError()
+{
+    return errno != 0 ? errno : EIO;
+}
+
+// Whether the text alone comes back unchanged from its line of a salary file.
+bool survivesAsLine(const QString &text)
+{
+    if (text.contains(u'\n') || text.contains(u'\r'))
+        return false;
+    QStringEncoder encode(SalaryFileCodePage().constData());
+    const QByteArray line = encode(text);
+    TIncomeTable back;
+    ReadSalaryBytes(line, back);
+    return !encode.hasError() && back.Cell(1, 1) == text;
+}
+
+[[noreturn]] void refuseCell(int month, int kind, const QString &text)
+{
+    QString character = QStringLiteral("?");
+    for (const char32_t code : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&code, 1);
+        if (survivesAsLine(one))
+            continue;
+        character = QStringLiteral("U+%1").arg(uint(code), 4, 16, QChar(u'0')).toUpper();
+        if (QChar::isPrint(code))
+            character = QStringLiteral("«%1» (%2)").arg(one, character);
+        break;
+    }
+    throw EEncodingError(
+        QStringLiteral("Сумму «%1» за %2 нельзя записать в файл: символ %3 не записывается в "
+                       "кодировке %4")
+            .arg(TIncomeTable::KindCaption(kind), TIncomeTable::MonthCaption(month).toLower(),
+                 character, QString::fromLatin1(SalaryFileCodePage())));
+}
 
 } // namespace
 
@@ -221,6 +265,61 @@ void ReadSalaryBytes(const QByteArray &bytes, TIncomeTable &table)
     LineStore lines(table);
     lines.feed(bytes.constData(), size_t(bytes.size()));
     lines.finish();
+}
+
+QByteArray SalaryFileBytes(const TIncomeTable &table)
+{
+    // Line n of the file, from 0, is month n mod 12 of kind n div 12.
+    const auto cellOfLine = [](const TIncomeTable &cells, int line) -> const QString & {
+        return cells.Cell(line % TIncomeTable::Months + 1, line / TIncomeTable::Months + 1);
+    };
+    QStringEncoder encode(SalaryFileCodePage().constData());
+    QByteArray bytes;
+    int firstRefused = LinesRead;
+    for (int line = 0; line < LinesRead; ++line) {
+        bytes += encode(cellOfLine(table, line));
+        bytes += "\r\n";
+        if (encode.hasError() && firstRefused == LinesRead)
+            firstRefused = line;
+    }
+    // Read back as the reader reads it, so that nothing the reader would
+    // change (a character the code page lacks, a line end in a cell) is
+    // written.
+    TIncomeTable back;
+    ReadSalaryBytes(bytes, back);
+    for (int line = 0; line < firstRefused; ++line) {
+        if (cellOfLine(back, line) != cellOfLine(table, line))
+            firstRefused = line;
+    }
+    if (firstRefused < LinesRead)
+        refuseCell(firstRefused % TIncomeTable::Months + 1, firstRefused / TIncomeTable::Months + 1,
+                   cellOfLine(table, firstRefused));
+    return bytes;
+}
+
+void WriteSalaryFile(const QString &fileName, const TIncomeTable &table)
+{
+    const QByteArray bytes = SalaryFileBytes(table);
+    const auto fail = [&fileName](int error) {
+        throw EInOutError(messageForErrno(error, fileName));
+    };
+
+    // QSaveFile turns a folder down without an error number.
+    if (QFileInfo(fileName).isDir())
+        fail(EISDIR);
+    // The bytes go to a new file beside the old one, which is replaced only
+    // once they are all written. Unbuffered, so that a failed write reports
+    // its own error number.
+    QSaveFile file(fileName);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(lastError());
+    errno = 0;
+    if (file.write(bytes) != bytes.size())
+        fail(lastError());
+    errno = 0;
+    if (!file.commit())
+        fail(lastError());
 }
 
 QByteArray SalaryFileCodePage()

@@ -17,6 +17,16 @@ void ReadSalaryFile(const QString &fileName, TIncomeTable &table);
 // The same for bytes already in memory (standard input of the command line).
 void ReadSalaryBytes(const QByteArray &bytes, TIncomeTable &table);
 
-// The 8-bit code page salary files are decoded with: the one the user's locale
+// Writes the table as a salary file that ReadSalaryFile reads back to the
+// same table: the 84 cells in the reader's order, each followed by CR LF, in
+// SalaryFileCodePage(). The file is replaced whole or not at all. Throws
+// EEncodingError, before anything is written, when a cell holds a character
+// the file cannot carry, and EInOutError when the file cannot be written.
+void WriteSalaryFile(const QString &fileName, const TIncomeTable &table);
+
+// The bytes WriteSalaryFile writes.
+QByteArray SalaryFileBytes(const TIncomeTable &table);
+
+// The 8-bit code page salary files are decoded and encoded with: the one the user's locale
 // names, or windows-1251 when the locale names none (UTF-8, ASCII).
 QByteArray SalaryFileCodePage();

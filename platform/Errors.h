@@ -32,8 +32,14 @@ public:
     using AppError::AppError;
 };
 
-// A salary file that cannot be opened, read or closed.
+// A salary file that cannot be opened, read, written or closed.
 class EInOutError final : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// A text that a file's code page cannot carry.
+class EEncodingError final : public AppError {
 public:
     using AppError::AppError;
 };

@@ -6,17 +6,18 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/OpenDialog.h"
+#include "platform/gui/SaveDialog.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace {
 
-// The main window's handlers of the two income commands.
+// The main window's handlers of the income commands.
 class TIncomeEntryCommands final : public QObject {
 public:
-    TIncomeEntryCommands(TForm6 &mainWindow, TOpenDialog &openDialog)
-        : QObject(&mainWindow), OpenDialog1(openDialog)
+    TIncomeEntryCommands(TForm6 &mainWindow, TOpenDialog &openDialog, TSaveDialog &saveDialog)
+        : QObject(&mainWindow), OpenDialog1(openDialog), SaveDialog1(saveDialog)
     {
         setObjectName(QStringLiteral("IncomeEntryCommands"));
     }
@@ -33,8 +34,16 @@ public:
         Form1->predv(0);
     }
 
+    void N11Click()
+    {
+        if (!SaveDialog1.Execute())
+            return;
+        WriteSalaryFile(SaveDialog1.FileName, Form1->Table);
+    }
+
 private:
     TOpenDialog &OpenDialog1;
+    TSaveDialog &SaveDialog1;
 };
 
 } // namespace
@@ -58,7 +67,11 @@ void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
     auto *openDialog = new TOpenDialog(&mainWindow);
     openDialog->setObjectName(QStringLiteral("OpenDialog1"));
     openDialog->Filter = QStringLiteral("файлы зарплаты (*.ndfl)|*.ndfl|все файлы|*.*");
-    auto *commands = new TIncomeEntryCommands(mainWindow, *openDialog);
+    auto *saveDialog = new TSaveDialog(&mainWindow);
+    saveDialog->setObjectName(QStringLiteral("SaveDialog1"));
+    saveDialog->Filter = openDialog->Filter;
+    saveDialog->DefaultExt = QStringLiteral("ndfl");
+    auto *commands = new TIncomeEntryCommands(mainWindow, *openDialog, *saveDialog);
 
     QMenu *N7 = workMenu.addMenu(QStringLiteral("Ввод сумм дох., получ. за нал. период"));
     N7->setObjectName(QStringLiteral("N7"));
@@ -71,6 +84,10 @@ void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
     QAction *N9 = N7->addAction(QStringLiteral("Ввод сумм доходов из файла"));
     N9->setObjectName(QStringLiteral("N9"));
     ConnectHandler(N9, &QAction::triggered, commands, &TIncomeEntryCommands::N9Click);
+
+    QAction *N11 = N7->addAction(QStringLiteral("Сохранение сумм доходов в файл"));
+    N11->setObjectName(QStringLiteral("N11"));
+    ConnectHandler(N11, &QAction::triggered, commands, &TIncomeEntryCommands::N11Click);
 }
 
 void Edition::EntryWindowShown(TForm1 &) {}

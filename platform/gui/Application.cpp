@@ -4,11 +4,34 @@
 #include "platform/gui/ErrorDisplay.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QRect>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+
+namespace {
+
+// None of the tool windows has a cancel button, so Escape, which a dialog
+// takes for one, closes none of them. Keys their controls use stay theirs.
+class TEscapeKeeper final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -65,4 +88,5 @@ void SetUpToolWindow(QDialog &window, const char *name, const QString &title, QS
     else
         window.resize(clientSize);
     CentreOnDesktop(window);
+    window.installEventFilter(new TEscapeKeeper(&window));
 }

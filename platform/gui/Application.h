@@ -40,6 +40,7 @@ void CentreOnDesktop(QWidget &window);
 enum class TWindowSizing { Fixed, Resizable };
 
 // The frame of every window but the main one: a tool window with a close
-// button only, its client area of `clientSize`, centred on the desktop.
+// button only, its client area of `clientSize`, centred on the desktop;
+// Escape does not close it.
 void SetUpToolWindow(QDialog &window, const char *name, const QString &title, QSize clientSize,
                      TWindowSizing sizing);

@@ -39,10 +39,10 @@ bool TOpenDialog::Execute()
     return true;
 }
 
-QStringList TOpenDialog::NameFilters() const
+QStringList QtNameFilters(const QString &filter)
 {
     QStringList filters;
-    const QStringList parts = Filter.split(u'|');
+    const QStringList parts = filter.split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString &description = parts.at(i);
         QStringList patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
@@ -57,6 +57,11 @@ QStringList TOpenDialog::NameFilters() const
         filters.append(description.endsWith(shown) ? description : description + u' ' + shown);
     }
     return filters;
+}
+
+QStringList TOpenDialog::NameFilters() const
+{
+    return QtNameFilters(Filter);
 }
 
 void TOpenDialog::Configure(QFileDialog &dialog) const

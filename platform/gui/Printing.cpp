@@ -89,8 +89,9 @@ void PrintTextLines(QPrinter &printer, const QStringList &lines, const QString &
     printer.setDocName(QString());
     printer.setFullPage(false);
     // The printer may have left the system since it was chosen; the job would
-    // then vanish without a word.
-    const bool present = !QPrinterInfo::printerInfo(printer.printerName()).isNull();
+    // then vanish without a word. A PDF file needs no printer.
+    const bool present = printer.outputFormat() == QPrinter::PdfFormat ||
+                         !QPrinterInfo::printerInfo(printer.printerName()).isNull();
     QPainter painter;
     if (!present || !printer.isValid() || !painter.begin(&printer))
         throw EPrinter(QStringLiteral("Printer selected is not valid"));
@@ -114,7 +115,8 @@ void PrintLinesWithDialog(QWidget *owner, const QStringList &lines)
     QPrinter &printer = RunPrinter();
 
     QPrintDialog dialog(&printer, owner);
-    dialog.setOptions({}); // printer and copies only
+    // Printer and copies, and Qt's own PDF output beside the print queues.
+    dialog.setOptions(QPrintDialog::PrintToFile);
     if (dialog.exec() != QDialog::Accepted)
         return;
 

@@ -369,19 +369,21 @@ void TestEntryWindow::keyFilter_data()
     QTest::addColumn<QString>("cell");
     QTest::addColumn<bool>("editorOpen");
 
+    // A refused character that prints opens the editor, its text all
+    // selected, and changes nothing.
     const QString kept = QStringLiteral("180000");
     QTest::newRow("digit replaces the amount")
         << false << QList<int>{'5'} << QStringLiteral("5") << true;
     QTest::newRow("digits") << false << QList<int>{'4', '0', '2'} << QStringLiteral("402") << true;
     QTest::newRow("backspace empties the cell")
         << false << QList<int>{Qt::Key_Backspace} << QString() << true;
-    QTest::newRow("minus") << false << QList<int>{'-'} << kept << false;
-    QTest::newRow("plus") << false << QList<int>{'+'} << kept << false;
-    QTest::newRow("comma and point") << false << QList<int>{',', '.'} << kept << false;
-    QTest::newRow("latin letter") << false << QList<int>{'a'} << kept << false;
-    QTest::newRow("cyrillic letter") << false << QList<int>{u'ж'} << kept << false;
-    QTest::newRow("arabic-indic digit") << false << QList<int>{0x0663} << kept << false;
-    QTest::newRow("space") << false << QList<int>{' '} << kept << false;
+    QTest::newRow("minus") << false << QList<int>{'-'} << kept << true;
+    QTest::newRow("plus") << false << QList<int>{'+'} << kept << true;
+    QTest::newRow("comma and point") << false << QList<int>{',', '.'} << kept << true;
+    QTest::newRow("latin letter") << false << QList<int>{'a'} << kept << true;
+    QTest::newRow("cyrillic letter") << false << QList<int>{u'ж'} << kept << true;
+    QTest::newRow("arabic-indic digit") << false << QList<int>{0x0663} << kept << true;
+    QTest::newRow("space") << false << QList<int>{' '} << kept << true;
     QTest::newRow("Enter") << false << QList<int>{Qt::Key_Return} << kept << false;
     QTest::newRow("keypad Enter") << false << QList<int>{Qt::Key_Enter} << kept << false;
     QTest::newRow("Escape") << false << QList<int>{Qt::Key_Escape} << kept << false;
@@ -430,6 +432,9 @@ void TestEntryWindow::keyFilter()
     QCOMPARE(editor != nullptr, editorOpen);
     if (editor)
         QCOMPARE(editor->text(), cell);
+    // An editor that opened on the cell and took nothing shows it selected.
+    if (editor && !editing && cell == u"180000")
+        QCOMPARE(editor->selectedText(), cell);
     QCOMPARE(Form1->StringGrid1->currentIndex().row(), 3);
     QVERIFY(Form1->isVisible());
     QVERIFY(m_messages.isEmpty());

@@ -1,6 +1,6 @@
 // Printing through the real print dialog into a print queue of the test run's
 // own print system (tools/test-printers.sh): what the queue received is read
-// back from its spool.
+// back from its spool. The same dialog also prints to a PDF file.
 
 #include "forms/Startup.h"
 #include "forms/Unit1.h"
@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -100,6 +101,19 @@ void Choose(QPrintDialog &dialog, const QString &printer, int copies)
     dialog.accept();
 }
 
+// Chooses Qt's own PDF output, the last entry of the dialog's list, and a
+// file for it, and presses "Print".
+void ChoosePdf(QPrintDialog &dialog, const QString &file)
+{
+    auto *printers = dialog.findChild<QComboBox *>(u"printers"_s);
+    auto *fileName = dialog.findChild<QLineEdit *>(u"filename"_s);
+    if (printers && fileName) {
+        printers->setCurrentIndex(printers->count() - 1);
+        fileName->setText(file);
+    }
+    dialog.accept();
+}
+
 struct TPrintedJob {
     int Id = 0;
     QString Printer;
@@ -150,6 +164,20 @@ std::optional<QByteArray> Run(const QString &program, const QStringList &argumen
     return process.readAllStandardOutput();
 }
 
+// The non-empty lines of a PDF file as text extraction reads them.
+QStringList PdfTextLines(const QString &pdf)
+{
+    const QString text = QString::fromUtf8(
+        Run(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}).value_or(""));
+    QStringList lines;
+    for (const QString &line : text.split(u'\n')) {
+        const QString trimmed = QString(line).remove(u'\f');
+        if (!trimmed.isEmpty())
+            lines << trimmed;
+    }
+    return lines;
+}
+
 class TQueue {
 public:
     static bool Available() { return !Printer().isEmpty(); }
@@ -193,13 +221,7 @@ public:
         job.Printer =
             QString::fromUtf8(attributes[QByteArrayLiteral("job-printer-uri")]).section(u'/', -1);
         const QString data = spool.filePath(u"d%1-001"_s.arg(id, 5, 10, QChar(u'0')));
-        const QString text = QString::fromUtf8(
-            Run(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, data, u"-"_s}).value_or(""));
-        for (const QString &line : text.split(u'\n')) {
-            const QString trimmed = QString(line).remove(u'\f');
-            if (!trimmed.isEmpty())
-                job.Text << trimmed;
-        }
+        job.Text = PdfTextLines(data);
         job.WordBoxes =
             Run(u"pdftotext"_s, {u"-bbox"_s, u"-enc"_s, u"UTF-8"_s, data, u"-"_s}).value_or("");
         return job;
@@ -258,6 +280,8 @@ private slots:
     void summaryReachesTheQueue_data();
     void summaryReachesTheQueue();
     void summaryLayoutOnPaper();
+    void summaryToPdfFile_data();
+    void summaryToPdfFile();
     void cancelPrintsNothing();
     void choiceStaysForTheNextPrint();
     void printerThatCannotBeOpened();
@@ -340,10 +364,12 @@ void TestPrinting::dialogOffersPrinterAndCopies()
     QCOMPARE(shown, 1);
     QCOMPARE(parent, &m_owner);
     QVERIFY(modal);
-    // No page range, no selection, no current page, no print to file.
-    QCOMPARE(options, QPrintDialog::PrintDialogOptions());
+    // No page range, no selection, no current page; the PDF output last.
+    QCOMPARE(options, QPrintDialog::PrintDialogOptions(QPrintDialog::PrintToFile));
     QStringList printers = QPrinterInfo::availablePrinterNames();
     printers.sort();
+    offered.removeAll(QString()); // the separator
+    QCOMPARE(offered.takeLast(), u"Print to File (PDF)"_s);
     offered.sort();
     QCOMPARE(offered, printers);
     // At first the system's default printer.
@@ -419,6 +445,43 @@ void TestPrinting::summaryLayoutOnPaper()
     // Arial 10 pt: ascent plus descent is 1.117 of the size.
     const double height = lineStarts[0].Bottom - lineStarts[0].Top;
     QVERIFY2(height > 11.0 && height < 11.4, qPrintable(QString::number(height)));
+}
+
+void TestPrinting::summaryToPdfFile_data()
+{
+    summaryReachesTheQueue_data();
+}
+
+// The page goes to a file instead of a queue, the same lines on it.
+void TestPrinting::summaryToPdfFile()
+{
+    QFETCH(TFields, fields);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(u"НДФЛ.pdf"_s);
+
+    const std::set<int> jobs =
+        Print(BuildSummaryLines(fields), [&](QPrintDialog &dialog) { ChoosePdf(dialog, pdf); });
+
+    QCOMPARE(m_errors, QStringList());
+    QVERIFY(jobs.empty());
+    QCOMPARE(PdfTextLines(pdf), expectedSummaryTextLines(fields));
+    const QByteArray boxes =
+        Run(u"pdftotext"_s, {u"-bbox"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}).value_or("");
+    QCOMPARE(boxes.count("<page "), 1);
+
+    // Qt's dialog opens on the print queue again; printing as offered sends
+    // the job there, not to the file.
+    QVERIFY(QFile::remove(pdf));
+    QString offered;
+    const std::set<int> queued = Print(BuildSummaryLines(fields), [&](QPrintDialog &dialog) {
+        if (auto *printers = dialog.findChild<QComboBox *>(u"printers"_s))
+            offered = printers->currentText();
+        dialog.accept();
+    });
+    QCOMPARE(offered, TQueue::Printer());
+    QCOMPARE(queued.size(), std::size_t{1});
+    QCOMPARE(TQueue::Job(*queued.begin()).Text, expectedSummaryTextLines(fields));
+    QVERIFY(!QFile::exists(pdf));
 }
 
 void TestPrinting::cancelPrintsNothing()

@@ -1,26 +1,57 @@
-// The main window's income commands of the full program: manual entry, and
-// reading a salary file through the open dialog into the entry window.
+// The main window's income commands of the full program: manual entry,
+// reading a salary file through the open dialog into the entry window, and
+// saving the table through the save dialog.
 
 #include "forms/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"
+#include "income/SalaryFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/OpenDialog.h"
+#include "platform/gui/SaveDialog.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
 const QString DataDir = QStringLiteral(MONTHTAX_TEST_DATA "/gui/");
+
+QByteArray fileBytes(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList cellsOf(const TIncomeTable &table)
+{
+    QStringList cells;
+    for (int month = 1; month <= TIncomeTable::Months; ++month) {
+        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)
+            cells << table.Cell(month, kind);
+    }
+    return cells;
+}
 
 } // namespace
 
@@ -42,6 +73,16 @@ private slots:
     void failedOpen_data();
     void failedOpen();
     void fileReadKeepsManualWidths();
+
+    void saveDialogSettings();
+    void saveDialogAddsTheExtension_data();
+    void saveDialogAddsTheExtension();
+    void saveDialogAsksBeforeReplacing_data();
+    void saveDialogAsksBeforeReplacing();
+    void saveAndReadBack();
+    void saveCancelled();
+    void failedSave_data();
+    void failedSave();
 
 private:
     QStringList m_errors;
@@ -72,12 +113,14 @@ void TestSalaryFileMenu::menuItems()
     QVERIFY(N7->menu());
 
     const QList<QAction *> entries = N7->menu()->actions();
-    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.size(), 3);
     QCOMPARE(entries[0]->objectName(), u"N5");
     QCOMPARE(entries[0]->text(), u"Ввод сумм доходов вручную");
     QCOMPARE(entries[1]->objectName(), u"N9");
     QCOMPARE(entries[1]->text(), u"Ввод сумм доходов из файла");
-    for (const QAction *item : {N7, entries[0], entries[1]}) {
+    QCOMPARE(entries[2]->objectName(), u"N11");
+    QCOMPARE(entries[2]->text(), u"Сохранение сумм доходов в файл");
+    for (const QAction *item : {N7, entries[0], entries[1], entries[2]}) {
         QVERIFY(item->isEnabled());
         QVERIFY(item->shortcut().isEmpty());
     }
@@ -209,6 +252,179 @@ void TestSalaryFileMenu::fileReadKeepsManualWidths()
     QVERIFY(Form1->isVisible());
     QCOMPARE(columnWidths(), Wide);
     QCOMPARE(Form1->Table.EmptyCellCount(), 1); // the file's cells, not the sample year
+}
+
+void TestSalaryFileMenu::saveDialogSettings()
+{
+    auto *SaveDialog1 = Form6->findChild<TSaveDialog *>(QStringLiteral("SaveDialog1"));
+    QVERIFY(SaveDialog1);
+    QCOMPARE(SaveDialog1->Filter, u"файлы зарплаты (*.ndfl)|*.ndfl|все файлы|*.*");
+    QCOMPARE(SaveDialog1->DefaultExt, u"ndfl");
+
+    QFileDialog dialog;
+    SaveDialog1->Configure(dialog);
+    const QStringList filters{QStringLiteral("файлы зарплаты (*.ndfl)"),
+                              QStringLiteral("все файлы (*)")};
+    QCOMPARE(dialog.nameFilters(), filters);
+    QCOMPARE(dialog.selectedNameFilter(), filters[0]);
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
+    QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+void TestSalaryFileMenu::saveDialogAddsTheExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+
+    QTest::newRow("no extension") << QStringLiteral("зарплата") << QStringLiteral("зарплата.ndfl");
+    QTest::newRow("its extension") << QStringLiteral("year.ndfl") << QStringLiteral("year.ndfl");
+    QTest::newRow("another extension") << QStringLiteral("year.txt") << QStringLiteral("year.txt");
+}
+
+void TestSalaryFileMenu::saveDialogAddsTheExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QTemporaryDir folder;
+    auto *SaveDialog1 = Form6->findChild<TSaveDialog *>(QStringLiteral("SaveDialog1"));
+    QVERIFY(SaveDialog1);
+    QFileDialog dialog;
+    SaveDialog1->Configure(dialog);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(folder.path());
+    dialog.selectFile(typed);
+    QCOMPARE(dialog.selectedFiles(), QStringList{folder.filePath(chosen)});
+}
+
+void TestSalaryFileMenu::saveDialogAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("replace") << QMessageBox::Yes << true;
+    QTest::newRow("do not replace") << QMessageBox::No << false;
+}
+
+void TestSalaryFileMenu::saveDialogAsksBeforeReplacing()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, accepted);
+    QTemporaryDir folder;
+    const QString existing = folder.filePath(QStringLiteral("year.ndfl"));
+    writeBytes(existing, "old");
+    auto *SaveDialog1 = Form6->findChild<TSaveDialog *>(QStringLiteral("SaveDialog1"));
+    QVERIFY(SaveDialog1);
+    QFileDialog dialog;
+    SaveDialog1->Configure(dialog);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(folder.path());
+    dialog.selectFile(QStringLiteral("year"));
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QString question;
+    QTimer::singleShot(0, &dialog, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        question = box->text();
+        box->button(answer)->click();
+    });
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    QVERIFY(buttons && buttons->button(QDialogButtonBox::Save));
+    buttons->button(QDialogButtonBox::Save)->click();
+
+    QVERIFY2(question.contains(QStringLiteral("year.ndfl")), qPrintable(question));
+    QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+    QCOMPARE(dialog.isVisible(), !accepted);
+    QCOMPARE(fileBytes(existing), QByteArray("old"));
+}
+
+void TestSalaryFileMenu::saveAndReadBack()
+{
+    TOpenDialog::SetNextResult(DataDir + QStringLiteral("sample-year.ndfl"));
+    menuItem("N9")->trigger();
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("год.ndfl"));
+
+    // As read, the table saves to the very bytes it came from.
+    TSaveDialog::SetNextResult(saved);
+    triggerAction(menuItem("N11"));
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(fileBytes(saved), fileBytes(DataDir + QStringLiteral("sample-year.ndfl")));
+
+    // Corrected in the grid, saved over the old file, and read again.
+    Form1->Table.SetCell(2, 3, QStringLiteral("4500"));
+    Form1->Table.SetCell(12, 7, QString());
+    const QStringList corrected = cellsOf(Form1->Table);
+    TSaveDialog::SetNextResult(saved);
+    triggerAction(menuItem("N11"));
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(cellsOf(Form1->Table), corrected);
+
+    TOpenDialog::SetNextResult(saved);
+    menuItem("N9")->trigger();
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(cellsOf(Form1->Table), corrected);
+    QCOMPARE(fileBytes(saved).size(), 358 + 3 - 1); // "4500" for "0", December's last empty
+}
+
+void TestSalaryFileMenu::saveCancelled()
+{
+    Form1->Table.FillSampleYear();
+    QTemporaryDir folder;
+    TSaveDialog::SetNextResult(std::nullopt);
+
+    triggerAction(menuItem("N11"));
+
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QCOMPARE(m_errors, QStringList());
+    QVERIFY(isSampleYear(Form1->Table));
+}
+
+void TestSalaryFileMenu::failedSave_data()
+{
+    QTest::addColumn<QString>("name");  // in a fresh folder that holds year.ndfl
+    QTest::addColumn<QString>("bad");   // a cell's text, for January's bonus
+    QTest::addColumn<QString>("error"); // %1: the file's full name
+
+    QTest::newRow("name of a folder")
+        << QStringLiteral("folder.ndfl") << QString() << QStringLiteral("File access denied.");
+    QTest::newRow("folder gone since the dialog") << QStringLiteral("gone/year.ndfl") << QString()
+                                                  << QStringLiteral("Invalid file name - %1.");
+    QTest::newRow("a character windows-1251 lacks")
+        << QStringLiteral("year.ndfl") << QStringLiteral("12ä")
+        << QStringLiteral("Сумму «Премия» за январь нельзя записать в файл: символ «ä» (U+00E4) "
+                          "не записывается в кодировке windows-1251.");
+}
+
+void TestSalaryFileMenu::failedSave()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, bad);
+    QFETCH(QString, error);
+    if (SalaryFileCodePage() != "windows-1251" && !bad.isEmpty())
+        QSKIP("the locale names another code page");
+    QTemporaryDir folder;
+    const QString old = folder.filePath(QStringLiteral("year.ndfl"));
+    writeBytes(old, "old bytes");
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder.ndfl")));
+    const QStringList before =
+        QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    Form1->Table.FillSampleYear();
+    if (!bad.isEmpty())
+        Form1->Table.SetCell(1, 2, bad);
+    const QStringList cells = cellsOf(Form1->Table);
+    const QString target = folder.filePath(name);
+    TSaveDialog::SetNextResult(target);
+
+    triggerAction(menuItem("N11"));
+
+    QCOMPARE(m_errors,
+             QStringList{error.contains(QStringLiteral("%1")) ? error.arg(target) : error});
+    QCOMPARE(fileBytes(old), QByteArray("old bytes"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    QCOMPARE(cellsOf(Form1->Table), cells);
 }
 
 QTEST_MAIN(TestSalaryFileMenu)

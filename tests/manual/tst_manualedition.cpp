@@ -75,7 +75,9 @@ void TestManualEdition::menuHasOneIncomeCommand()
 {
     QVERIFY(!menuItem("N5"));
     QVERIFY(!menuItem("N9"));
+    QVERIFY(!menuItem("N11"));
     QVERIFY(!Form6->findChild<QObject *>(QStringLiteral("OpenDialog1")));
+    QVERIFY(!Form6->findChild<QObject *>(QStringLiteral("SaveDialog1")));
 
     QAction *N7 = menuItem("N7");
     QVERIFY(N7);

@@ -2,7 +2,7 @@
 # Installs the build into a temporary prefix and checks what a desktop needs:
 # the three programs, the desktop entries, the icon in the hicolor sizes and
 # metainfo that validates. Also checks that monthtax-manual carries nothing of
-# the salary file reader.
+# the salary file reader and writer.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -37,8 +37,8 @@ done
 desktop-file-validate "$prefix"/share/applications/*.desktop || status=1
 appstreamcli validate --no-net "$prefix/share/metainfo/org.monthtax.MonthTax.metainfo.xml" || status=1
 
-if nm -C "$prefix/bin/monthtax-manual" 2>/dev/null | grep -q -i -E 'ReadSalary|SalaryFile|OpenDialog'; then
-    echo "monthtax-manual links the salary file reader"
+if nm -C "$prefix/bin/monthtax-manual" 2>/dev/null | grep -q -i -E 'ReadSalary|WriteSalary|SalaryFile|OpenDialog|SaveDialog'; then
+    echo "monthtax-manual links the salary file reader or writer"
     status=1
 fi
 "$prefix/bin/monthtax-cli" --version >/dev/null || { echo "monthtax-cli does not run"; status=1; }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+// The file-save dialog of a window: the same filter form as TOpenDialog, a
+// default extension added to a name typed without one, and a question
+// before an existing file is replaced.
+class TSaveDialog final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TSaveDialog(QWidget *owner);
+
+    // "файлы (*.txt)|*.txt|все файлы|*.*"
+    QString Filter;
+    // Without the dot: "txt".
+    QString DefaultExt;
+
+    // Runs the dialog modal; true with FileName set when the user chose a
+    // name, false when the dialog was cancelled.
+    bool Execute();
+    QString FileName;
+
+    // Applies the settings to a dialog; Execute shows a dialog set up this way.
+    void Configure(QFileDialog &dialog) const;
+
+    // Tests answer the next Execute, of any save dialog, in the user's place:
+    // the full file name, or std::nullopt for a cancelled dialog.
+    static void SetNextResult(std::optional<QString> fileName);
+};
