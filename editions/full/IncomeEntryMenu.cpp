@@ -8,9 +8,20 @@
 #include "platform/gui/OpenDialog.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
+#include <QStringList>
 
 namespace {
+
+// What the file command does once it has a name: the table is emptied, so a
+// failed read leaves only what was read before the failure.
+void readIntoEntryWindow(const QString &fileName)
+{
+    Form1->Table.Clear();
+    ReadSalaryFile(fileName, Form1->Table);
+    Form1->predv(0);
+}
 
 // The main window's handlers of the two income commands.
 class TIncomeEntryCommands final : public QObject {
@@ -29,8 +40,7 @@ public:
         Form1->Table.Clear();
         if (!OpenDialog1.Execute())
             return;
-        ReadSalaryFile(OpenDialog1.FileName, Form1->Table);
-        Form1->predv(0);
+        readIntoEntryWindow(OpenDialog1.FileName);
     }
 
 private:
@@ -74,3 +84,14 @@ void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
 }
 
 void Edition::EntryWindowShown(TForm1 &) {}
+
+// A file manager opens a salary file with its path as the first argument;
+// further ones are ignored. The full name is what the dialog would have given,
+// and what a message about the path names.
+void Edition::ProgramArgumentsGiven(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return;
+    const QString fileName = QFileInfo(arguments.first()).absoluteFilePath();
+    Guarded([&] { readIntoEntryWindow(fileName); });
+}
