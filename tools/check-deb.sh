@@ -47,6 +47,9 @@ for file in usr/bin/monthtax usr/bin/monthtax-manual usr/bin/monthtax-cli \
     usr/share/applications/org.monthtax.MonthTax.desktop \
     usr/share/applications/org.monthtax.MonthTaxManual.desktop \
     usr/share/metainfo/org.monthtax.MonthTax.metainfo.xml \
+    usr/share/mime/packages/org.monthtax.MonthTax.xml \
+    usr/share/doc/monthtax/copyright usr/share/doc/monthtax/changelog.gz \
+    usr/share/man/{,ru/}man1/{monthtax,monthtax-manual,monthtax-cli}.1.gz \
     usr/share/icons/hicolor/{16x16,24x24,32x32,48x48}/apps/org.monthtax.MonthTax.png; do
     grep -qx "./$file" <<<"$files" || fail "the package lacks /$file"
 done
