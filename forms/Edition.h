@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class QMenu;
 class TForm1;
 class TForm6;
@@ -14,5 +16,10 @@ void AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu);
 
 // Runs each time the income entry window becomes visible.
 void EntryWindowShown(TForm1 &entryWindow);
+
+// Runs once at start-up, when all windows exist and the main window is shown,
+// with the command line after the program's name (Qt's own options taken out).
+// Errors go to the error display; the program goes on.
+void ProgramArgumentsGiven(const QStringList &arguments);
 
 } // namespace Edition

@@ -1,6 +1,7 @@
 #include "forms/Startup.h"
 
 #include "assets/Assets.h"
+#include "forms/Edition.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -58,6 +59,7 @@ int RunProgram(int argc, char **argv)
     Form6->show();
     TApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     CreateOtherForms();
+    Edition::ProgramArgumentsGiven(TApplication::arguments().mid(1));
     const int result = TApplication::exec();
     DestroyForms();
     return result;

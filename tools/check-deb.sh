@@ -3,7 +3,9 @@
 # into a minimal bookworm system with apt (Depends only, no Recommends, so a
 # missing dependency shows), then runs the command-line program on the sample
 # salary file and starts both window programs, offscreen and on a virtual X
-# display of the host, and saves a screenshot of the main window.
+# display of the host, and saves a screenshot of the main window; then, with a
+# desktop's MIME tools added, opens the sample year as a file manager does and
+# saves a screenshot of the entry window (SCREENSHOT-file.png).
 #
 #   sudo tools/check-deb.sh [-b BUILD_DIR] [-r BASE_ROOT] [-o SCREENSHOT.png]
 #
@@ -24,7 +26,7 @@ while getopts "b:r:o:" option; do
     b) build=$OPTARG ;;
     r) base=$OPTARG ;;
     o) shot=$OPTARG ;;
-    *) sed -n '8,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '10,16p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
     esac
 done
 [ "$(id -u)" -eq 0 ] || { echo "check-deb.sh: needs root (debootstrap, chroot, mount)" >&2; exit 1; }
@@ -47,6 +49,9 @@ for file in usr/bin/monthtax usr/bin/monthtax-manual usr/bin/monthtax-cli \
     usr/share/applications/org.monthtax.MonthTax.desktop \
     usr/share/applications/org.monthtax.MonthTaxManual.desktop \
     usr/share/metainfo/org.monthtax.MonthTax.metainfo.xml \
+    usr/share/mime/packages/org.monthtax.MonthTax.xml \
+    usr/share/doc/monthtax/copyright usr/share/doc/monthtax/changelog.gz \
+    usr/share/man/{,ru/}man1/{monthtax,monthtax-manual,monthtax-cli}.1.gz \
     usr/share/icons/hicolor/{16x16,24x24,32x32,48x48}/apps/org.monthtax.MonthTax.png; do
     grep -qx "./$file" <<<"$files" || fail "the package lacks /$file"
 done
@@ -160,5 +165,32 @@ for plugin in platforms/libqxcb.so imageformats/libqjpeg.so; do
 done
 check_quiet "$work/err" monthtax
 echo "screenshot: $shot"
+
+# ---- A salary file opened from the desktop ----
+# A desktop has the MIME database, gio and the desktop entries' cache; with
+# them installed, the package is installed again so that their triggers see
+# its files, as when it is installed on a desktop. Then the sample year opened
+# as a file manager opens it must be in monthtax's entry window.
+step "A salary file opened as a file manager opens it"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    shared-mime-info libglib2.0-bin desktop-file-utils >"$work/apt.log" 2>&1 ||
+    { tail -20 "$work/apt.log"; fail "apt-get install of a desktop's MIME tools"; }
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall \
+    "/tmp/$(basename "$deb")" >"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; fail "reinstall"; }
+type=$(in_root gio info -a standard::content-type /tmp/sample-year.ndfl |
+    sed -n 's/^ *standard::content-type: //p')
+echo "sample-year.ndfl: $type"
+[ "$type" = text/x-monthtax-salary ] || fail "sample-year.ndfl is no salary file to the desktop"
+in_root gio mime text/x-monthtax-salary | tee "$work/mime"
+grep -q 'org.monthtax.MonthTax.desktop' "$work/mime" || fail "no application for salary files"
+in_root env DISPLAY="$display" gio open /tmp/sample-year.ndfl || fail "gio open"
+window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible \
+    --name '^Ввод сумм доходов, полученных за налоговый период$' | head -1) || true
+[ -n "$window" ] || fail "sample-year.ndfl opened from the desktop: no entry window"
+pids+=("$(DISPLAY=$display xdotool getwindowpid "$window")")
+sleep 1
+DISPLAY=$display import -window root "${shot%.png}-file.png"
+kill "${pids[-1]}"
+echo "the entry window shows the file: ${shot%.png}-file.png"
 
 step "The package installs and runs on a fresh Debian 12"

@@ -8,6 +8,7 @@ monthtax_packages=(
     xvfb xauth imagemagick x11-utils xdotool
     cups cups-client cups-bsd poppler-utils
     appstream desktop-file-utils
+    shared-mime-info libglib2.0-bin man-db lintian
 )
 
 monthtax_install_missing() {

@@ -3,7 +3,7 @@
 # way a user would (menu clicks and keys through xdotool) and saves the whole
 # screen as a PNG.
 #
-#   tools/screenshot.sh [-p PROGRAM] [-s WxH] VIEW OUT.png
+#   tools/screenshot.sh [-p PROGRAM] [-s WxH] [-f FILE] VIEW OUT.png
 #
 # VIEW is one of:
 #   main          the main window as it opens (maximised)
@@ -16,23 +16,26 @@
 #   Form5-legend  the calculation window, legend page
 #   error         the error box of a calculation on the empty table
 #
-# The program defaults to build/editions/full/monthtax. An X window manager
+# The program defaults to build/editions/full/monthtax; -f starts it with a
+# salary file, as a file manager does (view main). An X window manager
 # (openbox) is used when installed, so that frames and maximising look as on
 # a desktop; without one the windows are bare.
 set -euo pipefail
 
 program=build/editions/full/monthtax
 size=1280x800
-while getopts "p:s:" option; do
+arguments=()
+while getopts "p:s:f:" option; do
     case $option in
     p) program=$OPTARG ;;
     s) size=$OPTARG ;;
+    f) arguments=("$OPTARG") ;;
     *) exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 if [ $# -ne 2 ]; then
-    sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 view=$1
@@ -63,7 +66,7 @@ if command -v openbox >/dev/null; then
     sleep 0.5
 fi
 
-"$program" >/dev/null 2>&1 &
+"$program" "${arguments[@]}" >/dev/null 2>&1 &
 pids+=($!)
 
 # The main window's client area, once it is mapped.

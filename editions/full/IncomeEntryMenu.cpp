@@ -9,9 +9,20 @@
 #include "platform/gui/SaveDialog.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
+#include <QStringList>
 
 namespace {
+
+// What the file command does once it has a name: the table is emptied, so a
+// failed read leaves only what was read before the failure.
+void readIntoEntryWindow(const QString &fileName)
+{
+    Form1->Table.Clear();
+    ReadSalaryFile(fileName, Form1->Table);
+    Form1->predv(0);
+}
 
 // The main window's handlers of the income commands.
 class TIncomeEntryCommands final : public QObject {
@@ -30,8 +41,7 @@ public:
         Form1->Table.Clear();
         if (!OpenDialog1.Execute())
             return;
-        ReadSalaryFile(OpenDialog1.FileName, Form1->Table);
-        Form1->predv(0);
+        readIntoEntryWindow(OpenDialog1.FileName);
     }
 
     void N11Click()
@@ -91,3 +101,14 @@ void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
 }
 
 void Edition::EntryWindowShown(TForm1 &) {}
+
+// A file manager opens a salary file with its path as the first argument;
+// further ones are ignored. The full name is what the dialog would have given,
+// and what a message about the path names.
+void Edition::ProgramArgumentsGiven(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return;
+    const QString fileName = QFileInfo(arguments.first()).absoluteFilePath();
+    Guarded([&] { readIntoEntryWindow(fileName); });
+}

@@ -42,3 +42,6 @@ void Edition::EntryWindowShown(TForm1 &entryWindow)
     entryWindow.WidenCaptionColumns();
     entryWindow.Table.FillSampleYear();
 }
+
+// Having no salary files, the program has nothing to open.
+void Edition::ProgramArgumentsGiven(const QStringList &) {}

@@ -1,7 +1,9 @@
 // The main window's income commands of the full program: manual entry,
-// reading a salary file through the open dialog into the entry window, and
+// reading a salary file through the open dialog into the entry window or
+// named on the command line (as a file manager starts the program), and
 // saving the table through the save dialog.
 
+#include "forms/Edition.h"
 #include "forms/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"
@@ -73,6 +75,9 @@ private slots:
     void failedOpen_data();
     void failedOpen();
     void fileReadKeepsManualWidths();
+    void fileArgument_data();
+    void fileArgument();
+    void failedFileArgument();
 
     void saveDialogSettings();
     void saveDialogAddsTheExtension_data();
@@ -425,6 +430,70 @@ void TestSalaryFileMenu::failedSave()
     QCOMPARE(fileBytes(old), QByteArray("old bytes"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
     QCOMPARE(cellsOf(Form1->Table), cells);
+void TestSalaryFileMenu::fileArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("emptyCells");
+
+    const QString sample = DataDir + QStringLiteral("sample-year.ndfl");
+    const QString shortFile = DataDir + QStringLiteral("short-83.ndfl");
+    QTest::newRow("sample year") << QStringList{sample} << 0;
+    QTest::newRow("relative name") << QStringList{QDir::current().relativeFilePath(shortFile)} << 1;
+    QTest::newRow("further arguments ignored")
+        << QStringList{shortFile, sample, QStringLiteral("--no-such-option")} << 1;
+}
+
+void TestSalaryFileMenu::fileArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, emptyCells);
+    showWindow(Form6);
+
+    Edition::ProgramArgumentsGiven(arguments);
+
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(Form1->Table.EmptyCellCount(), emptyCells);
+    if (emptyCells == 0)
+        QVERIFY(isSampleYear(Form1->Table));
+    QCOMPARE(columnWidths(), Narrow);
+    QVERIFY(Form6->isVisible());
+
+    // Without a file the program starts as usual.
+    Form1->close();
+    Edition::ProgramArgumentsGiven({});
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(Form1->Table.EmptyCellCount(), emptyCells);
+}
+
+// The message of the file command, from the error display; the table is
+// emptied as the command empties it, and the program goes on.
+void TestSalaryFileMenu::failedFileArgument()
+{
+    showWindow(Form6);
+    Form1->Table.FillSampleYear();
+    const QString missing = QStringLiteral("monthtax-no-such-file.ndfl");
+    const QString noFolder = QStringLiteral("monthtax-no-such-folder/a.ndfl");
+    QVERIFY(!QFileInfo::exists(missing) && !QFileInfo::exists(noFolder));
+
+    Edition::ProgramArgumentsGiven({missing});
+    QCOMPARE(m_errors, QStringList{QStringLiteral("The specified file was not found.")});
+    QCOMPARE(Form1->Table.EmptyCellCount(), 84);
+    QVERIFY(!Form1->isVisible());
+
+    // A message naming the path names it in full, as the dialog would give it.
+    m_errors.clear();
+    Edition::ProgramArgumentsGiven({noFolder});
+    QCOMPARE(m_errors, QStringList{QStringLiteral("Invalid file name - %1.")
+                                       .arg(QDir::current().absoluteFilePath(noFolder))});
+
+    // The menu works as before.
+    m_errors.clear();
+    TOpenDialog::SetNextResult(DataDir + QStringLiteral("sample-year.ndfl"));
+    menuItem("N9")->trigger();
+    QVERIFY(m_errors.isEmpty());
+    QVERIFY(isSampleYear(Form1->Table));
+    QVERIFY(Form1->isVisible());
 }
 
 QTEST_MAIN(TestSalaryFileMenu)

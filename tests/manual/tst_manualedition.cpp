@@ -2,6 +2,7 @@
 // entry window modal, and an entry window that starts from the sample year on
 // every showing.
 
+#include "forms/Edition.h"
 #include "forms/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"
@@ -54,6 +55,7 @@ private slots:
     void sampleYearOnEveryOpening();
     void resetAndCloseLeaveEmptyTable();
     void modalWindowBlocksMenu();
+    void argumentsIgnored();
 
 private:
     QStringList m_errors;
@@ -148,6 +150,19 @@ void TestManualEdition::modalWindowBlocksMenu()
         QVERIFY(!QApplication::activePopupWidget());
         QVERIFY(QApplication::activeModalWidget() == Form1);
     });
+}
+
+// Having no salary files, the program opens nothing it is given: a file
+// manager may still pass one.
+void TestManualEdition::argumentsIgnored()
+{
+    const QString sample = QStringLiteral(MONTHTAX_TEST_DATA "/gui/sample-year.ndfl");
+    Edition::ProgramArgumentsGiven({sample});
+    Edition::ProgramArgumentsGiven({QStringLiteral("no-such-file.ndfl")});
+
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(Form1->Table.EmptyCellCount(), 84);
+    QVERIFY(Form6->isVisible());
 }
 
 QTEST_MAIN(TestManualEdition)

@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop needs:
-# the three programs, the desktop entries, the icon in the hicolor sizes and
-# metainfo that validates. Also checks that monthtax-manual carries nothing of
-# the salary file reader and writer.
+# the three programs, the desktop entries, the icon in the hicolor sizes,
+# metainfo that validates, the salary file type that a file manager knows by
+# name and opens with monthtax, manual pages that render, and the Debian
+# copyright file made from the licence. Also checks that monthtax-manual
+# carries nothing of the salary file reader and writer, starts monthtax with a salary file
+# on a virtual display when Xvfb is there, and runs lintian on the .deb when it
+# is installed.
 set -euo pipefail
 build=$1
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+pids=()
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$prefix"
+}
+trap cleanup EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
@@ -15,7 +29,13 @@ expect=(
     share/applications/org.monthtax.MonthTax.desktop
     share/applications/org.monthtax.MonthTaxManual.desktop
     share/metainfo/org.monthtax.MonthTax.metainfo.xml
+    share/mime/packages/org.monthtax.MonthTax.xml
+    share/doc/monthtax/copyright share/doc/monthtax/changelog.gz
+    share/lintian/overrides/monthtax
 )
+for program in monthtax monthtax-manual monthtax-cli; do
+    expect+=("share/man/man1/$program.1.gz" "share/man/ru/man1/$program.1.gz")
+done
 for size in 16 24 32 48; do
     expect+=("share/icons/hicolor/${size}x${size}/apps/org.monthtax.MonthTax.png")
 done
@@ -42,6 +62,108 @@ if nm -C "$prefix/bin/monthtax-manual" 2>/dev/null | grep -q -i -E 'ReadSalary|W
     status=1
 fi
 "$prefix/bin/monthtax-cli" --version >/dev/null || { echo "monthtax-cli does not run"; status=1; }
+
+# ---- The salary file type ----
+# The type the MIME package declares is the one the desktop entry and the
+# metainfo name; built into the prefix's database, it is what a file named
+# *.ndfl is, while the same text under another name stays plain text.
+mime_package=$prefix/share/mime/packages/org.monthtax.MonthTax.xml
+mime_type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime_package")
+entry=$prefix/share/applications/org.monthtax.MonthTax.desktop
+grep -qx "MimeType=$mime_type;" "$entry" || { echo "the desktop entry does not take $mime_type"; status=1; }
+grep -qx 'Exec=monthtax %f' "$entry" || { echo "the desktop entry passes no file to monthtax"; status=1; }
+grep -q "<mediatype>$mime_type</mediatype>" "$prefix/share/metainfo/org.monthtax.MonthTax.metainfo.xml" ||
+    { echo "the metainfo does not name $mime_type"; status=1; }
+if grep -q -e '^MimeType=' -e '%[fFuU]' "$prefix/share/applications/org.monthtax.MonthTaxManual.desktop"; then
+    echo "the manual edition's desktop entry takes files"
+    status=1
+fi
+update-mime-database "$prefix/share/mime" 2>"$prefix/mime.log" || { cat "$prefix/mime.log"; status=1; }
+mkdir "$prefix/files"
+cp "$repo/tests/data/salary/sample-year.ndfl" "$prefix/files/ivanov.ndfl"
+cp "$repo/tests/data/salary/sample-year.ndfl" "$prefix/files/ivanov.txt"
+# The desktop as a file manager sees it: the prefix's data, no settings of
+# the user's, the prefix's programs first.
+mkdir "$prefix/config"
+desktop_env=(env XDG_DATA_HOME="$prefix/share" XDG_DATA_DIRS="$prefix/share:/usr/share"
+    XDG_CONFIG_HOME="$prefix/config" PATH="$prefix/bin:$PATH")
+content_type() {
+    "${desktop_env[@]}" gio info -a standard::content-type "$1" |
+        sed -n 's/^ *standard::content-type: //p' || true
+}
+got=$(content_type "$prefix/files/ivanov.ndfl")
+[ "$got" = "$mime_type" ] || { echo "ivanov.ndfl is $got, not $mime_type"; status=1; }
+got=$(content_type "$prefix/files/ivanov.txt")
+[ "$got" = text/plain ] || { echo "ivanov.txt is $got, not text/plain"; status=1; }
+
+# ---- Manual pages ----
+# Rendered as lintian renders them, without a warning, each with its whatis line.
+for page in "$prefix"/share/man/man1/*.1.gz "$prefix"/share/man/ru/man1/*.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) ||
+        warnings="man fails. $warnings"
+    [ -z "$warnings" ] || { echo "${page#"$prefix"/}: $warnings"; status=1; }
+    lexgrog "$page" >/dev/null || { echo "${page#"$prefix"/}: no whatis line"; status=1; }
+done
+
+# ---- The licence ----
+# The copyright file carries LICENSE's copyright line and text.
+copyright=$prefix/share/doc/monthtax/copyright
+holder=$(sed -n 's/^Copyright (c) //p' "$repo/LICENSE")
+grep -qx "Copyright: $holder" "$copyright" || { echo "copyright: not the holder of LICENSE"; status=1; }
+if ! diff <(sed '1,/^Copyright (c)/d' "$repo/LICENSE" | sed '/./,$!d') \
+    <(sed '1,/^License: Expat$/d' "$copyright" | sed 's/^ //; s/^\.$//'); then
+    echo "copyright: not the licence text of LICENSE"
+    status=1
+fi
+
+# ---- A salary file given to monthtax ----
+# Opened as a file manager opens it (gio open: the type's application from the
+# desktop entries, started with the file), the file is in the entry window; a
+# missing file gives the error box and the program goes on.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+    update-desktop-database "$prefix/share/applications"
+    source "$repo/tools/xvfb.sh"
+    monthtax_start_xvfb 1024x768
+    pids+=("$xvfb_pid")
+    waitForWindow() { DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name "$1"; }
+    entryWindow='^Ввод сумм доходов, полученных за налоговый период$'
+    DISPLAY=$display "${desktop_env[@]}" gio open "$prefix/files/ivanov.ndfl" 2>/dev/null ||
+        { echo "gio open ivanov.ndfl failed"; status=1; }
+    if window=$(waitForWindow "$entryWindow"); then
+        pids+=("$(DISPLAY=$display xdotool getwindowpid "${window%%$'\n'*}")")
+        [ "$(readlink "/proc/${pids[-1]}/exe")" = "$prefix/bin/monthtax" ] ||
+            { echo "ivanov.ndfl: not opened by monthtax"; status=1; }
+        kill "${pids[-1]}"
+        unset 'pids[-1]'
+    else
+        echo "ivanov.ndfl opened from the desktop: no entry window"
+        status=1
+    fi
+
+    (cd "$prefix/files" && DISPLAY=$display exec "$prefix/bin/monthtax" no-such-file.ndfl 2>/dev/null) &
+    pids+=($!)
+    waitForWindow '^Monthtax$' >/dev/null || { echo "monthtax MISSING-FILE: no error box"; status=1; }
+    sleep 0.5
+    if DISPLAY=$display xdotool search --onlyvisible --name "$entryWindow" >/dev/null; then
+        echo "monthtax MISSING-FILE: the entry window opened"
+        status=1
+    fi
+    kill -0 "${pids[-1]}" || { echo "monthtax MISSING-FILE: the program ended"; status=1; }
+else
+    echo "no Xvfb and xdotool: monthtax FILE is not started"
+fi
+
+# ---- The Debian package ----
+if command -v lintian >/dev/null; then
+    cpack --config "$build/CPackConfig.cmake" -B "$prefix/deb" >/dev/null
+    lintian_status=0
+    lintian --fail-on error,warning "$prefix"/deb/monthtax_*.deb >"$prefix/lintian" 2>&1 ||
+        lintian_status=$?
+    grep -v '^running with root privileges' "$prefix/lintian" || true
+    [ $lintian_status -eq 0 ] || { echo "lintian finds errors or warnings"; status=1; }
+else
+    echo "no lintian: the .deb is not checked"
+fi
 
 [ $status -eq 0 ] && echo "installed files: all present and valid"
 exit $status
