@@ -9,6 +9,7 @@
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/WindowFrame.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "forms/Edition.h"
 #include "forms/Unit5.h"
-#include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/WindowFrame.h"
 
 #include <QCoreApplication>
 #include <QFrame>

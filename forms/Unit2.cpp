@@ -1,6 +1,6 @@
 #include "forms/Unit2.h"
 
-#include "platform/gui/Application.h"
+#include "platform/gui/WindowFrame.h"
 
 #include <QPlainTextEdit>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "forms/Unit3.h"
 
-#include "platform/gui/Application.h"
+#include "platform/gui/WindowFrame.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "forms/Unit4.h"
 
-#include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/WindowFrame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

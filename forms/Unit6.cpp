@@ -7,8 +7,8 @@
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
-#include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/WindowFrame.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,7 @@
 // The yardsticks of the start-up bench: an empty main window, and (built with
-// WITH_MENU) the same window with a one-menu bar, the least a program with
-// any text on screen pays for (font database, text shaping).
+// WITH_MENU) the same window with the two top-level menus of monthtax's main
+// window, the least a program with that text on screen pays for (the font
+// database, Cyrillic text shaping).
 #include <QApplication>
 #include <QMainWindow>
 #ifdef WITH_MENU
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     window.setWindowTitle(QStringLiteral("empty"));
 #ifdef WITH_MENU
     window.menuBar()->addMenu(QStringLiteral("Работа с системой"));
+    window.menuBar()->addMenu(QStringLiteral("Справка"));
 #endif
     window.resize(661, 362);
     window.show();

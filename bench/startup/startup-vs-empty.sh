@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Start-up of monthtax against the smallest Qt program with a main window, on
+# Start-up of monthtax against the smallest Qt programs with a main window, on
 # a virtual X display: the time until the window is mapped and the peak
-# memory, the median of several runs each. Target: monthtax within 1.2 times
-# the empty window's time and at most 10 MB more memory. A third program, the
-# empty window with a menu bar, shows how much of the difference any window
-# with text pays (the font database and text shaping, which the empty window
-# never loads).
+# memory, the median of several runs each. The yardstick is the main window
+# whose menu bar has monthtax's two Cyrillic menus, as a program with that
+# text on screen pays for the font database and text shaping. Target: monthtax
+# within 1.1 times its time and at most 10 MB more memory. The empty main
+# window, no text at all, is shown beside them for reference.
 #
 #   bench/startup/startup-vs-empty.sh [BUILD_DIR] [RUNS]
 #
 # BUILD_DIR (default build) must be configured with -DMONTHTAX_BENCH=ON; the
 # targets monthtax, empty-mainwindow, menu-mainwindow and startup-watch are
-# built if needed.
+# built if needed. The runs are interleaved, but on a busy machine the medians
+# still drift: run it when the machine is quiet, with enough runs.
 # Exits 1 when monthtax misses the target.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -25,7 +26,7 @@ declare -A programs=(
     [empty-mainwindow]=$build/bench/startup/empty-mainwindow
     [menu-mainwindow]=$build/bench/startup/menu-mainwindow
 )
-names=(monthtax empty-mainwindow menu-mainwindow)
+names=(monthtax menu-mainwindow empty-mainwindow)
 watch=$build/bench/startup/startup-watch
 
 source tools/xvfb.sh
@@ -57,12 +58,14 @@ for name in "${names[@]}"; do
     kib[$name]=$(printf '%s' "${memory[$name]}" | median)
     printf '%-18s %12s %14.1f\n' "$name" "${ms[$name]}" "$(awk -v k="${kib[$name]}" 'BEGIN { print k / 1024 }')"
 done
-ratio=$(awk -v a="${ms[monthtax]}" -v b="${ms[empty-mainwindow]}" 'BEGIN { printf "%.2f", a / b }')
-extra=$(awk -v a="${kib[monthtax]}" -v b="${kib[empty-mainwindow]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }')
-menuRatio=$(awk -v a="${ms[monthtax]}" -v b="${ms[menu-mainwindow]}" 'BEGIN { printf "%.2f", a / b }')
-echo "median of $runs runs: time ratio $ratio (target <= 1.2), extra memory $extra MB (target <= 10)"
-echo "against the window with a menu bar: time ratio $menuRatio"
-awk -v r="$ratio" -v m="$extra" 'BEGIN { exit !(r <= 1.2 && m <= 10) }' || {
+ratio=$(awk -v a="${ms[monthtax]}" -v b="${ms[menu-mainwindow]}" 'BEGIN { printf "%.2f", a / b }')
+extra=$(awk -v a="${kib[monthtax]}" -v b="${kib[menu-mainwindow]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }')
+emptyRatio=$(awk -v a="${ms[monthtax]}" -v b="${ms[empty-mainwindow]}" 'BEGIN { printf "%.2f", a / b }')
+echo "median of $runs runs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "against the window with the two menus: time ratio $ratio (target <= 1.1)," \
+    "extra memory $extra MB (target <= 10)"
+echo "against the empty window: time ratio $emptyRatio"
+awk -v r="$ratio" -v m="$extra" 'BEGIN { exit !(r <= 1.1 && m <= 10) }' || {
     echo "monthtax misses the start-up target"
     exit 1
 }

@@ -3,10 +3,10 @@
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"
 #include "income/SalaryFile.h"
-#include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/OpenDialog.h"
 #include "platform/gui/SaveDialog.h"
+#include "platform/gui/WindowFrame.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"
-#include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/WindowFrame.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,36 +3,6 @@
 #include "platform/AppText.h"
 #include "platform/gui/ErrorDisplay.h"
 
-#include <QDialog>
-#include <QEvent>
-#include <QFont>
-#include <QKeyEvent>
-#include <QKeySequence>
-#include <QRect>
-#include <QScreen>
-#include <QStyle>
-#include <QWidget>
-
-namespace {
-
-// None of the tool windows has a cancel button, so Escape, which a dialog
-// takes for one, closes none of them. Keys their controls use stay theirs.
-class TEscapeKeeper final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel))
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
-
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
@@ -45,48 +15,4 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 QString AppTitle()
 {
     return ApplicationTitleFor(QCoreApplication::applicationFilePath());
-}
-
-QFont WindowFont()
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    return font;
-}
-
-void UseWindowLook()
-{
-    // Set, not compared: asking for the style first would build the
-    // platform's default one only to throw it away.
-    if (!qApp->property("monthtaxLook").toBool()) {
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        qApp->setProperty("monthtaxLook", true);
-    }
-    if (QApplication::font() != WindowFont())
-        QApplication::setFont(WindowFont());
-}
-
-void CentreOnDesktop(QWidget &window)
-{
-    const QScreen *screen = window.screen();
-    if (!screen)
-        return;
-    QRect placed(QPoint(0, 0), window.size());
-    placed.moveCenter(screen->availableGeometry().center());
-    window.move(placed.topLeft());
-}
-
-void SetUpToolWindow(QDialog &window, const char *name, const QString &title, QSize clientSize,
-                     TWindowSizing sizing)
-{
-    window.setObjectName(QLatin1StringView(name));
-    window.setWindowTitle(title);
-    window.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint);
-    if (sizing == TWindowSizing::Fixed)
-        window.setFixedSize(clientSize);
-    else
-        window.resize(clientSize);
-    CentreOnDesktop(window);
-    window.installEventFilter(new TEscapeKeeper(&window));
 }

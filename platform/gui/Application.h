@@ -1,12 +1,7 @@
 #pragma once
 
 #include <QApplication>
-#include <QSize>
 #include <QString>
-
-class QDialog;
-class QFont;
-class QWidget;
 
 // The application object: its title is derived from the executable's name,
 // and an exception that a handler let through is shown instead of ending the
@@ -22,25 +17,3 @@ public:
 
 // The caption of every message box.
 QString AppTitle();
-
-// The font of every window: the windows are laid out in pixels for an 11-pixel
-// sans font, and Liberation Sans at that height is the installed face whose
-// widths fit those layouts (it has the Cyrillic and the Σ and ≤ they show).
-QFont WindowFont();
-
-// Makes every window look the same whatever the desktop: the Fusion style,
-// whose control metrics the pixel layouts were checked with, and WindowFont().
-// Needs the application object; cheap to call again.
-void UseWindowLook();
-
-// Places a top-level window so that its client area is centred on the screen
-// it is on (the primary one before it was ever shown).
-void CentreOnDesktop(QWidget &window);
-
-enum class TWindowSizing { Fixed, Resizable };
-
-// The frame of every window but the main one: a tool window with a close
-// button only, its client area of `clientSize`, centred on the desktop;
-// Escape does not close it.
-void SetUpToolWindow(QDialog &window, const char *name, const QString &title, QSize clientSize,
-                     TWindowSizing sizing);

@@ -2,6 +2,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/WindowFrame.h"
 
 #include <QAbstractButton>
 #include <QApplication>
