@@ -430,6 +430,8 @@ void TestSalaryFileMenu::failedSave()
     QCOMPARE(fileBytes(old), QByteArray("old bytes"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
     QCOMPARE(cellsOf(Form1->Table), cells);
+}
+
 void TestSalaryFileMenu::fileArgument_data()
 {
     QTest::addColumn<QStringList>("arguments");
