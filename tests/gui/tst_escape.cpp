@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 class TestEscape : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 
