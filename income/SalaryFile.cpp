@@ -304,9 +304,13 @@ void WriteSalaryFile(const QString &fileName, const TIncomeTable &table)
         throw EInOutError(messageForErrno(error, fileName));
     };
 
-    // QSaveFile turns a folder down without an error number.
-    if (QFileInfo(fileName).isDir())
+    // QSaveFile turns a folder down without an error number, and would put a
+    // regular file in the place of a pipe or a device.
+    const QFileInfo target(fileName);
+    if (target.isDir())
         fail(EISDIR);
+    if (target.exists() && !target.isFile())
+        fail(EACCES);
     // The bytes go to a new file beside the old one, which is replaced only
     // once they are all written. Unbuffered, so that a failed write reports
     // its own error number.

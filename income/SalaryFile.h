@@ -27,6 +27,7 @@ void WriteSalaryFile(const QString &fileName, const TIncomeTable &table);
 // The bytes WriteSalaryFile writes.
 QByteArray SalaryFileBytes(const TIncomeTable &table);
 
-// The 8-bit code page salary files are decoded and encoded with: the one the user's locale
-// names, or windows-1251 when the locale names none (UTF-8, ASCII).
+// The 8-bit code page salary files are decoded and encoded with: the one the
+// user's locale names, or windows-1251 when the locale names none (UTF-8,
+// ASCII).
 QByteArray SalaryFileCodePage();

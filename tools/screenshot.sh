@@ -15,6 +15,10 @@
 #   Form5-results the calculation window after a calculation of the sample year
 #   Form5-legend  the calculation window, legend page
 #   error         the error box of a calculation on the empty table
+#   save          the save dialog of "Сохранение сумм доходов в файл"
+#   print         the print dialog after a calculation, its list of print
+#                 queues and the PDF output open (needs a print queue, as
+#                 tools/test-printers.sh starts one)
 #
 # The program defaults to build/editions/full/monthtax; -f starts it with a
 # salary file, as a file manager does (view main). An X window manager
@@ -35,7 +39,7 @@ while getopts "p:s:f:" option; do
 done
 shift $((OPTIND - 1))
 if [ $# -ne 2 ]; then
-    sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 view=$1
@@ -118,7 +122,7 @@ Form5 | Form5-legend)
     waitFor '^Расчет НДФЛ$'
     [ "$view" = Form5-legend ] && keys ctrl+Tab
     ;;
-Form5-results)
+Form5-results | print)
     workMenu
     keys Down Right Return # N7, N5: the sample year in the entry window
     sleep 0.8
@@ -129,6 +133,16 @@ Form5-results)
     # "Сброс данных".
     for _ in $(seq 15); do xdotool key Tab; done
     keys space
+    if [ "$view" = print ]; then
+        keys Tab space # "Печать"
+        waitFor '^Print$'
+        keys alt+Down
+    fi
+    ;;
+save)
+    workMenu
+    keys Down Right Down Down Return # N7, N5, N9, N11
+    waitFor '^Save'
     ;;
 error)
     workMenu

@@ -124,7 +124,14 @@ bool fillUp(const QString &folder)
     return filler.write("x", 1) != 1;
 }
 
-enum class TFailure { NameIsFolder, FolderVanished, FolderNotWritable, FileNotWritable, DiskFull };
+enum class TFailure {
+    NameIsFolder,
+    NameIsPipe,
+    FolderVanished,
+    FolderNotWritable,
+    FileNotWritable,
+    DiskFull,
+};
 
 } // namespace
 
@@ -328,6 +335,7 @@ void TestSalaryFileSave::failure_data()
     QTest::addColumn<QString>("message"); // %1 stands for the file's full name
 
     QTest::newRow("name of a folder") << TFailure::NameIsFolder << u"File access denied"_s;
+    QTest::newRow("name of a pipe") << TFailure::NameIsPipe << u"File access denied"_s;
     QTest::newRow("folder gone since the dialog")
         << TFailure::FolderVanished << u"Invalid file name - %1"_s;
     QTest::newRow("folder without write permission")
@@ -356,6 +364,10 @@ void TestSalaryFileSave::failure()
         target = folder + u"/folder.ndfl"_s;
         QVERIFY(QDir().mkpath(target));
         QVERIFY(writeBytes(target + u"/inside"_s, oldBytes));
+        break;
+    case TFailure::NameIsPipe:
+        target = folder + u"/pipe.ndfl"_s;
+        QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0666) == 0);
         break;
     case TFailure::FolderVanished:
         target = folder + u"/gone/salary.ndfl"_s;
@@ -423,6 +435,11 @@ void TestSalaryFileSave::failure()
     if (failure == TFailure::NameIsFolder) {
         QVERIFY(QFileInfo(target).isDir());
         QCOMPARE(fileBytes(target + u"/inside"_s), oldBytes);
+    }
+    if (failure == TFailure::NameIsPipe) {
+        struct stat status {};
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &status) == 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
     }
     if (failure == TFailure::FolderVanished)
         QVERIFY(!QFileInfo::exists(folder + u"/gone"_s));

@@ -1,6 +1,7 @@
 // Escape closes no tool window: none has a cancel button, whether it is shown
 // modal or not and whichever control has the focus. A plain dialog beside
-// them shows that the key does reach a window.
+// them shows that the key does reach a window, and the save dialog, which has
+// a cancel button, keeps Escape.
 
 #include "forms/Startup.h"
 #include "forms/Unit1.h"
@@ -8,10 +9,13 @@
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
+#include "forms/Unit6.h"
+#include "platform/gui/SaveDialog.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -24,7 +28,7 @@ using namespace Qt::StringLiterals;
 class TestEscape : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -47,8 +51,8 @@ void TestEscape::cleanup()
 
 void TestEscape::escapeKeepsTheWindowOpen_data()
 {
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("focus"); // a control's name; empty for where the window puts it
+    QTest::addColumn<QString>("window"); // empty for a plain dialog
+    QTest::addColumn<QString>("focus");  // a control's name; empty for where the window puts it
     QTest::addColumn<bool>("modal");
     QTest::addColumn<bool>("stays");
 
@@ -66,6 +70,7 @@ void TestEscape::escapeKeepsTheWindowOpen_data()
         row("income entry") << u"Form1"_s << QString() << modal << true;
         row("income entry, on reset") << u"Form1"_s << u"Button1"_s << modal << true;
         row("plain dialog") << QString() << QString() << modal << false;
+        row("save dialog") << u"SaveDialog1"_s << QString() << modal << false;
     }
 }
 
@@ -76,12 +81,18 @@ void TestEscape::escapeKeepsTheWindowOpen()
     QFETCH(bool, modal);
     QFETCH(bool, stays);
 
-    std::unique_ptr<QDialog> plain;
+    std::unique_ptr<QDialog> own;
     QDialog *dialog = nullptr;
     if (window.isEmpty()) {
-        plain = std::make_unique<QDialog>();
-        dialog = plain.get();
+        own = std::make_unique<QDialog>();
+        dialog = own.get();
         new QLineEdit(dialog); // something to hold the focus, as in the others
+    } else if (auto *save = Form6->findChild<TSaveDialog *>(window)) {
+        auto fileDialog = std::make_unique<QFileDialog>(Form6);
+        save->Configure(*fileDialog);
+        fileDialog->setOption(QFileDialog::DontUseNativeDialog);
+        own = std::move(fileDialog);
+        dialog = own.get();
     } else {
         for (QDialog *form : {static_cast<QDialog *>(Form1), static_cast<QDialog *>(Form2),
                               static_cast<QDialog *>(Form3), static_cast<QDialog *>(Form4),

@@ -57,7 +57,9 @@ done
 desktop-file-validate "$prefix"/share/applications/*.desktop || status=1
 appstreamcli validate --no-net "$prefix/share/metainfo/org.monthtax.MonthTax.metainfo.xml" || status=1
 
-if nm -C "$prefix/bin/monthtax-manual" 2>/dev/null | grep -q -i -E 'ReadSalary|WriteSalary|SalaryFile|OpenDialog|SaveDialog'; then
+# grep reads nm's whole output: with -q it would stop at the first match,
+# nm would die of SIGPIPE and pipefail would turn the match into a pass.
+if nm -C "$prefix/bin/monthtax-manual" 2>/dev/null | grep -i -E 'ReadSalary|WriteSalary|SalaryFile|OpenDialog|SaveDialog' >/dev/null; then
     echo "monthtax-manual links the salary file reader or writer"
     status=1
 fi
