@@ -1,4 +1,4 @@
-#include "tax/LineLayout.h"
+#include "platform/LineLayout.h"
 
 namespace {
 
