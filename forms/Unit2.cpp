@@ -1,6 +1,7 @@
 #include "forms/Unit2.h"
 
 #include "platform/gui/Application.h"
+#include "platform/gui/Placement.h"
 
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -96,8 +97,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
     SetUpToolWindow(*this, "Form2", QStringLiteral("Порядок работы"), QSize(412, 296),
                     TWindowSizing::Fixed);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = NewControl<QPlainTextEdit>(*this, "Memo1");
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -9,6 +9,7 @@
 #include "forms/Unit5.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Placement.h"
 
 #include <QAction>
 #include <QMenu>
@@ -69,8 +70,7 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Расчет НДФЛ по месяцам"));
 
-    Image1 = new TImage(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = NewControl<TImage>(*this, "Image1");
     Image1->setPicture(MainPicture());
     setCentralWidget(Image1);
     ConnectHandler(Image1, &TImage::MouseMove, this, &TForm6::Image1MouseMove);
