@@ -72,11 +72,11 @@ void appendAligned(std::string &out, std::string_view utf8Text, qsizetype width,
 }
 
 // The working values of a month in column order, with their CSV and JSON names.
-struct Figure {
-    std::string_view key;
-    std::array<qint32, 12> TTaxResults::*values;
+struct TFigure {
+    std::string_view Key;
+    std::array<qint32, 12> TTaxResults::*Values;
 };
-constexpr std::array<Figure, 5> Figures = {{
+constexpr std::array<TFigure, 5> Figures = {{
     {"income", &TTaxResults::MonthIncome},
     {"running_income", &TTaxResults::RunningIncome},
     {"allowance", &TTaxResults::MonthAllowance},
@@ -86,13 +86,13 @@ constexpr std::array<Figure, 5> Figures = {{
 
 // ---- text ----
 
-struct TextColumn {
-    const char16_t *heading;
-    qsizetype width;
+struct TTextColumn {
+    const char16_t *Heading;
+    qsizetype Width;
 };
 
 // Month, income, running income, allowance, deductions, tax base, tax, non-taxable.
-constexpr std::array<TextColumn, 8> TextColumns = {{
+constexpr std::array<TTextColumn, 8> TextColumns = {{
     {u"Месяц", 8},
     {u"Доход", 11},
     {u"Доход с начала года", 19},
@@ -111,7 +111,7 @@ const std::string &textHeadings()
         for (std::size_t i = 0; i < TextColumns.size(); ++i) {
             if (i > 0)
                 line += ColumnGap;
-            appendAligned(line, utf8(QStringView(TextColumns[i].heading)), TextColumns[i].width,
+            appendAligned(line, utf8(QStringView(TextColumns[i].Heading)), TextColumns[i].Width,
                           i > 0);
         }
         line += '\n';
@@ -151,9 +151,9 @@ void appendCsvField(std::string &out, std::string_view field)
 void appendCsvHeader(std::string &out)
 {
     out += "file,month";
-    for (const Figure &figure : Figures) {
+    for (const TFigure &figure : Figures) {
         out += ',';
-        out += figure.key;
+        out += figure.Key;
     }
     out += ",tax_text,non_taxable\r\n";
 }
@@ -220,17 +220,17 @@ void TReport::addText(QStringView fileName, const TTaxResults &results)
 
     std::string cell;
     for (std::size_t m = 0; m < 12; ++m) {
-        appendAligned(out, monthNames()[m], TextColumns[0].width, false);
+        appendAligned(out, monthNames()[m], TextColumns[0].Width, false);
         for (std::size_t i = 0; i < Figures.size(); ++i) {
             out += ColumnGap;
-            appendRightNumber(out, (results.*Figures[i].values)[m], TextColumns[i + 1].width);
+            appendRightNumber(out, (results.*Figures[i].Values)[m], TextColumns[i + 1].Width);
         }
         out += ColumnGap;
         cell.clear();
         appendUtf8(cell, results.MonthTaxText[m]);
-        appendAligned(out, cell, TextColumns[6].width, true);
+        appendAligned(out, cell, TextColumns[6].Width, true);
         out += ColumnGap;
-        appendRightNumber(out, results.NonTaxable[m], TextColumns[7].width);
+        appendRightNumber(out, results.NonTaxable[m], TextColumns[7].Width);
         out += '\n';
     }
     out += "НДФЛ за период: ";
@@ -248,9 +248,9 @@ void TReport::addCsv(QStringView fileName, const TTaxResults &results)
         out += file;
         out += ',';
         appendNumber(out, qint32(m + 1));
-        for (const Figure &figure : Figures) {
+        for (const TFigure &figure : Figures) {
             out += ',';
-            appendNumber(out, (results.*figure.values)[m]);
+            appendNumber(out, (results.*figure.Values)[m]);
         }
         out += ',';
         tax.clear();
@@ -278,11 +278,11 @@ void TReport::addJson(QStringView fileName, const TTaxResults &results)
     for (std::size_t m = 0; m < 12; ++m) {
         out += m > 0 ? ",\n  {\"month\":" : "\n  {\"month\":";
         appendNumber(out, qint32(m + 1));
-        for (const Figure &figure : Figures) {
+        for (const TFigure &figure : Figures) {
             out += ",\"";
-            out += figure.key;
+            out += figure.Key;
             out += "\":";
-            appendNumber(out, (results.*figure.values)[m]);
+            appendNumber(out, (results.*figure.Values)[m]);
         }
         out += ",\"tax_text\":";
         tax.clear();

@@ -68,7 +68,7 @@ int main(int argc, char **argv)
         command = ParseCommandLine(argc, argv);
     } catch (const EUsageError &error) {
         printError(
-            QStringLiteral("monthtax-cli: %1\nСправка: monthtax-cli --help").arg(error.message()));
+            QStringLiteral("monthtax-cli: %1\nСправка: monthtax-cli --help").arg(error.Message()));
         return 2;
     }
     if (command.Help) {
@@ -94,9 +94,9 @@ int main(int argc, char **argv)
             else
                 ReadSalaryFile(fileName, table);
             report.Add(fileName, ComputeTaxResults(table, command.Basis, separator));
-        } catch (const AppError &error) {
+        } catch (const EAppError &error) {
             someFailed = true;
-            printError(fileName + QStringLiteral(": ") + WithFullStop(error.message()));
+            printError(fileName + QStringLiteral(": ") + WithFullStop(error.Message()));
         }
     }
     if (!report.Finish()) {

@@ -208,10 +208,10 @@ void TForm1::Button2Click()
     close();
 }
 
-void TForm1::StringGrid1KeyPress(char16_t &Key)
+void TForm1::StringGrid1KeyPress(char16_t &key)
 {
-    if (!TIncomeTable::IsAcceptedKey(Key))
-        Key = 0;
+    if (!TIncomeTable::IsAcceptedKey(key))
+        key = 0;
 }
 
 bool TForm1::FilterGridKey(QObject *target, QEvent *event)
@@ -252,9 +252,9 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
 bool TForm1::isAcceptedText(const QString &text)
 {
     for (const QChar character : text) {
-        char16_t Key = character.unicode();
-        StringGrid1KeyPress(Key);
-        if (Key == 0)
+        char16_t key = character.unicode();
+        StringGrid1KeyPress(key);
+        if (key == 0)
             return false;
     }
     return true;
@@ -286,11 +286,11 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 void TForm1::moveToNextCell(bool forward)
 {
-    constexpr int cells = TIncomeTable::Months * TIncomeTable::Kinds;
+    constexpr int Cells = TIncomeTable::Months * TIncomeTable::Kinds;
     const QModelIndex current = StringGrid1->currentIndex();
     int cell = current.isValid() ? current.row() * TIncomeTable::Kinds + current.column()
-                                 : (forward ? -1 : cells);
-    cell = (cell + (forward ? 1 : -1) + cells) % cells;
+                                 : (forward ? -1 : Cells);
+    cell = (cell + (forward ? 1 : -1) + Cells) % Cells;
     StringGrid1->setCurrentIndex(
         StringGrid1->model()->index(cell / TIncomeTable::Kinds, cell % TIncomeTable::Kinds));
 }

@@ -82,7 +82,7 @@ constexpr std::array<const char16_t *, 65> HelpLines = {
     u"",
 };
 
-QString HelpText()
+QString helpText()
 {
     QStringList lines;
     for (const char16_t *line : HelpLines)
@@ -103,7 +103,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setPlainText(HelpText());
+    Memo1->setPlainText(helpText());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

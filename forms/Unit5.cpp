@@ -29,13 +29,13 @@ using TStyle = TLabelWeight;
 enum class TWrap { No, Yes };
 
 struct TMonthRow {
-    const char *monthLabel;
-    int labelLeft, labelTop;
-    const char16_t *caption;
-    int fieldLeft, fieldTop;
-    const char *formulaLabel;
-    int formulaLeft, formulaTop, formulaWidth;
-    const char16_t *formulaHead; // up to the month's income; FormulaTail follows
+    const char *MonthLabel;
+    int LabelLeft, LabelTop;
+    const char16_t *Caption;
+    int FieldLeft, FieldTop;
+    const char *FormulaLabel;
+    int FormulaLeft, FormulaTop, FormulaWidth;
+    const char16_t *FormulaHead; // up to the month's income; FormulaTail follows
 };
 
 // What every month's formula takes off its income.
@@ -66,11 +66,11 @@ constexpr TMonthRow MonthRows[12] = {
 };
 
 struct TLegendRow {
-    const char *name;
-    int left, top, width;
-    TStyle style;
-    TWrap wrap;
-    const char16_t *text;
+    const char *Name;
+    int Left, Top, Width;
+    TStyle Style;
+    TWrap Wrap;
+    const char16_t *Text;
 };
 
 // Top to bottom, as the page reads.
@@ -170,10 +170,10 @@ void TForm5::createResultsPage()
 
     for (int month = 1; month <= 12; ++month) {
         const TMonthRow &row = MonthRows[month - 1];
-        PlaceLabel(*TabSheet1, row.monthLabel, text(row.caption), {row.labelLeft, row.labelTop},
+        PlaceLabel(*TabSheet1, row.MonthLabel, text(row.Caption), {row.LabelLeft, row.LabelTop},
                    TStyle::Bold);
-        PlaceWrappedLabel(*TabSheet1, row.formulaLabel, text(row.formulaHead) + text(FormulaTail),
-                          {row.formulaLeft, row.formulaTop}, row.formulaWidth);
+        PlaceWrappedLabel(*TabSheet1, row.FormulaLabel, text(row.FormulaHead) + text(FormulaTail),
+                          {row.FormulaLeft, row.FormulaTop}, row.FormulaWidth);
     }
     PlaceLabel(*TabSheet1, "Label1", QStringLiteral("НДФЛ за налоговый период:"), {19, 466},
                TStyle::Bold);
@@ -183,8 +183,8 @@ void TForm5::createResultsPage()
 
     for (int field = 1; field <= 13; ++field) {
         const QRect place = field == 13 ? QRect(192, 458, 329, 21)
-                                        : QRect(MonthRows[field - 1].fieldLeft,
-                                                MonthRows[field - 1].fieldTop, 121, 21);
+                                        : QRect(MonthRows[field - 1].FieldLeft,
+                                                MonthRows[field - 1].FieldTop, 121, 21);
         Edit[field - 1] =
             PlaceControl<QLineEdit>(*TabSheet1, QStringLiteral("Edit%1").arg(field), place);
         Edit[field - 1]->setReadOnly(true);
@@ -226,18 +226,18 @@ void TForm5::createLegendPage()
     int previousTop = -1;
     for (const TLegendRow &row : LegendRows) {
         QLabel *label =
-            row.wrap == TWrap::Yes
-                ? PlaceWrappedLabel(*TabSheet2, row.name, text(row.text), {row.left, row.top},
-                                    row.width, row.style)
-                : PlaceLabel(*TabSheet2, row.name, text(row.text), {row.left, row.top}, row.style);
+            row.Wrap == TWrap::Yes
+                ? PlaceWrappedLabel(*TabSheet2, row.Name, text(row.Text), {row.Left, row.Top},
+                                    row.Width, row.Style)
+                : PlaceLabel(*TabSheet2, row.Name, text(row.Text), {row.Left, row.Top}, row.Style);
         // A symbol set in a wider bold face than the layout's must not run
         // into its explanation on the same line.
         constexpr int MinimumGap = 4;
-        if (previous && row.top == previousTop &&
+        if (previous && row.Top == previousTop &&
             label->x() < previous->geometry().right() + 1 + MinimumGap)
             label->move(previous->geometry().right() + 1 + MinimumGap, label->y());
         previous = label;
-        previousTop = row.top;
+        previousTop = row.Top;
     }
 }
 

@@ -27,7 +27,7 @@ TImage::TImage(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TImage::setPicture(const QPixmap &picture)
+void TImage::SetPicture(const QPixmap &picture)
 {
     m_picture = picture;
     update();
@@ -42,7 +42,7 @@ void TImage::paintEvent(QPaintEvent *)
 
 void TImage::mouseMoveEvent(QMouseEvent *event)
 {
-    emit MouseMove();
+    Q_EMIT MouseMove();
     event->accept();
 }
 
@@ -71,7 +71,7 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Расчет НДФЛ по месяцам"));
 
     Image1 = NewControl<TImage>(*this, "Image1");
-    Image1->setPicture(MainPicture());
+    Image1->SetPicture(MainPicture());
     setCentralWidget(Image1);
     ConnectHandler(Image1, &TImage::MouseMove, this, &TForm6::Image1MouseMove);
 

@@ -27,7 +27,7 @@ const QString DataDir = QStringLiteral(MONTHTAX_TEST_DATA "/gui/");
 class TestSalaryFileMenu : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 
