@@ -1,15 +1,14 @@
 #include "cli/Report.h"
 
 #include "income/IncomeTable.h"
+#include "platform/FileDescriptor.h"
 #include "tax/TaxCalculation.h"
 
 #include <QByteArray>
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -314,19 +313,8 @@ void TReport::flushIfLarge()
 
 bool TReport::flush()
 {
-    const char *data = m_buffer.data();
-    std::size_t left = m_buffer.size();
-    while (left > 0 && m_writeError == 0) {
-        const ssize_t written = ::write(m_fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            m_writeError = errno;
-            break;
-        }
-        data += written;
-        left -= std::size_t(written);
-    }
+    if (m_writeError == 0)
+        m_writeError = WriteAll(m_fd, m_buffer.data(), m_buffer.size());
     m_buffer.clear();
     return m_writeError == 0;
 }

@@ -9,6 +9,7 @@
 #include "income/SalaryFile.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "tax/Conversions.h"
 #include "tax/TaxCalculation.h"
 
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QString>
 
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <unistd.h>
@@ -25,38 +25,13 @@ namespace {
 
 void writeAll(int fd, const QByteArray &bytes)
 {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, std::size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        left -= written;
-    }
+    // Nowhere to report a failure to write the report of failures.
+    WriteAll(fd, bytes.constData(), std::size_t(bytes.size()));
 }
 
 void printError(const QString &text)
 {
     writeAll(STDERR_FILENO, (text + u'\n').toUtf8());
-}
-
-QByteArray readStandardInput()
-{
-    QByteArray bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw EInOutError(QStringLiteral("I/O error %1").arg(errno));
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer, got);
-    }
 }
 
 } // namespace
@@ -90,7 +65,7 @@ int main(int argc, char **argv)
         const QString fileName = QFile::decodeName(file);
         try {
             if (std::string_view(file) == "-")
-                ReadSalaryBytes(readStandardInput(), table);
+                ReadSalaryStandardInput(table);
             else
                 ReadSalaryFile(fileName, table);
             report.Add(fileName, ComputeTaxResults(table, command.Basis, separator));

@@ -2,6 +2,7 @@
 
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -147,7 +148,7 @@ QString messageForErrno(int error, const QString &fileName)
     case EISDIR:
         return QStringLiteral("File access denied");
     default:
-        return QStringLiteral("I/O error %1").arg(error);
+        return InOutErrorText(error);
     }
 }
 
@@ -199,12 +200,9 @@ void ReadSalaryFile(const QString &fileName, TIncomeTable &table)
     off_t left = status.st_size;
     while (!lines.Full() && left > 0) {
         const ssize_t got =
-            ::read(file.Fd(), buffer.data(), size_t(std::min(left, off_t(buffer.size()))));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+            ReadSome(file.Fd(), buffer.data(), size_t(std::min(left, off_t(buffer.size()))));
+        if (got < 0)
             fail(errno);
-        }
         if (got == 0)
             break;
         lines.Feed(buffer.data(), size_t(got));
@@ -220,6 +218,23 @@ void ReadSalaryBytes(const QByteArray &bytes, TIncomeTable &table)
 {
     TLineStore lines(table);
     lines.Feed(bytes.constData(), size_t(bytes.size()));
+    lines.Finish();
+}
+
+void ReadSalaryStandardInput(TIncomeTable &table)
+{
+    // Read to the end even past the last line that counts, as a pipe's
+    // writer expects.
+    TLineStore lines(table);
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        const ssize_t got = ReadSome(STDIN_FILENO, buffer.data(), buffer.size());
+        if (got < 0)
+            throw EInOutError(InOutErrorText(errno));
+        if (got == 0)
+            break;
+        lines.Feed(buffer.data(), size_t(got));
+    }
     lines.Finish();
 }
 

@@ -14,8 +14,12 @@ class TIncomeTable;
 // the user is shown.
 void ReadSalaryFile(const QString &fileName, TIncomeTable &table);
 
-// The same for bytes already in memory (standard input of the command line).
+// The same for bytes already in memory.
 void ReadSalaryBytes(const QByteArray &bytes, TIncomeTable &table);
+
+// The same for standard input, read to its end (the command line's "-").
+// Throws EInOutError when a read fails.
+void ReadSalaryStandardInput(TIncomeTable &table);
 
 // The 8-bit code page salary files are decoded with: the one the user's locale
 // names, or windows-1251 when the locale names none (UTF-8, ASCII).
