@@ -24,9 +24,9 @@ struct TCommandLine {
 };
 
 // A command line the program cannot act on; the caller exits with status 2.
-class EUsageError final : public AppError {
+class EUsageError final : public EAppError {
 public:
-    using AppError::AppError;
+    using EAppError::EAppError;
 };
 
 // Options may stand anywhere among the files; "--" ends them, and

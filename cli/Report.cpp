@@ -1,6 +1,7 @@
 #include "cli/Report.h"
 
 #include "income/IncomeTable.h"
+#include "platform/FileDescriptor.h"
 #include "tax/LawRules.h"
 #include "tax/LawYearCalculation.h"
 #include "tax/TaxCalculation.h"
@@ -8,10 +9,8 @@
 #include <QByteArray>
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -74,11 +73,11 @@ void appendAligned(std::string &out, std::string_view utf8Text, qsizetype width,
 }
 
 // The working values of a month in column order, with their CSV and JSON names.
-struct Figure {
-    std::string_view key;
-    std::array<qint32, 12> TTaxResults::*values;
+struct TFigure {
+    std::string_view Key;
+    std::array<qint32, 12> TTaxResults::*Values;
 };
-constexpr std::array<Figure, 5> Figures = {{
+constexpr std::array<TFigure, 5> Figures = {{
     {"income", &TTaxResults::MonthIncome},
     {"running_income", &TTaxResults::RunningIncome},
     {"allowance", &TTaxResults::MonthAllowance},
@@ -132,13 +131,13 @@ constexpr std::array<LawFigure, 7> LawFiguresAfterTax = {{
 
 // ---- text ----
 
-struct TextColumn {
-    const char16_t *heading;
-    qsizetype width;
+struct TTextColumn {
+    const char16_t *Heading;
+    qsizetype Width;
 };
 
 // Month, income, running income, allowance, deductions, tax base, tax, non-taxable.
-constexpr std::array<TextColumn, 8> TextColumns = {{
+constexpr std::array<TTextColumn, 8> TextColumns = {{
     {u"Месяц", 8},
     {u"Доход", 11},
     {u"Доход с начала года", 19},
@@ -157,7 +156,7 @@ const std::string &textHeadings()
         for (std::size_t i = 0; i < TextColumns.size(); ++i) {
             if (i > 0)
                 line += ColumnGap;
-            appendAligned(line, utf8(QStringView(TextColumns[i].heading)), TextColumns[i].width,
+            appendAligned(line, utf8(QStringView(TextColumns[i].Heading)), TextColumns[i].Width,
                           i > 0);
         }
         line += '\n';
@@ -227,9 +226,9 @@ void appendCsvField(std::string &out, std::string_view field)
 void appendCsvHeader(std::string &out)
 {
     out += "file,month";
-    for (const Figure &figure : Figures) {
+    for (const TFigure &figure : Figures) {
         out += ',';
-        out += figure.key;
+        out += figure.Key;
     }
     out += ",tax_text,non_taxable\r\n";
 }
@@ -313,17 +312,17 @@ void TReport::addText(QStringView fileName, const TTaxResults &results)
 
     std::string cell;
     for (std::size_t m = 0; m < 12; ++m) {
-        appendAligned(out, monthNames()[m], TextColumns[0].width, false);
+        appendAligned(out, monthNames()[m], TextColumns[0].Width, false);
         for (std::size_t i = 0; i < Figures.size(); ++i) {
             out += ColumnGap;
-            appendRightNumber(out, (results.*Figures[i].values)[m], TextColumns[i + 1].width);
+            appendRightNumber(out, (results.*Figures[i].Values)[m], TextColumns[i + 1].Width);
         }
         out += ColumnGap;
         cell.clear();
         appendUtf8(cell, results.MonthTaxText[m]);
-        appendAligned(out, cell, TextColumns[6].width, true);
+        appendAligned(out, cell, TextColumns[6].Width, true);
         out += ColumnGap;
-        appendRightNumber(out, results.NonTaxable[m], TextColumns[7].width);
+        appendRightNumber(out, results.NonTaxable[m], TextColumns[7].Width);
         out += '\n';
     }
     out += "НДФЛ за период: ";
@@ -341,9 +340,9 @@ void TReport::addCsv(QStringView fileName, const TTaxResults &results)
         out += file;
         out += ',';
         appendNumber(out, qint32(m + 1));
-        for (const Figure &figure : Figures) {
+        for (const TFigure &figure : Figures) {
             out += ',';
-            appendNumber(out, (results.*figure.values)[m]);
+            appendNumber(out, (results.*figure.Values)[m]);
         }
         out += ',';
         tax.clear();
@@ -371,11 +370,11 @@ void TReport::addJson(QStringView fileName, const TTaxResults &results)
     for (std::size_t m = 0; m < 12; ++m) {
         out += m > 0 ? ",\n  {\"month\":" : "\n  {\"month\":";
         appendNumber(out, qint32(m + 1));
-        for (const Figure &figure : Figures) {
+        for (const TFigure &figure : Figures) {
             out += ",\"";
-            out += figure.key;
+            out += figure.Key;
             out += "\":";
-            appendNumber(out, (results.*figure.values)[m]);
+            appendNumber(out, (results.*figure.Values)[m]);
         }
         out += ",\"tax_text\":";
         tax.clear();
@@ -530,19 +529,8 @@ void TReport::flushIfLarge()
 
 bool TReport::flush()
 {
-    const char *data = m_buffer.data();
-    std::size_t left = m_buffer.size();
-    while (left > 0 && m_writeError == 0) {
-        const ssize_t written = ::write(m_fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            m_writeError = errno;
-            break;
-        }
-        data += written;
-        left -= std::size_t(written);
-    }
+    if (m_writeError == 0)
+        m_writeError = WriteAll(m_fd, m_buffer.data(), m_buffer.size());
     m_buffer.clear();
     return m_writeError == 0;
 }

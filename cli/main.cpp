@@ -9,6 +9,7 @@
 #include "income/SalaryFile.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "tax/Conversions.h"
 #include "tax/LawYearCalculation.h"
 #include "tax/TaxCalculation.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QString>
 
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -27,38 +27,13 @@ namespace {
 
 void writeAll(int fd, const QByteArray &bytes)
 {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, std::size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        left -= written;
-    }
+    // Nowhere to report a failure to write the report of failures.
+    WriteAll(fd, bytes.constData(), std::size_t(bytes.size()));
 }
 
 void printError(const QString &text)
 {
     writeAll(STDERR_FILENO, (text + u'\n').toUtf8());
-}
-
-QByteArray readStandardInput()
-{
-    QByteArray bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw EInOutError(QStringLiteral("I/O error %1").arg(errno));
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer, got);
-    }
 }
 
 } // namespace
@@ -70,7 +45,7 @@ int main(int argc, char **argv)
         command = ParseCommandLine(argc, argv);
     } catch (const EUsageError &error) {
         printError(
-            QStringLiteral("monthtax-cli: %1\nСправка: monthtax-cli --help").arg(error.message()));
+            QStringLiteral("monthtax-cli: %1\nСправка: monthtax-cli --help").arg(error.Message()));
         return 2;
     }
     if (command.Help) {
@@ -98,10 +73,10 @@ int main(int argc, char **argv)
             lawYear = CommandLineLawYear(rules, *command.Year);
     } catch (const EUsageError &error) {
         printError(
-            QStringLiteral("monthtax-cli: %1\nСправка: monthtax-cli --help").arg(error.message()));
+            QStringLiteral("monthtax-cli: %1\nСправка: monthtax-cli --help").arg(error.Message()));
         return 2;
     } catch (const ERulesError &error) {
-        printError(QStringLiteral("monthtax-cli: ") + WithFullStop(error.message()));
+        printError(QStringLiteral("monthtax-cli: ") + WithFullStop(error.Message()));
         return 2;
     }
 
@@ -115,16 +90,16 @@ int main(int argc, char **argv)
         const QString fileName = QFile::decodeName(file);
         try {
             if (std::string_view(file) == "-")
-                ReadSalaryBytes(readStandardInput(), table);
+                ReadSalaryStandardInput(table);
             else
                 ReadSalaryFile(fileName, table);
             if (lawYear)
                 report.Add(fileName, ComputeLawYear(table, command.Basis, *lawYear));
             else
                 report.Add(fileName, ComputeTaxResults(table, command.Basis, separator));
-        } catch (const AppError &error) {
+        } catch (const EAppError &error) {
             someFailed = true;
-            printError(fileName + QStringLiteral(": ") + WithFullStop(error.message()));
+            printError(fileName + QStringLiteral(": ") + WithFullStop(error.Message()));
         }
     }
     if (!report.Finish()) {

@@ -4,6 +4,7 @@
 #include "forms/Unit5.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
 
 #include <QCoreApplication>
@@ -132,9 +133,7 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
                     QStringLiteral("Ввод сумм доходов, полученных за налоговый период"),
                     QSize(748, 422), TWindowSizing::Fixed);
 
-    StringGrid1 = new QTableView(this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(0, 0, 748, 345);
+    StringGrid1 = PlaceControl<QTableView>(*this, "StringGrid1", {0, 0, 748, 345});
     StringGrid1->setHorizontalHeader(new TCaptionHeader(Qt::Horizontal, StringGrid1));
     StringGrid1->setVerticalHeader(new TCaptionHeader(Qt::Vertical, StringGrid1));
     StringGrid1->setCornerButtonEnabled(false);
@@ -150,29 +149,21 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     StringGrid1->setCurrentIndex(StringGrid1->model()->index(0, 0));
     StringGrid1->installEventFilter(this);
 
-    Button1 = new QPushButton(QStringLiteral("Сброс данных"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(216, 389, 121, 25);
+    Button1 = PlaceButton(*this, "Button1", QStringLiteral("Сброс данных"), {216, 389, 121, 25});
+    Button2 = PlaceButton(*this, "Button2", QStringLiteral("Применить"), {424, 389, 129, 25});
 
-    Button2 = new QPushButton(QStringLiteral("Применить"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(424, 389, 129, 25);
-
-    Label1 = new QLabel(QStringLiteral("Ввод данных осуществляется вручную"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = PlaceLabel(*this, "Label1", QStringLiteral("Ввод данных осуществляется вручную"),
+                        {264, 360});
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
     QPalette red = Label1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(red);
-    Label1->move(264, 360);
-    Label1->adjustSize();
+    Label1->adjustSize(); // to the bold text
 
     // A band without a function, kept for the look of the strip below the grid.
-    Splitter2 = new QFrame(this);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setGeometry(0, 345, 3, 77);
+    Splitter2 = PlaceControl<QFrame>(*this, "Splitter2", {0, 345, 3, 77});
     Splitter2->setCursor(Qt::SplitHCursor);
 
     setTabOrder(StringGrid1, Button1);
@@ -217,10 +208,10 @@ void TForm1::Button2Click()
     close();
 }
 
-void TForm1::StringGrid1KeyPress(char16_t &Key)
+void TForm1::StringGrid1KeyPress(char16_t &key)
 {
-    if (!TIncomeTable::IsAcceptedKey(Key))
-        Key = 0;
+    if (!TIncomeTable::IsAcceptedKey(key))
+        key = 0;
 }
 
 bool TForm1::FilterGridKey(QObject *target, QEvent *event)
@@ -267,9 +258,9 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
 bool TForm1::isAcceptedText(const QString &text)
 {
     for (const QChar character : text) {
-        char16_t Key = character.unicode();
-        StringGrid1KeyPress(Key);
-        if (Key == 0)
+        char16_t key = character.unicode();
+        StringGrid1KeyPress(key);
+        if (key == 0)
             return false;
     }
     return true;
@@ -291,11 +282,11 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::moveToNextCell(bool forward)
 {
-    constexpr int cells = TIncomeTable::Months * TIncomeTable::Kinds;
+    constexpr int Cells = TIncomeTable::Months * TIncomeTable::Kinds;
     const QModelIndex current = StringGrid1->currentIndex();
     int cell = current.isValid() ? current.row() * TIncomeTable::Kinds + current.column()
-                                 : (forward ? -1 : cells);
-    cell = (cell + (forward ? 1 : -1) + cells) % cells;
+                                 : (forward ? -1 : Cells);
+    cell = (cell + (forward ? 1 : -1) + Cells) % Cells;
     StringGrid1->setCurrentIndex(
         StringGrid1->model()->index(cell / TIncomeTable::Kinds, cell % TIncomeTable::Kinds));
 }

@@ -39,7 +39,7 @@ public:
     void Button1Click();
     void Button2Click();
     // Sets Key to the null character when it may not enter a cell.
-    void StringGrid1KeyPress(char16_t &Key);
+    void StringGrid1KeyPress(char16_t &key);
 
     // The key handling of the grid and of its cell editor: the character
     // filter, Tab that wraps within the grid, Enter that does nothing.

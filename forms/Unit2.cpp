@@ -1,5 +1,6 @@
 #include "forms/Unit2.h"
 
+#include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
 
 #include <QPlainTextEdit>
@@ -81,7 +82,7 @@ constexpr std::array<const char16_t *, 65> HelpLines = {
     u"",
 };
 
-QString HelpText()
+QString helpText()
 {
     QStringList lines;
     for (const char16_t *line : HelpLines)
@@ -96,14 +97,13 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
     SetUpToolWindow(*this, "Form2", QStringLiteral("Порядок работы"), QSize(412, 296),
                     TWindowSizing::Fixed);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = NewControl<QPlainTextEdit>(*this, "Memo1");
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setPlainText(HelpText());
+    Memo1->setPlainText(helpText());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "forms/Unit3.h"
 
+#include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
 
 #include <QLabel>
@@ -28,16 +29,6 @@ constexpr TMonthPlace MonthPlaces[12] = {
     {"Label12", u"За Ноябрь", 248, 175, 336, 167},  {"Label13", u"За Декабрь", 248, 210, 336, 202},
 };
 
-// A label that sizes itself to its one-line text.
-QLabel *AddLabel(QWidget &window, const char *name, const QString &caption, int left, int top)
-{
-    auto *label = new QLabel(caption, &window);
-    label->setObjectName(QLatin1StringView(name));
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
 } // namespace
 
 TForm3::TForm3(QWidget *parent) : QDialog(parent)
@@ -45,16 +36,14 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     SetUpToolWindow(*this, "Form3", QStringLiteral("Доходы, не подлежащие налогообложению"),
                     QSize(508, 240), TWindowSizing::Fixed);
 
-    AddLabel(*this, "Label4", QStringLiteral("Доходы, не подлежащие налогообложению:"), 8, 8);
+    PlaceLabel(*this, "Label4", QStringLiteral("Доходы, не подлежащие налогообложению:"), {8, 8});
     for (int month = 1; month <= 12; ++month) {
         const TMonthPlace &place = MonthPlaces[month - 1];
-        AddLabel(*this, place.LabelName, QString::fromUtf16(place.Caption), place.LabelLeft,
-                 place.LabelTop);
+        PlaceLabel(*this, place.LabelName, QString::fromUtf16(place.Caption),
+                   {place.LabelLeft, place.LabelTop});
         // Written by the calculation only; the user may select and copy.
-        auto *field = new QLineEdit(this);
-        field->setObjectName(QStringLiteral("Edit%1").arg(month));
-        field->setReadOnly(true);
-        field->setGeometry(place.FieldLeft, place.FieldTop, 121, 21);
-        Edit[month - 1] = field;
+        Edit[month - 1] = PlaceControl<QLineEdit>(*this, QStringLiteral("Edit%1").arg(month),
+                                                  {place.FieldLeft, place.FieldTop, 121, 21});
+        Edit[month - 1]->setReadOnly(true);
     }
 }

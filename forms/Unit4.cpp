@@ -1,6 +1,7 @@
 #include "forms/Unit4.h"
 
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
 
 #include <QButtonGroup>
@@ -9,7 +10,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -17,40 +17,9 @@ TForm4 *Form4 = nullptr;
 
 namespace {
 
-template <typename Control>
-Control *place(QWidget *parent, const char *name, int left, int top, int width, int height)
+QRadioButton *countButton(QWidget &parent, const char *name, int left, const QString &caption)
 {
-    auto *control = new Control(parent);
-    control->setObjectName(QLatin1StringView(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
-
-// A silver band across the window.
-QFrame *band(QWidget *parent, const char *name, int top)
-{
-    auto *frame = place<QFrame>(parent, name, -2, top, 748, 10);
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    frame->setPalette(palette);
-    frame->setAutoFillBackground(true);
-    return frame;
-}
-
-// A one-line label that takes the width of its text, like the others of the
-// window; the width given is the room it has.
-QLabel *label(QWidget *parent, const char *name, int left, int top, const QString &text)
-{
-    auto *caption = new QLabel(text, parent);
-    caption->setObjectName(QLatin1StringView(name));
-    caption->move(left, top);
-    caption->adjustSize();
-    return caption;
-}
-
-QRadioButton *countButton(QWidget *parent, const char *name, int left, const QString &caption)
-{
-    auto *button = place<QRadioButton>(parent, name, left, 24, 27, 36);
+    auto *button = PlaceControl<QRadioButton>(parent, name, {left, 24, 27, 36});
     button->setText(caption);
     // No count button is a tab stop until one is selected; then Qt makes the
     // selected one the group's only tab stop.
@@ -60,47 +29,46 @@ QRadioButton *countButton(QWidget *parent, const char *name, int left, const QSt
 
 } // namespace
 
-TForm4::TForm4(QWidget *parent) : QDialog(parent)
+TForm4::TForm4(QWidget *parent) : TNoDefaultButtonDialog(parent)
 {
     SetUpToolWindow(*this, "Form4",
                     QStringLiteral("Указание оснований на получение стандартных налоговых вычетов"),
                     QSize(748, 130), TWindowSizing::Fixed);
 
-    Splitter2 = band(this, "Splitter2", 0);
-    Label7 = label(this, "Label7", 9, 33, QStringLiteral("Количество детей до 18 лет"));
+    Splitter2 = PlaceBand(*this, "Splitter2", {-2, 0, 748, 10});
+    Label7 = PlaceLabel(*this, "Label7", QStringLiteral("Количество детей до 18 лет"), {9, 33});
 
     // Created before the count buttons so that it stays behind them.
-    RadioGroup1 = place<QGroupBox>(this, "RadioGroup1", 161, 25, 136, 35);
+    RadioGroup1 = PlaceControl<QGroupBox>(*this, "RadioGroup1", {161, 25, 136, 35});
     RadioGroup1->setFocusPolicy(Qt::NoFocus);
-    RadioButton1 = countButton(this, "RadioButton1", 167, QStringLiteral("0"));
-    RadioButton2 = countButton(this, "RadioButton2", 200, QStringLiteral("1"));
-    RadioButton3 = countButton(this, "RadioButton3", 233, QStringLiteral("2"));
-    RadioButton4 = countButton(this, "RadioButton4", 263, QStringLiteral("3"));
+    RadioButton1 = countButton(*this, "RadioButton1", 167, QStringLiteral("0"));
+    RadioButton2 = countButton(*this, "RadioButton2", 200, QStringLiteral("1"));
+    RadioButton3 = countButton(*this, "RadioButton3", 233, QStringLiteral("2"));
+    RadioButton4 = countButton(*this, "RadioButton4", 263, QStringLiteral("3"));
     ChildrenCountGroup = new QButtonGroup(this);
     ChildrenCountGroup->setObjectName(QStringLiteral("ChildrenCountGroup"));
     ChildrenCountGroup->setExclusive(true);
     for (QRadioButton *button : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
         ChildrenCountGroup->addButton(button);
 
-    Label15 = label(this, "Label15", 311, 24, QStringLiteral("Наличие инвалидности у ребенка"));
-    CheckBox1 = place<QCheckBox>(this, "CheckBox1", 496, 23, 25, 17);
+    Label15 =
+        PlaceLabel(*this, "Label15", QStringLiteral("Наличие инвалидности у ребенка"), {311, 24});
+    CheckBox1 = PlaceControl<QCheckBox>(*this, "CheckBox1", {496, 23, 25, 17});
 
-    Label16 = new QLabel(QStringLiteral("Отказ одного из родителей на получение налогового вычета"),
-                         this);
-    Label16->setObjectName(QStringLiteral("Label16"));
-    Label16->setWordWrap(true);
-    Label16->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label16->setGeometry(527, 16, 160, Label16->heightForWidth(160));
-    CheckBox2 = place<QCheckBox>(this, "CheckBox2", 712, 23, 25, 17);
+    Label16 = PlaceWrappedLabel(
+        *this, "Label16",
+        QStringLiteral("Отказ одного из родителей на получение налогового вычета"), {527, 16}, 160);
+    CheckBox2 = PlaceControl<QCheckBox>(*this, "CheckBox2", {712, 23, 25, 17});
 
-    Label18 = label(this, "Label18", 311, 57, QStringLiteral("Ликвидаторы аварии на Черн. АЭС"));
-    CheckBox4 = place<QCheckBox>(this, "CheckBox4", 496, 57, 25, 17);
-    Label17 = label(this, "Label17", 527, 57, QStringLiteral("Участники ВОВ, герои РФ и СССР"));
-    CheckBox3 = place<QCheckBox>(this, "CheckBox3", 712, 57, 25, 17);
+    Label18 =
+        PlaceLabel(*this, "Label18", QStringLiteral("Ликвидаторы аварии на Черн. АЭС"), {311, 57});
+    CheckBox4 = PlaceControl<QCheckBox>(*this, "CheckBox4", {496, 57, 25, 17});
+    Label17 =
+        PlaceLabel(*this, "Label17", QStringLiteral("Участники ВОВ, герои РФ и СССР"), {527, 57});
+    CheckBox3 = PlaceControl<QCheckBox>(*this, "CheckBox3", {712, 57, 25, 17});
 
-    Splitter1 = band(this, "Splitter1", 82);
-    Button1 = place<QPushButton>(this, "Button1", 328, 98, 89, 25);
-    Button1->setText(QStringLiteral("Применить"));
+    Splitter1 = PlaceBand(*this, "Splitter1", {-2, 82, 748, 10});
+    Button1 = PlaceButton(*this, "Button1", QStringLiteral("Применить"), {328, 98, 89, 25});
 
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, RadioButton1);
@@ -163,13 +131,4 @@ bool TForm4::eventFilter(QObject *watched, QEvent *event)
     if (watched == RadioButton1 && event->type() == QEvent::MouseMove)
         Guarded([this] { RadioButton1MouseMove(); });
     return QDialog::eventFilter(watched, event);
-}
-
-void TForm4::setVisible(bool visible)
-{
-    QDialog::setVisible(visible);
-    // Showing makes "Применить" the dialog's default button; this window has
-    // none: Enter presses it only while it has the focus.
-    if (visible)
-        Button1->setDefault(false);
 }

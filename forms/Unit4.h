@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/gui/Placement.h"
 #include "tax/DeductionBasis.h"
-
-#include <QDialog>
 
 class QButtonGroup;
 class QCheckBox;
@@ -14,7 +13,7 @@ class QRadioButton;
 
 // The deduction basis window. The grounds live only in its controls; the
 // calculation reads them through Basis() each time it runs.
-class TForm4 final : public QDialog {
+class TForm4 final : public TNoDefaultButtonDialog {
     Q_OBJECT
 
 public:
@@ -46,8 +45,6 @@ public:
     void RadioButton1Click();
     void RadioButton1MouseMove();
     void Button1Click();
-
-    void setVisible(bool visible) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -5,6 +5,7 @@
 #include "forms/Unit4.h"
 #include "forms/Unit6.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Placement.h"
 #include "platform/gui/Printing.h"
 #include "platform/gui/WindowFrame.h"
 #include "tax/Conversions.h"
@@ -24,48 +25,17 @@ TForm5 *Form5 = nullptr;
 
 namespace {
 
-enum class TStyle { Regular, Bold };
+using TStyle = TLabelWeight;
 enum class TWrap { No, Yes };
 
-// A label at its place: a one-line label takes the width of its text, a
-// wrapping one keeps its width and grows downwards to fit.
-QLabel *addLabel(QWidget *page, const char *name, int left, int top, int width, TStyle style,
-                 TWrap wrap, const QString &text)
-{
-    auto *label = new QLabel(text, page);
-    label->setObjectName(QLatin1StringView(name));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (style == TStyle::Bold) {
-        QFont bold; // only the weight; the rest comes from the window
-        bold.setBold(true);
-        label->setFont(bold);
-    }
-    label->move(left, top);
-    if (wrap == TWrap::Yes) {
-        label->setWordWrap(true);
-        label->resize(width, label->heightForWidth(width));
-    } else {
-        label->adjustSize();
-    }
-    return label;
-}
-
-QPushButton *addButton(QWidget *page, const char *name, int left, int width, const QString &text)
-{
-    auto *button = new QPushButton(text, page);
-    button->setObjectName(QLatin1StringView(name));
-    button->setGeometry(left, 505, width, 25);
-    return button;
-}
-
 struct TMonthRow {
-    const char *monthLabel;
-    int labelLeft, labelTop;
-    const char16_t *caption;
-    int fieldLeft, fieldTop;
-    const char *formulaLabel;
-    int formulaLeft, formulaTop, formulaWidth;
-    const char16_t *formulaHead; // up to the month's income; FormulaTail follows
+    const char *MonthLabel;
+    int LabelLeft, LabelTop;
+    const char16_t *Caption;
+    int FieldLeft, FieldTop;
+    const char *FormulaLabel;
+    int FormulaLeft, FormulaTop, FormulaWidth;
+    const char16_t *FormulaHead; // up to the month's income; FormulaTail follows
 };
 
 // What every month's formula takes off its income.
@@ -96,11 +66,11 @@ constexpr TMonthRow MonthRows[12] = {
 };
 
 struct TLegendRow {
-    const char *name;
-    int left, top, width;
-    TStyle style;
-    TWrap wrap;
-    const char16_t *text;
+    const char *Name;
+    int Left, Top, Width;
+    TStyle Style;
+    TWrap Wrap;
+    const char16_t *Text;
 };
 
 // Top to bottom, as the page reads.
@@ -174,7 +144,7 @@ QString text(const char16_t *literal)
 
 } // namespace
 
-TForm5::TForm5(QWidget *parent) : QDialog(parent)
+TForm5::TForm5(QWidget *parent) : TNoDefaultButtonDialog(parent)
 {
     SetUpToolWindow(*this, "Form5", QStringLiteral("Расчет НДФЛ"), QSize(542, 560),
                     TWindowSizing::Resizable);
@@ -200,35 +170,32 @@ void TForm5::createResultsPage()
 
     for (int month = 1; month <= 12; ++month) {
         const TMonthRow &row = MonthRows[month - 1];
-        addLabel(TabSheet1, row.monthLabel, row.labelLeft, row.labelTop, 0, TStyle::Bold, TWrap::No,
-                 text(row.caption));
-        addLabel(TabSheet1, row.formulaLabel, row.formulaLeft, row.formulaTop, row.formulaWidth,
-                 TStyle::Regular, TWrap::Yes, text(row.formulaHead) + text(FormulaTail));
+        PlaceLabel(*TabSheet1, row.MonthLabel, text(row.Caption), {row.LabelLeft, row.LabelTop},
+                   TStyle::Bold);
+        PlaceWrappedLabel(*TabSheet1, row.FormulaLabel, text(row.FormulaHead) + text(FormulaTail),
+                          {row.FormulaLeft, row.FormulaTop}, row.FormulaWidth);
     }
-    addLabel(TabSheet1, "Label1", 19, 466, 0, TStyle::Bold, TWrap::No,
-             QStringLiteral("НДФЛ за налоговый период:"));
-    addLabel(TabSheet1, "Label26", 19, 485, 0, TStyle::Regular, TWrap::No,
-             QStringLiteral("X = x1 + x2 + x3 +x4 + x5 +x6 + x7 + x8 + x9 +x10 + x11 + x12"));
+    PlaceLabel(*TabSheet1, "Label1", QStringLiteral("НДФЛ за налоговый период:"), {19, 466},
+               TStyle::Bold);
+    PlaceLabel(*TabSheet1, "Label26",
+               QStringLiteral("X = x1 + x2 + x3 +x4 + x5 +x6 + x7 + x8 + x9 +x10 + x11 + x12"),
+               {19, 485});
 
     for (int field = 1; field <= 13; ++field) {
-        auto *edit = new QLineEdit(TabSheet1);
-        edit->setObjectName(QStringLiteral("Edit%1").arg(field));
-        edit->setReadOnly(true);
-        if (field == 13) {
-            edit->setGeometry(192, 458, 329, 21);
-        } else {
-            const TMonthRow &row = MonthRows[field - 1];
-            edit->setGeometry(row.fieldLeft, row.fieldTop, 121, 21);
-        }
-        Edit[field - 1] = edit;
+        const QRect place = field == 13 ? QRect(192, 458, 329, 21)
+                                        : QRect(MonthRows[field - 1].FieldLeft,
+                                                MonthRows[field - 1].FieldTop, 121, 21);
+        Edit[field - 1] =
+            PlaceControl<QLineEdit>(*TabSheet1, QStringLiteral("Edit%1").arg(field), place);
+        Edit[field - 1]->setReadOnly(true);
     }
 
-    Button1 = addButton(TabSheet1, "Button1", 192, 89, QStringLiteral("Расчет НДФЛ"));
-    Button3 = addButton(TabSheet1, "Button3", 303, 98, QStringLiteral("Печать"));
-    Button2 = addButton(TabSheet1, "Button2", 424, 97, QStringLiteral("Сброс данных"));
+    Button1 = PlaceButton(*TabSheet1, "Button1", QStringLiteral("Расчет НДФЛ"), {192, 505, 89, 25});
+    Button3 = PlaceButton(*TabSheet1, "Button3", QStringLiteral("Печать"), {303, 505, 98, 25});
+    Button2 =
+        PlaceButton(*TabSheet1, "Button2", QStringLiteral("Сброс данных"), {424, 505, 97, 25});
 
-    Memo1 = new QPlainTextEdit(TabSheet1);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = NewControl<QPlainTextEdit>(*TabSheet1, "Memo1");
     Memo1->setVisible(false);
 
     for (int field = 1; field < 13; ++field)
@@ -258,16 +225,19 @@ void TForm5::createLegendPage()
     const QLabel *previous = nullptr;
     int previousTop = -1;
     for (const TLegendRow &row : LegendRows) {
-        QLabel *label = addLabel(TabSheet2, row.name, row.left, row.top, row.width, row.style,
-                                 row.wrap, text(row.text));
+        QLabel *label =
+            row.Wrap == TWrap::Yes
+                ? PlaceWrappedLabel(*TabSheet2, row.Name, text(row.Text), {row.Left, row.Top},
+                                    row.Width, row.Style)
+                : PlaceLabel(*TabSheet2, row.Name, text(row.Text), {row.Left, row.Top}, row.Style);
         // A symbol set in a wider bold face than the layout's must not run
         // into its explanation on the same line.
         constexpr int MinimumGap = 4;
-        if (previous && row.top == previousTop &&
+        if (previous && row.Top == previousTop &&
             label->x() < previous->geometry().right() + 1 + MinimumGap)
             label->move(previous->geometry().right() + 1 + MinimumGap, label->y());
         previous = label;
-        previousTop = row.top;
+        previousTop = row.Top;
     }
 }
 
@@ -310,14 +280,4 @@ bool TForm5::eventFilter(QObject *watched, QEvent *event)
     if (watched == TabSheet1 && event->type() == QEvent::MouseMove)
         Guarded([this] { TabSheet1MouseMove(); });
     return QDialog::eventFilter(watched, event);
-}
-
-void TForm5::setVisible(bool visible)
-{
-    QDialog::setVisible(visible);
-    // Showing makes the first button the dialog's default one; this window
-    // has none: Enter presses a button only while it has the focus.
-    if (visible)
-        for (QPushButton *button : {Button1, Button2, Button3})
-            button->setDefault(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/gui/Placement.h"
+
 #include <QStringList>
 
 #include <array>
@@ -12,7 +13,7 @@ class QTabWidget;
 
 // The calculation window: the results page with the thirteen result fields
 // beside their formulas, and the legend page.
-class TForm5 final : public QDialog {
+class TForm5 final : public TNoDefaultButtonDialog {
     Q_OBJECT
 
 public:
@@ -35,8 +36,6 @@ public:
     void Button2Click();
     void Button3Click();
     void TabSheet1MouseMove();
-
-    void setVisible(bool visible) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

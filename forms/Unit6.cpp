@@ -8,6 +8,7 @@
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
 
 #include <QAction>
@@ -26,7 +27,7 @@ TImage::TImage(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TImage::setPicture(const QPixmap &picture)
+void TImage::SetPicture(const QPixmap &picture)
 {
     m_picture = picture;
     update();
@@ -41,7 +42,7 @@ void TImage::paintEvent(QPaintEvent *)
 
 void TImage::mouseMoveEvent(QMouseEvent *event)
 {
-    emit MouseMove();
+    Q_EMIT MouseMove();
     event->accept();
 }
 
@@ -69,9 +70,8 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Расчет НДФЛ по месяцам"));
 
-    Image1 = new TImage(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPicture(MainPicture());
+    Image1 = NewControl<TImage>(*this, "Image1");
+    Image1->SetPicture(MainPicture());
     setCentralWidget(Image1);
     ConnectHandler(Image1, &TImage::MouseMove, this, &TForm6::Image1MouseMove);
 

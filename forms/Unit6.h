@@ -15,10 +15,10 @@ class TImage final : public QWidget {
 public:
     explicit TImage(QWidget *parent = nullptr);
 
-    void setPicture(const QPixmap &picture);
-    const QPixmap &picture() const { return m_picture; }
+    void SetPicture(const QPixmap &picture);
+    const QPixmap &Picture() const { return m_picture; }
 
-signals:
+Q_SIGNALS:
     void MouseMove();
 
 protected:

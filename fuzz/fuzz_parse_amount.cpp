@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const EConvertError &error) {
         FUZZ_REQUIRE(!expected.has_value(),
                      QStringLiteral("rejected [%1], expected %2").arg(text).arg(*expected));
-        FUZZ_REQUIRE(error.message() == NotAnIntegerMessage(text),
-                     QStringLiteral("message [%1] for [%2]").arg(error.message(), text));
+        FUZZ_REQUIRE(error.Message() == NotAnIntegerMessage(text),
+                     QStringLiteral("message [%1] for [%2]").arg(error.Message(), text));
     }
     return 0;
 }

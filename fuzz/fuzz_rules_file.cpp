@@ -18,8 +18,8 @@ const QString FileName = QStringLiteral("fuzz.json");
 
 void requireRefusal(const ERulesError &error)
 {
-    FUZZ_REQUIRE(error.message().startsWith(QStringLiteral("Файл правил «fuzz.json»: ")),
-                 error.message());
+    FUZZ_REQUIRE(error.Message().startsWith(QStringLiteral("Файл правил «fuzz.json»: ")),
+                 error.Message());
 }
 
 // Every entry of the extra file is in the merged rules as given.

@@ -346,15 +346,15 @@ void CheckCalculation(const TIncomeTable &table, const Case &c)
         if (x.outcome == Outcome::OutOfRange)
             return;
         FUZZ_REQUIRE(x.outcome == Outcome::ConvertError,
-                     QStringLiteral("conversion error [%1], expected none").arg(error.message()));
+                     QStringLiteral("conversion error [%1], expected none").arg(error.Message()));
         FUZZ_REQUIRE(
-            error.message() == NotAnIntegerMessage(x.badCell),
-            QStringLiteral("[%1], expected the cell [%2]").arg(error.message(), x.badCell));
+            error.Message() == NotAnIntegerMessage(x.badCell),
+            QStringLiteral("[%1], expected the cell [%2]").arg(error.Message(), x.badCell));
         checkDeliveries(size_t(x.deliveredBefore));
     } catch (const ERangeError &error) {
         FUZZ_REQUIRE(x.outcome == Outcome::OutOfRange,
-                     QStringLiteral("range error [%1] where every sum fits").arg(error.message()));
-        FUZZ_REQUIRE(!error.message().isEmpty(), error.message());
+                     QStringLiteral("range error [%1] where every sum fits").arg(error.Message()));
+        FUZZ_REQUIRE(!error.Message().isEmpty(), error.Message());
     }
 }
 

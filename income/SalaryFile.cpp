@@ -2,6 +2,7 @@
 
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,20 +58,20 @@ const std::optional<std::array<char16_t, 256>> &byteTable()
 }
 
 // Splits bytes into lines and stores each line in its cell as soon as it ends.
-class LineStore final {
+class TLineStore final {
 public:
-    explicit LineStore(TIncomeTable &table) : m_table(table), m_units(byteTable())
+    explicit TLineStore(TIncomeTable &table) : m_table(table), m_units(byteTable())
     {
         if (!m_units)
             m_decoder.emplace(SalaryFileCodePage().constData());
     }
 
-    bool full() const { return m_line > LinesRead; }
+    bool Full() const { return m_line > LinesRead; }
 
-    void feed(const char *data, size_t size)
+    void Feed(const char *data, size_t size)
     {
         const char *const end = data + size;
-        while (data < end && !full()) {
+        while (data < end && !Full()) {
             // Lines are short: a plain loop beats a library call per line.
             const char *lf = data;
             while (lf < end && *lf != '\n')
@@ -85,11 +86,11 @@ public:
 
     // The bytes after the last line end form a line of their own; lines the
     // file does not have become empty cells.
-    void finish()
+    void Finish()
     {
-        if (!full() && !m_pending.empty())
+        if (!Full() && !m_pending.empty())
             store();
-        while (!full())
+        while (!Full())
             store();
     }
 
@@ -153,23 +154,23 @@ QString messageForErrno(int error, const QString &fileName)
     case EDQUOT:
         return QStringLiteral("Disk full");
     default:
-        return QStringLiteral("I/O error %1").arg(error);
+        return InOutErrorText(error);
     }
 }
 
-class FileHandle final {
+class TFileHandle final {
 public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-    ~FileHandle()
+    explicit TFileHandle(int fd) : m_fd(fd) {}
+    TFileHandle(const TFileHandle &) = delete;
+    TFileHandle &operator=(const TFileHandle &) = delete;
+    ~TFileHandle()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
 
-    int fd() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
+    int Fd() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -223,13 +224,13 @@ void ReadSalaryFile(const QString &fileName, TIncomeTable &table)
 
     // Non-blocking, so that a FIFO chosen by mistake cannot hang the program.
     const QByteArray path = QFile::encodeName(fileName);
-    FileHandle file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.fd() < 0)
+    TFileHandle file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.Fd() < 0)
         fail(errno);
 
     // Only regular files: a folder, a device or a pipe has no bounded line to give.
     struct stat status {};
-    if (::fstat(file.fd(), &status) != 0)
+    if (::fstat(file.Fd(), &status) != 0)
         fail(errno);
     if (S_ISDIR(status.st_mode))
         fail(EISDIR);
@@ -238,33 +239,47 @@ void ReadSalaryFile(const QString &fileName, TIncomeTable &table)
 
     // No further than the size the file had when opened: a pseudo file that
     // states no size, such as /proc/self/pagemap, can stream without end.
-    LineStore lines(table);
+    TLineStore lines(table);
     std::array<char, 64 * 1024> buffer;
     off_t left = status.st_size;
-    while (!lines.full() && left > 0) {
+    while (!lines.Full() && left > 0) {
         const ssize_t got =
-            ::read(file.fd(), buffer.data(), size_t(std::min(left, off_t(buffer.size()))));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+            ReadSome(file.Fd(), buffer.data(), size_t(std::min(left, off_t(buffer.size()))));
+        if (got < 0)
             fail(errno);
-        }
         if (got == 0)
             break;
-        lines.feed(buffer.data(), size_t(got));
+        lines.Feed(buffer.data(), size_t(got));
         left -= got;
     }
-    lines.finish();
+    lines.Finish();
 
-    if (::close(file.release()) != 0)
+    if (::close(file.Release()) != 0)
         fail(errno);
 }
 
 void ReadSalaryBytes(const QByteArray &bytes, TIncomeTable &table)
 {
-    LineStore lines(table);
-    lines.feed(bytes.constData(), size_t(bytes.size()));
-    lines.finish();
+    TLineStore lines(table);
+    lines.Feed(bytes.constData(), size_t(bytes.size()));
+    lines.Finish();
+}
+
+void ReadSalaryStandardInput(TIncomeTable &table)
+{
+    // Read to the end even past the last line that counts, as a pipe's
+    // writer expects.
+    TLineStore lines(table);
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        const ssize_t got = ReadSome(STDIN_FILENO, buffer.data(), buffer.size());
+        if (got < 0)
+            throw EInOutError(InOutErrorText(errno));
+        if (got == 0)
+            break;
+        lines.Feed(buffer.data(), size_t(got));
+    }
+    lines.Finish();
 }
 
 QByteArray SalaryFileBytes(const TIncomeTable &table)

@@ -14,8 +14,12 @@ class TIncomeTable;
 // the user is shown.
 void ReadSalaryFile(const QString &fileName, TIncomeTable &table);
 
-// The same for bytes already in memory (standard input of the command line).
+// The same for bytes already in memory.
 void ReadSalaryBytes(const QByteArray &bytes, TIncomeTable &table);
+
+// The same for standard input, read to its end (the command line's "-").
+// Throws EInOutError when a read fails.
+void ReadSalaryStandardInput(TIncomeTable &table);
 
 // Writes the table as a salary file that ReadSalaryFile reads back to the
 // same table: the 84 cells in the reader's order, each followed by CR LF, in

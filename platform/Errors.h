@@ -7,12 +7,12 @@
 
 // Every error the program reports to the user is one of these; the message is
 // what the user reads, before the full-stop rule is applied.
-class AppError : public std::exception {
+class EAppError : public std::exception {
 public:
-    explicit AppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+    explicit EAppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8())
     {}
 
-    const QString &message() const noexcept { return m_message; }
+    const QString &Message() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
@@ -21,32 +21,32 @@ private:
 };
 
 // A text that is not a valid 32-bit integer.
-class EConvertError final : public AppError {
+class EConvertError final : public EAppError {
 public:
-    using AppError::AppError;
+    using EAppError::EAppError;
 };
 
 // A sum of the calculation that leaves the signed 32-bit range.
-class ERangeError final : public AppError {
+class ERangeError final : public EAppError {
 public:
-    using AppError::AppError;
+    using EAppError::EAppError;
 };
 
 // A salary file that cannot be opened, read, written or closed.
-class EInOutError final : public AppError {
+class EInOutError final : public EAppError {
 public:
-    using AppError::AppError;
+    using EAppError::EAppError;
 };
 
 // A text that a file's code page cannot carry.
-class EEncodingError final : public AppError {
+class EEncodingError final : public EAppError {
 public:
-    using AppError::AppError;
+    using EAppError::EAppError;
 };
 
 // The print system cannot take the job: no printer, a printer that cannot be
 // opened, or a job already under way.
-class EPrinter final : public AppError {
+class EPrinter final : public EAppError {
 public:
-    using AppError::AppError;
+    using EAppError::EAppError;
 };

@@ -36,33 +36,33 @@ int hexDigit(char16_t c)
 
 // |x| as 0.d1d2...dcount x 10^exponent, d1 not zero, rounded to 15 significant
 // digits as the general format does it, trailing zeros dropped.
-struct SignificantDigits {
-    std::array<char, 18> digits{};
-    int count = 0;
-    int exponent = 0;
+struct TSignificantDigits {
+    std::array<char, 18> Digits{};
+    int Count = 0;
+    int Exponent = 0;
 };
 
 // Splits "d.ddde[+-]xx" as written by std::to_chars in scientific form.
-void splitScientific(const char *first, const char *last, SignificantDigits &out)
+void splitScientific(const char *first, const char *last, TSignificantDigits &out)
 {
     const char *p = first;
     int count = 0;
-    out.digits[std::size_t(count++)] = *p++;
+    out.Digits[std::size_t(count++)] = *p++;
     if (*p == '.') {
         for (++p; *p != 'e'; ++p)
-            out.digits[std::size_t(count++)] = *p;
+            out.Digits[std::size_t(count++)] = *p;
     }
-    out.count = count;
+    out.Count = count;
     const bool negative = p[1] == '-';
     int power = 0;
     for (p += 2; p < last; ++p)
         power = power * 10 + (*p - '0');
-    out.exponent = (negative ? -power : power) + 1;
+    out.Exponent = (negative ? -power : power) + 1;
 }
 
 // The general rule: 18 digits rounded to nearest, then rounded to 15 by the
 // 16th digit alone.
-void roundedDigits(double magnitude, SignificantDigits &out)
+void roundedDigits(double magnitude, TSignificantDigits &out)
 {
     std::array<char, 40> buffer{};
     const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
@@ -70,36 +70,36 @@ void roundedDigits(double magnitude, SignificantDigits &out)
     Q_ASSERT(written.ec == std::errc{});
     splitScientific(buffer.data(), written.ptr, out);
 
-    std::array<char, 18> &digits = out.digits;
-    out.count = 15;
+    std::array<char, 18> &digits = out.Digits;
+    out.Count = 15;
     if (digits[15] >= '5') {
         int i = 14;
         while (i >= 0 && digits[std::size_t(i)] == '9')
             digits[std::size_t(i--)] = '0';
         if (i < 0) {
             digits[0] = '1';
-            out.count = 1;
-            ++out.exponent;
+            out.Count = 1;
+            ++out.Exponent;
         } else {
             ++digits[std::size_t(i)];
         }
     }
-    while (out.count > 1 && digits[std::size_t(out.count - 1)] == '0')
-        --out.count;
+    while (out.Count > 1 && digits[std::size_t(out.Count - 1)] == '0')
+        --out.Count;
 }
 
 // Whole numbers below 10^15 have 15 digits at most, so no rounding touches them.
-bool wholeNumberDigits(double magnitude, SignificantDigits &out)
+bool wholeNumberDigits(double magnitude, TSignificantDigits &out)
 {
     if (!(magnitude < 1e15) || magnitude != std::trunc(magnitude))
         return false;
     const auto end =
-        std::to_chars(out.digits.data(), out.digits.data() + out.digits.size(), quint64(magnitude))
+        std::to_chars(out.Digits.data(), out.Digits.data() + out.Digits.size(), quint64(magnitude))
             .ptr;
-    out.count = int(end - out.digits.data());
-    out.exponent = out.count;
-    while (out.count > 1 && out.digits[std::size_t(out.count - 1)] == '0')
-        --out.count;
+    out.Count = int(end - out.Digits.data());
+    out.Exponent = out.Count;
+    while (out.Count > 1 && out.Digits[std::size_t(out.Count - 1)] == '0')
+        --out.Count;
     return true;
 }
 
@@ -108,7 +108,7 @@ bool wholeNumberDigits(double magnitude, SignificantDigits &out)
 // that decimal has at most 15 digits, the 18 digits of the value are it plus
 // or minus that little, and rounding by the 16th digit gives it back. False
 // when the shortest form is longer or the value is subnormal.
-bool shortestDigits(double magnitude, SignificantDigits &out)
+bool shortestDigits(double magnitude, TSignificantDigits &out)
 {
     if (magnitude < std::numeric_limits<double>::min())
         return false;
@@ -118,10 +118,10 @@ bool shortestDigits(double magnitude, SignificantDigits &out)
     if (written.ec != std::errc{})
         return false;
     splitScientific(buffer.data(), written.ptr, out);
-    if (out.count > 15)
+    if (out.Count > 15)
         return false;
-    while (out.count > 1 && out.digits[std::size_t(out.count - 1)] == '0')
-        --out.count;
+    while (out.Count > 1 && out.Digits[std::size_t(out.Count - 1)] == '0')
+        --out.Count;
     return true;
 }
 
@@ -184,11 +184,11 @@ QString TaxValueText(double value, QStringView decimalSeparator)
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 
-    SignificantDigits digits;
+    TSignificantDigits digits;
     if (!wholeNumberDigits(std::abs(value), digits) && !shortestDigits(std::abs(value), digits))
         roundedDigits(std::abs(value), digits);
-    const int count = digits.count;
-    const int exponent = digits.exponent;
+    const int count = digits.Count;
+    const int exponent = digits.Exponent;
 
     // Sign, up to 15 digits, up to 15 zeros, separator, "E-324": one allocation.
     QVarLengthArray<char16_t, 64> text(40 + decimalSeparator.size());
@@ -202,7 +202,7 @@ QString TaxValueText(double value, QStringView decimalSeparator)
         out = std::copy(decimalSeparator.utf16(),
                         decimalSeparator.utf16() + decimalSeparator.size(), out);
     };
-    const char *const d = digits.digits.data();
+    const char *const d = digits.Digits.data();
 
     if (value < 0)
         *out++ = u'-';

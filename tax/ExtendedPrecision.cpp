@@ -18,74 +18,74 @@ double scaled(double x, int exponent)
 }
 
 // An unsigned 128-bit integer from two halves; portable where __int128 is not.
-struct Wide {
-    quint64 hi = 0;
-    quint64 lo = 0;
+struct TWide {
+    quint64 Hi = 0;
+    quint64 Lo = 0;
 };
 
-int bitLength(Wide n)
+int bitLength(TWide n)
 {
-    return n.hi ? 128 - std::countl_zero(n.hi) : 64 - std::countl_zero(n.lo);
+    return n.Hi ? 128 - std::countl_zero(n.Hi) : 64 - std::countl_zero(n.Lo);
 }
 
-Wide shiftLeft(Wide n, int by) // 0 <= by < 128
+TWide shiftLeft(TWide n, int by) // 0 <= by < 128
 {
     if (by == 0)
         return n;
     if (by >= 64)
-        return {n.lo << (by - 64), 0};
-    return {(n.hi << by) | (n.lo >> (64 - by)), n.lo << by};
+        return {n.Lo << (by - 64), 0};
+    return {(n.Hi << by) | (n.Lo >> (64 - by)), n.Lo << by};
 }
 
-bool less(Wide a, Wide b)
+bool less(TWide a, TWide b)
 {
-    return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
+    return a.Hi != b.Hi ? a.Hi < b.Hi : a.Lo < b.Lo;
 }
 
-Wide add(Wide a, Wide b)
+TWide add(TWide a, TWide b)
 {
-    const quint64 lo = a.lo + b.lo;
-    return {a.hi + b.hi + (lo < a.lo ? 1 : 0), lo};
+    const quint64 lo = a.Lo + b.Lo;
+    return {a.Hi + b.Hi + (lo < a.Lo ? 1 : 0), lo};
 }
 
-Wide subtract(Wide a, Wide b) // a >= b
+TWide subtract(TWide a, TWide b) // a >= b
 {
-    return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo};
+    return {a.Hi - b.Hi - (a.Lo < b.Lo ? 1 : 0), a.Lo - b.Lo};
 }
 
-Wide shiftRight(Wide n, int by) // 0 <= by < 128
+TWide shiftRight(TWide n, int by) // 0 <= by < 128
 {
     if (by == 0)
         return n;
     if (by >= 64)
-        return {0, n.hi >> (by - 64)};
-    return {n.hi >> by, (n.lo >> by) | (n.hi << (64 - by))};
+        return {0, n.Hi >> (by - 64)};
+    return {n.Hi >> by, (n.Lo >> by) | (n.Hi << (64 - by))};
 }
 
 // n / 2^by rounded to nearest, ties to even; 0 < by < 128.
-Wide roundedShiftRight(Wide n, int by)
+TWide roundedShiftRight(TWide n, int by)
 {
-    Wide kept = shiftRight(n, by);
+    TWide kept = shiftRight(n, by);
     // The first dropped bit decides; the bits below it only break a tie.
     const int below = by - 1;
-    const bool half = below >= 64 ? (n.hi >> (below - 64)) & 1 : (n.lo >> below) & 1;
+    const bool half = below >= 64 ? (n.Hi >> (below - 64)) & 1 : (n.Lo >> below) & 1;
     const bool beyondHalf = below >= 64
-                                ? n.lo != 0 || (n.hi & ((quint64(1) << (below - 64)) - 1)) != 0
-                                : (n.lo & ((quint64(1) << below) - 1)) != 0;
-    if (half && (beyondHalf || (kept.lo & 1)))
-        kept = add(kept, Wide{0, 1});
+                                ? n.Lo != 0 || (n.Hi & ((quint64(1) << (below - 64)) - 1)) != 0
+                                : (n.Lo & ((quint64(1) << below) - 1)) != 0;
+    if (half && (beyondHalf || (kept.Lo & 1)))
+        kept = add(kept, TWide{0, 1});
     return kept;
 }
 
 // n x 2^exponent, n != 0: rounded to a 64-bit significand, then to binary64.
-double roundTwice(bool negative, Wide n, int exponent)
+double roundTwice(bool negative, TWide n, int exponent)
 {
     // Extended precision: 64 significant bits. A carry may give 2^64, which
     // still has 64 significant bits after the shift below.
     if (const int drop = bitLength(n) - 64; drop > 0) {
         n = roundedShiftRight(n, drop);
         exponent += drop;
-        if (n.hi) {
+        if (n.Hi) {
             n = shiftRight(n, 1);
             ++exponent;
         }
@@ -95,10 +95,10 @@ double roundTwice(bool negative, Wide n, int exponent)
     const int top = exponent + bitLength(n) - 1;
     const int lowest = std::max(top - 52, std::numeric_limits<double>::min_exponent - 53);
     if (const int drop = lowest - exponent; drop > 0) {
-        n = drop > 64 ? Wide{} : roundedShiftRight(n, drop);
+        n = drop > 64 ? TWide{} : roundedShiftRight(n, drop);
         exponent = lowest;
     }
-    const double magnitude = scaled(double(n.lo), exponent);
+    const double magnitude = scaled(double(n.Lo), exponent);
     return negative ? -magnitude : magnitude;
 }
 
@@ -111,7 +111,7 @@ double ExtendedTaxOf(qint32 base)
     const quint64 a = base < 0 ? quint64(-qint64(base)) : quint64(base);
     const quint64 high = TaxRateSignificand >> 32;
     const quint64 low = TaxRateSignificand & 0xFFFFFFFFULL;
-    const Wide product = add(shiftLeft(Wide{0, a * high}, 32), Wide{0, a * low});
+    const TWide product = add(shiftLeft(TWide{0, a * high}, 32), TWide{0, a * low});
     return roundTwice(base < 0, product, TaxRateExponent);
 }
 
@@ -150,8 +150,8 @@ double ExtendedSum(double a, double b)
         mb = 1;
         eb = ea - Reach;
     }
-    const Wide wideA = shiftLeft(Wide{0, ma}, ea - eb);
-    const Wide wideB{0, mb};
+    const TWide wideA = shiftLeft(TWide{0, ma}, ea - eb);
+    const TWide wideB{0, mb};
     if (negativeA == negativeB)
         return roundTwice(negativeA, add(wideA, wideB), eb);
     if (less(wideA, wideB))

@@ -115,9 +115,9 @@ struct TLawYear {
 
 // A rules file that cannot be used: the message names the file, the entry and
 // what is wrong. Nothing of a refused file is used.
-class ERulesError final : public AppError {
+class ERulesError final : public EAppError {
 public:
-    using AppError::AppError;
+    using EAppError::EAppError;
 };
 
 // Largest money figure a rules file may give, so that no sum of a year can

@@ -11,9 +11,9 @@ namespace {
 
 // Sums of the run are 32-bit; one that leaves the range stops the run instead
 // of wrapping into a wrong figure.
-class MonthSums final {
+class TMonthSums final {
 public:
-    explicit MonthSums(int month) : m_month(month) {}
+    explicit TMonthSums(int month) : m_month(month) {}
 
     qint32 operator()(qint64 exact) const
     {
@@ -42,7 +42,7 @@ TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &
     std::array<qint32, 3> allowanceUsed{}; // gift, material aid, medicine payment
 
     for (int month = 1; month <= TIncomeTable::Months; ++month) {
-        const MonthSums sum(month);
+        const TMonthSums sum(month);
         std::array<qint32, 5> amounts{};
         for (int kind = 1; kind <= 5; ++kind)
             amounts[kind - 1] = ParseAmount(table.Cell(month, kind));
@@ -100,7 +100,7 @@ TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &
     for (int month = 1; month <= TIncomeTable::Months; ++month) {
         const qint32 voucher = ParseAmount(table.Cell(month, TIncomeKind::SanatoriumVoucher));
         const qint32 bereavement = ParseAmount(table.Cell(month, TIncomeKind::BereavementAid));
-        const qint32 nonTaxable = MonthSums(month)(qint64(voucher) + bereavement);
+        const qint32 nonTaxable = TMonthSums(month)(qint64(voucher) + bereavement);
         results.NonTaxable[month - 1] = nonTaxable;
         if (deliver.NonTaxable)
             deliver.NonTaxable(month, AmountText(nonTaxable));

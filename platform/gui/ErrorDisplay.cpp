@@ -9,9 +9,9 @@
 
 namespace {
 
-ErrorDisplay::Observer &observer()
+ErrorDisplay::TObserver &observer()
 {
-    static ErrorDisplay::Observer instance;
+    static ErrorDisplay::TObserver instance;
     return instance;
 }
 
@@ -43,7 +43,7 @@ void ErrorDisplay::Show(const QString &message)
     box.exec();
 }
 
-void ErrorDisplay::SetObserver(Observer newObserver)
+void ErrorDisplay::SetObserver(TObserver newObserver)
 {
     observer() = std::move(newObserver);
 }

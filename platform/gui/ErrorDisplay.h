@@ -18,8 +18,8 @@ void Show(const QString &message);
 
 // While set, Show hands the text as it would be shown to the observer instead
 // of opening a box, so that tests see errors without a blocking dialog.
-using Observer = std::function<void(const QString &shownText)>;
-void SetObserver(Observer observer);
+using TObserver = std::function<void(const QString &shownText)>;
+void SetObserver(TObserver observer);
 
 } // namespace ErrorDisplay
 
@@ -30,8 +30,8 @@ template <typename Handler> void Guarded(Handler &&handler) noexcept
 {
     try {
         handler();
-    } catch (const AppError &error) {
-        ErrorDisplay::Show(error.message());
+    } catch (const EAppError &error) {
+        ErrorDisplay::Show(error.Message());
     } catch (const std::exception &error) {
         ErrorDisplay::Show(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -6,8 +6,8 @@
 namespace {
 
 struct TNextResult {
-    bool pending = false;
-    std::optional<QString> fileName;
+    bool Pending = false;
+    std::optional<QString> FileName;
 };
 
 TNextResult &nextResult()
@@ -23,11 +23,11 @@ TOpenDialog::TOpenDialog(QWidget *owner) : QObject(owner) {}
 bool TOpenDialog::Execute()
 {
     TNextResult &next = nextResult();
-    if (next.pending) {
-        next.pending = false;
-        if (!next.fileName)
+    if (next.Pending) {
+        next.Pending = false;
+        if (!next.FileName)
             return false;
-        FileName = *next.fileName;
+        FileName = *next.FileName;
         return true;
     }
 

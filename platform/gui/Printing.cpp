@@ -1,7 +1,7 @@
 #include "platform/gui/Printing.h"
 
 #include "platform/Errors.h"
-#include "tax/LineLayout.h"
+#include "platform/LineLayout.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -24,7 +24,7 @@ std::optional<QString> conversionError(const QString &text, qint32 *value = null
             *value = parsed;
         return std::nullopt;
     } catch (const EConvertError &error) {
-        return error.message();
+        return error.Message();
     }
 }
 

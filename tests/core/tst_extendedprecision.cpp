@@ -40,7 +40,7 @@ bool sameDouble(double a, double b)
     return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
 }
 
-enum class Pairs {
+enum class TPairs {
     AnyBits,          // any finite bit patterns
     CloseExponents,   // exponents up to 80 apart, full significands
     RoundSignificands // significands with many low zero bits: ties at 53 and 64 bits
@@ -63,16 +63,16 @@ double withExponent(QRandomGenerator &random, int exponent, int lowZeroBits)
     return random.bounded(2) ? -x : x;
 }
 
-std::pair<double, double> randomPair(QRandomGenerator &random, Pairs kind)
+std::pair<double, double> randomPair(QRandomGenerator &random, TPairs kind)
 {
     switch (kind) {
-    case Pairs::AnyBits:
+    case TPairs::AnyBits:
         return {finiteFromBits(random), finiteFromBits(random)};
-    case Pairs::CloseExponents: {
+    case TPairs::CloseExponents: {
         const int ea = random.bounded(-1000, 1000);
         return {withExponent(random, ea, 0), withExponent(random, ea - random.bounded(81), 0)};
     }
-    case Pairs::RoundSignificands: {
+    case TPairs::RoundSignificands: {
         const int ea = random.bounded(-60, 60);
         const int eb = ea - random.bounded(70);
         return {withExponent(random, ea, random.bounded(53)),
@@ -241,9 +241,9 @@ void TestExtendedPrecision::sumAgainstHardware_data()
 {
     QTest::addColumn<int>("kind");
 
-    QTest::newRow("any finite bits") << int(Pairs::AnyBits);
-    QTest::newRow("exponents up to 80 apart") << int(Pairs::CloseExponents);
-    QTest::newRow("significands with low zero bits") << int(Pairs::RoundSignificands);
+    QTest::newRow("any finite bits") << int(TPairs::AnyBits);
+    QTest::newRow("exponents up to 80 apart") << int(TPairs::CloseExponents);
+    QTest::newRow("significands with low zero bits") << int(TPairs::RoundSignificands);
 }
 
 void TestExtendedPrecision::sumAgainstHardware()
@@ -253,7 +253,7 @@ void TestExtendedPrecision::sumAgainstHardware()
     if constexpr (HaveX87LongDouble) {
         QRandomGenerator random(7 + uint(kind));
         for (int i = 0; i < 300000; ++i) {
-            const auto [a, b] = randomPair(random, Pairs(kind));
+            const auto [a, b] = randomPair(random, TPairs(kind));
             const double sum = ExtendedSum(a, b);
             const double hardware = hardwareSum(a, b);
             if (!sameDouble(sum, hardware)) {

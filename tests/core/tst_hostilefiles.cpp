@@ -42,7 +42,7 @@ QString readError(const QString &fileName, TIncomeTable &table)
         ReadSalaryFile(fileName, table);
         return {};
     } catch (const EInOutError &error) {
-        return error.message();
+        return error.Message();
     }
 }
 
@@ -52,9 +52,9 @@ QString calculationError(const TIncomeTable &table)
         ComputeTaxResults(table, TDeductionBasis{}, QStringLiteral("."));
         return {};
     } catch (const EConvertError &error) {
-        return error.message();
+        return error.Message();
     } catch (const ERangeError &error) {
-        return error.message();
+        return error.Message();
     }
 }
 
@@ -133,7 +133,7 @@ long maxResidentKiB()
 class TestHostileFiles final : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     // Runs first, while the process is small, so that the peak it reaches

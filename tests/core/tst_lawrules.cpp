@@ -61,7 +61,7 @@ QString errorOf(const QByteArray &bytes, bool complete)
         ParseRules(bytes, u"правила.json"_s, complete);
         return {};
     } catch (const ERulesError &error) {
-        return error.message();
+        return error.Message();
     }
 }
 
@@ -334,9 +334,9 @@ void TestLawRules::refusedMergeChangesNothing()
         MergeRules(BuiltInRules(), ParseRules(bytes, u"next.json"_s, false), u"next.json"_s);
         QFAIL("merged");
     } catch (const ERulesError &error) {
-        QVERIFY2(error.message().startsWith(u"Файл правил «next.json»: "_s),
-                 qPrintable(error.message()));
-        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        QVERIFY2(error.Message().startsWith(u"Файл правил «next.json»: "_s),
+                 qPrintable(error.Message()));
+        QVERIFY2(error.Message().contains(message), qPrintable(error.Message()));
     }
     QVERIFY(BuiltInRules() == before);
 }
@@ -350,7 +350,7 @@ void TestLawRules::readingFiles()
             ReadRulesFile(path);
             return {};
         } catch (const ERulesError &error) {
-            return error.message();
+            return error.Message();
         }
     };
     const QString missing = folder.filePath(u"missing.json"_s);

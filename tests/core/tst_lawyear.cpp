@@ -447,7 +447,7 @@ void TestLawYear::conversionFailure()
         ComputeLawYear(table, TDeductionBasis{}, ResolveLawYear(BuiltInRules(), 2025));
         QFAIL("no conversion error");
     } catch (const EConvertError &error) {
-        QCOMPARE(error.message(), u"''12a'' is not a valid integer value"_s);
+        QCOMPARE(error.Message(), u"''12a'' is not a valid integer value"_s);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "tax/LineLayout.h"
+#include "platform/LineLayout.h"
 #include "tax/Summary.h"
 
 #include <QTest>
@@ -23,7 +23,7 @@ public:
 };
 
 // One drawn text as "page:x,y:text", so that a failure shows the whole layout.
-QStringList Described(const TLaidOutLines &layout)
+QStringList described(const TLaidOutLines &layout)
 {
     QStringList described;
     for (const TDrawnText &text : layout.Texts)
@@ -37,7 +37,7 @@ QStringList Described(const TLaidOutLines &layout)
 class TestLineLayout : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void layout_data();
     void layout();
     void summaryOnOnePage();
@@ -108,7 +108,7 @@ void TestLineLayout::layout()
     QFETCH(int, pages);
 
     const TLaidOutLines layout = LayOutLines(lines, width, height, TFakeMeasurer());
-    QCOMPARE(Described(layout), drawn);
+    QCOMPARE(described(layout), drawn);
     QCOMPARE(layout.PageCount, pages);
 }
 

@@ -59,7 +59,7 @@ std::optional<QString> readError(const QString &fileName, TIncomeTable &table)
         ReadSalaryFile(fileName, table);
         return std::nullopt;
     } catch (const EInOutError &error) {
-        return error.message();
+        return error.Message();
     }
 }
 

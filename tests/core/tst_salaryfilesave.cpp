@@ -65,8 +65,8 @@ QString saveError(const QString &fileName, const TIncomeTable &table)
     try {
         WriteSalaryFile(fileName, table);
         return {};
-    } catch (const AppError &error) {
-        return error.message();
+    } catch (const EAppError &error) {
+        return error.Message();
     }
 }
 
@@ -320,7 +320,7 @@ void TestSalaryFileSave::unencodableCharacter()
         SalaryFileBytes(table);
         QFAIL("the table was encoded");
     } catch (const EEncodingError &error) {
-        QCOMPARE(error.message(), expected);
+        QCOMPARE(error.Message(), expected);
     }
     QCOMPARE(saveError(old, table), expected);
     QCOMPARE(saveError(fresh, table), expected);

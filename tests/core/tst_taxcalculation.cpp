@@ -44,10 +44,10 @@ Run runCalculation(const TIncomeTable &table, const TDeductionBasis &basis,
         run.results = ComputeTaxResults(table, basis, separator, delivery);
     } catch (const EConvertError &error) {
         run.error = u"EConvertError"_s;
-        run.message = error.message();
+        run.message = error.Message();
     } catch (const ERangeError &error) {
         run.error = u"ERangeError"_s;
-        run.message = error.message();
+        run.message = error.Message();
     }
     return run;
 }

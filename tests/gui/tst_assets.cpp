@@ -12,7 +12,7 @@
 class TestAssets : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void mainPictureLoads()
     {
         const QPixmap picture = MainPicture();

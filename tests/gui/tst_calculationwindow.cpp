@@ -62,7 +62,7 @@ class TestCalculationWindow : public QObject {
         Form6->N2->setEnabled(enabled);
     }
 
-private slots:
+private Q_SLOTS:
     void init() { createFormsCollectingErrors(m_errors); }
 
     void cleanup()

@@ -42,7 +42,7 @@ class TestDeductionWindow : public QObject {
 
     static QString focusName() { return QApplication::focusWidget()->objectName(); }
 
-private slots:
+private Q_SLOTS:
     void init() { createFormsCollectingErrors(m_errors); }
 
     void cleanup()

@@ -98,7 +98,7 @@ void selectCell(int month, int kind)
 class TestEntryWindow : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 

@@ -20,12 +20,12 @@ namespace {
 
 // What a box showed, read while it was open.
 struct TShownBox {
-    QString title;
-    QString text;
-    Qt::TextFormat format = Qt::AutoText;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-    bool seen = false;
+    QString Title;
+    QString Text;
+    Qt::TextFormat Format = Qt::AutoText;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QStringList Buttons;
+    bool Seen = false;
 };
 
 // Reads the box that opens next and closes it with its only button.
@@ -35,13 +35,13 @@ void readNextBox(TShownBox &shown)
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
-        shown.seen = true;
-        shown.title = box->windowTitle();
-        shown.text = box->text();
-        shown.format = box->textFormat();
-        shown.icon = box->icon();
+        shown.Seen = true;
+        shown.Title = box->windowTitle();
+        shown.Text = box->text();
+        shown.Format = box->textFormat();
+        shown.Icon = box->icon();
         for (const QAbstractButton *button : box->buttons())
-            shown.buttons << button->text();
+            shown.Buttons << button->text();
         box->buttons().constFirst()->click();
     });
 }
@@ -51,7 +51,7 @@ void readNextBox(TShownBox &shown)
 class TestErrorDisplay : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { UseWindowLook(); }
 
     void errorBox_data()
@@ -76,12 +76,12 @@ private slots:
         TShownBox box;
         readNextBox(box);
         ErrorDisplay::Show(message);
-        QVERIFY(box.seen);
-        QCOMPARE(box.title, AppTitle());
-        QCOMPARE(box.text, shown);
-        QCOMPARE(box.format, Qt::PlainText);
-        QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.buttons, QStringList{u"OK"_s});
+        QVERIFY(box.Seen);
+        QCOMPARE(box.Title, AppTitle());
+        QCOMPARE(box.Text, shown);
+        QCOMPARE(box.Format, Qt::PlainText);
+        QCOMPARE(box.Icon, QMessageBox::Critical);
+        QCOMPARE(box.Buttons, QStringList{u"OK"_s});
     }
 
     void plainMessageBox()
@@ -89,11 +89,11 @@ private slots:
         TShownBox box;
         readNextBox(box);
         ShowMessage(u"Не все ячейки заполнены"_s);
-        QVERIFY(box.seen);
-        QCOMPARE(box.title, AppTitle());
-        QCOMPARE(box.text, u"Не все ячейки заполнены"_s); // no full stop added
-        QCOMPARE(box.icon, QMessageBox::NoIcon);
-        QCOMPARE(box.buttons, QStringList{u"OK"_s});
+        QVERIFY(box.Seen);
+        QCOMPARE(box.Title, AppTitle());
+        QCOMPARE(box.Text, u"Не все ячейки заполнены"_s); // no full stop added
+        QCOMPARE(box.Icon, QMessageBox::NoIcon);
+        QCOMPARE(box.Buttons, QStringList{u"OK"_s});
     }
 
     void guardedSkipsTheRestAndKeepsWhatWasDone_data()
@@ -135,14 +135,14 @@ private slots:
         auto *button = new QPushButton(u"Go"_s, &window);
         int clicks = 0;
         struct THandler : QObject {
-            int *clicks;
+            int *Clicks;
             void Click()
             {
-                ++*clicks;
+                ++*Clicks;
                 throw EConvertError(u"''a'' is not a valid integer value"_s);
             }
         } handler;
-        handler.clicks = &clicks;
+        handler.Clicks = &clicks;
         ConnectHandler(button, &QPushButton::clicked, &handler, &THandler::Click);
 
         TShownBox box;
@@ -157,8 +157,8 @@ private slots:
         });
         window.exec();
         QCOMPARE(clicks, 1);
-        QVERIFY(box.seen);
-        QCOMPARE(box.text, u"''a'' is not a valid integer value."_s);
+        QVERIFY(box.Seen);
+        QCOMPARE(box.Text, u"''a'' is not a valid integer value."_s);
         QCOMPARE(modalAfter, u"Modal"_s);
     }
 };

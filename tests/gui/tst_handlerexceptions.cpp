@@ -49,9 +49,9 @@ namespace {
 const QString Injected = u"Injected failure"_s;
 const QString InjectedShown = u"Injected failure."_s;
 
-class EInjected final : public AppError {
+class EInjected final : public EAppError {
 public:
-    using AppError::AppError;
+    using EAppError::EAppError;
 };
 
 // Fails the first event of one type that reaches its object, before the
@@ -63,13 +63,13 @@ public:
         target->installEventFilter(this);
     }
 
-    int failures = 0;
+    int Failures = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == m_type && failures == 0) {
-            ++failures;
+        if (event->type() == m_type && Failures == 0) {
+            ++Failures;
             throw EInjected(Injected);
         }
         return false;
@@ -86,14 +86,14 @@ public:
     template <typename Sender, typename Signal> TFailingSlot(Sender *sender, Signal signal)
     {
         connect(sender, signal, this, [this] {
-            if (failures == 0) {
-                ++failures;
+            if (Failures == 0) {
+                ++Failures;
                 throw EInjected(Injected);
             }
         });
     }
 
-    int failures = 0;
+    int Failures = 0;
 };
 
 QStringList fieldTexts(const auto &fields)
@@ -170,7 +170,7 @@ class TestHandlerExceptions : public QObject {
         QCOMPARE(QApplication::focusWidget(), Form1->StringGrid1);
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QVERIFY(qobject_cast<TApplication *>(QCoreApplication::instance())); }
 
     void init()
@@ -338,7 +338,7 @@ void TestHandlerExceptions::entryWindowResetFails()
 
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
 
-    QCOMPARE(hook.failures, 1);
+    QCOMPARE(hook.Failures, 1);
     QCOMPARE(m_errors, QStringList{InjectedShown});
     QCOMPARE(fieldTexts(Form5->Edit), QStringList(13, QString()));
     QCOMPARE(Form1->Table.EmptyCellCount(), 84);
@@ -394,7 +394,7 @@ void TestHandlerExceptions::entryWindowKeyFails()
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
 
-    QCOMPARE(hook->failures, 1);
+    QCOMPARE(hook->Failures, 1);
     QCOMPARE(m_errors, QStringList{InjectedShown});
     QCOMPARE(grid->currentIndex(), Form1->Table.index(1, currentKind - 1));
     QCOMPARE(Form1->Table.Cell(2, 2), typed.isNull() ? before : typed);
@@ -463,7 +463,7 @@ void TestHandlerExceptions::enablingRuleFails()
         TFailingFilter hook(target, QEvent::Type(event));
 
         moveOver(control);
-        QCOMPARE(hook.failures, 1);
+        QCOMPARE(hook.Failures, 1);
         errorsAfterFailure = int(m_errors.size());
         offAfterFailure = !enabled();
         modalAfterFailure = modalName();
@@ -530,7 +530,7 @@ void TestHandlerExceptions::showingFails()
         QCOMPARE(modalName(), u"none"_s);
         shown->close();
     }
-    QCOMPARE(hook.failures, 1);
+    QCOMPARE(hook.Failures, 1);
     QCOMPARE(m_errors, QStringList{InjectedShown});
     QVERIFY(!shown->isVisible());
 

@@ -57,7 +57,7 @@ class TestMainWindow : public QObject {
         QTest::mouseMove(Form6->Image1, QPoint(20 + m_moves % 50, 20 + m_moves % 40));
     }
 
-private slots:
+private Q_SLOTS:
     void init() { createFormsCollectingErrors(m_errors); }
 
     void cleanup()

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 class TestNoPrinter : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void noDefaultPrinter();
 };
 

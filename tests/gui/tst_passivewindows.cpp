@@ -29,7 +29,7 @@ namespace {} // namespace
 class TestPassiveWindows : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 

@@ -272,7 +272,7 @@ Q_DECLARE_METATYPE(TFields)
 class TestPrinting : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 

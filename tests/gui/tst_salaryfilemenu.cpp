@@ -60,7 +60,7 @@ QStringList cellsOf(const TIncomeTable &table)
 class TestSalaryFileMenu : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 

@@ -46,7 +46,7 @@ void withEntryWindowOpen(const std::function<void()> &whileOpen)
 class TestManualEdition : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 

@@ -1,10 +1,10 @@
-#include "tax/LineLayout.h"
+#include "platform/LineLayout.h"
 
 namespace {
 
 // Offsets at which the text may be cut: after each character, never inside a
 // surrogate pair.
-std::vector<qsizetype> CutPoints(const QString &text)
+std::vector<qsizetype> cutPoints(const QString &text)
 {
     std::vector<qsizetype> points;
     points.reserve(static_cast<std::size_t>(text.size()));
@@ -17,11 +17,11 @@ std::vector<qsizetype> CutPoints(const QString &text)
 
 // The length of the longest head of the text that fits into the width; at
 // least one character, so that a character wider than the page still moves on.
-qsizetype FittingLength(const QString &text, int width, const TLineMeasurer &measurer)
+qsizetype fittingLength(const QString &text, int width, const TLineMeasurer &measurer)
 {
     if (measurer.TextWidth(text) <= width)
         return text.size();
-    const std::vector<qsizetype> points = CutPoints(text);
+    const std::vector<qsizetype> points = cutPoints(text);
     // Widths of heads grow with their length: find the last head that fits.
     std::size_t low = 0;                  // points[low] is known to be taken
     std::size_t high = points.size() - 1; // points[high] is known not to fit
@@ -46,20 +46,20 @@ public:
     {
         QString rest = line;
         while (!rest.isEmpty()) {
-            const qsizetype length = FittingLength(rest, m_width - m_x, m_measurer);
+            const qsizetype length = fittingLength(rest, m_width - m_x, m_measurer);
             if (length == rest.size()) {
-                Draw(rest);
+                draw(rest);
                 break;
             }
-            Draw(rest.left(length));
-            EndLine();
+            draw(rest.left(length));
+            endLine();
             rest = rest.mid(length);
         }
-        EndLine();
+        endLine();
     }
 
 private:
-    void Draw(const QString &text)
+    void draw(const QString &text)
     {
         m_painter.DrawText(m_x, m_y, text);
         m_x += m_measurer.TextWidth(text);
@@ -68,7 +68,7 @@ private:
             m_lineHeight = textHeight + 2;
     }
 
-    void EndLine()
+    void endLine()
     {
         m_x = 0;
         m_y += m_lineHeight != 0 ? m_lineHeight : m_measurer.FontHeight();
