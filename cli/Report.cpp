@@ -88,9 +88,9 @@ constexpr std::array<TFigure, 5> Figures = {{
 // The figures of a law year's month in column order, with their CSV and JSON
 // names: today's names first, in today's meaning where the law has one, then
 // the new ones.
-struct LawFigure {
-    std::string_view key;
-    qint64 (*value)(const TLawYearResults &results, std::size_t m);
+struct TLawFigure {
+    std::string_view Key;
+    qint64 (*Value)(const TLawYearResults &results, std::size_t m);
 };
 using TLawMonthKinds = std::array<qint64, ExemptKindCount>;
 constexpr qint64 allowancePart(const TLawMonthKinds &exempt)
@@ -98,7 +98,7 @@ constexpr qint64 allowancePart(const TLawMonthKinds &exempt)
     return exempt[std::size_t(TExemptKind::Gift)] + exempt[std::size_t(TExemptKind::MaterialAid)] +
            exempt[std::size_t(TExemptKind::MedicinePayment)];
 }
-constexpr std::array<LawFigure, 5> LawFiguresBeforeTax = {{
+constexpr std::array<TLawFigure, 5> LawFiguresBeforeTax = {{
     {"income", [](const TLawYearResults &r, std::size_t m) { return r.Months[m].Income; }},
     {"running_income",
      [](const TLawYearResults &r, std::size_t m) { return r.Months[m].IncomeFromJanuary; }},
@@ -111,7 +111,7 @@ constexpr std::array<LawFigure, 5> LawFiguresBeforeTax = {{
          return r.Months[m].BaseFromJanuary - (m > 0 ? r.Months[m - 1].BaseFromJanuary : 0);
      }},
 }};
-constexpr std::array<LawFigure, 7> LawFiguresAfterTax = {{
+constexpr std::array<TLawFigure, 7> LawFiguresAfterTax = {{
     {"non_taxable",
      [](const TLawYearResults &r, std::size_t m) {
          return r.Months[m].ExemptTotal - allowancePart(r.Months[m].Exempt);
@@ -167,7 +167,7 @@ const std::string &textHeadings()
 
 // A law year's table: month, income, exempt part, taxable income from January,
 // deductions granted, base from January, tax from January, rate, withholding.
-constexpr std::array<TextColumn, 9> LawTextColumns = {{
+constexpr std::array<TTextColumn, 9> LawTextColumns = {{
     {u"Месяц", 8},
     {u"Доход", 11},
     {u"Освобождено", 11},
@@ -186,8 +186,8 @@ const std::string &lawTextHeadings()
         for (std::size_t i = 0; i < LawTextColumns.size(); ++i) {
             if (i > 0)
                 line += ColumnGap;
-            appendAligned(line, utf8(QStringView(LawTextColumns[i].heading)),
-                          LawTextColumns[i].width, i > 0);
+            appendAligned(line, utf8(QStringView(LawTextColumns[i].Heading)),
+                          LawTextColumns[i].Width, i > 0);
         }
         line += '\n';
         return line;
@@ -236,14 +236,14 @@ void appendCsvHeader(std::string &out)
 void appendLawCsvHeader(std::string &out)
 {
     out += "file,month";
-    for (const LawFigure &figure : LawFiguresBeforeTax) {
+    for (const TLawFigure &figure : LawFiguresBeforeTax) {
         out += ',';
-        out += figure.key;
+        out += figure.Key;
     }
     out += ",tax_text";
-    for (const LawFigure &figure : LawFiguresAfterTax) {
+    for (const TLawFigure &figure : LawFiguresAfterTax) {
         out += ',';
-        out += figure.key;
+        out += figure.Key;
     }
     out += ",year\r\n";
 }
@@ -421,7 +421,7 @@ void TReport::addLawText(QStringView fileName, const TLawYearResults &results)
     out += lawTextHeadings();
     for (std::size_t m = 0; m < 12; ++m) {
         const TLawMonth &month = results.Months[m];
-        appendAligned(out, monthNames()[m], LawTextColumns[0].width, false);
+        appendAligned(out, monthNames()[m], LawTextColumns[0].Width, false);
         const std::array<qint64, 8> figures = {month.Income,
                                                month.ExemptTotal,
                                                month.TaxableFromJanuary,
@@ -432,7 +432,7 @@ void TReport::addLawText(QStringView fileName, const TLawYearResults &results)
                                                month.Withholding};
         for (std::size_t i = 0; i < figures.size(); ++i) {
             out += ColumnGap;
-            appendRightNumber(out, figures[i], LawTextColumns[i + 1].width);
+            appendRightNumber(out, figures[i], LawTextColumns[i + 1].Width);
         }
         out += '\n';
     }
@@ -457,15 +457,15 @@ void TReport::addLawCsv(QStringView fileName, const TLawYearResults &results)
         out += file;
         out += ',';
         appendNumber(out, qint64(m + 1));
-        for (const LawFigure &figure : LawFiguresBeforeTax) {
+        for (const TLawFigure &figure : LawFiguresBeforeTax) {
             out += ',';
-            appendNumber(out, figure.value(results, m));
+            appendNumber(out, figure.Value(results, m));
         }
         out += ',';
         appendNumber(out, results.Months[m].Withholding);
-        for (const LawFigure &figure : LawFiguresAfterTax) {
+        for (const TLawFigure &figure : LawFiguresAfterTax) {
             out += ',';
-            appendNumber(out, figure.value(results, m));
+            appendNumber(out, figure.Value(results, m));
         }
         out += ',';
         appendNumber(out, results.Year);
@@ -496,14 +496,14 @@ void TReport::addLawJson(QStringView fileName, const TLawYearResults &results)
     for (std::size_t m = 0; m < 12; ++m) {
         out += m > 0 ? ",\n  {\"month\":" : "\n  {\"month\":";
         appendNumber(out, qint64(m + 1));
-        for (const LawFigure &figure : LawFiguresBeforeTax)
-            appendFigure(figure.key, figure.value(results, m));
+        for (const TLawFigure &figure : LawFiguresBeforeTax)
+            appendFigure(figure.Key, figure.Value(results, m));
         // Whole roubles, so the text is the number's: no separator to choose.
         out += ",\"tax_text\":\"";
         appendNumber(out, results.Months[m].Withholding);
         out += '"';
-        for (const LawFigure &figure : LawFiguresAfterTax)
-            appendFigure(figure.key, figure.value(results, m));
+        for (const TLawFigure &figure : LawFiguresAfterTax)
+            appendFigure(figure.Key, figure.Value(results, m));
         out += '}';
     }
     out += "],\n \"period_tax_text\":\"";
