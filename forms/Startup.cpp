@@ -7,6 +7,7 @@
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
+#include "forms/Unit7.h"
 #include "platform/gui/Application.h"
 
 namespace {
@@ -27,6 +28,7 @@ void CreateOtherForms()
     Form3 = new TForm3(Form6);
     Form4 = new TForm4(Form6);
     Form5 = new TForm5(Form6);
+    Form7 = new TForm7(Form6);
 }
 
 } // namespace
@@ -46,6 +48,7 @@ void DestroyForms()
     Form4 = nullptr;
     Form5 = nullptr;
     Form6 = nullptr;
+    Form7 = nullptr;
 }
 
 int RunProgram(int argc, char **argv)

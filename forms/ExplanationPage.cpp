@@ -1,0 +1,162 @@
+#include "forms/ExplanationPage.h"
+
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/SaveDialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int TableWidth = 522;
+constexpr int MonthColumnWidth = 64;
+
+// A caption broken into lines that fit the column: a header section does not
+// wrap by itself.
+QString wrapped(const QString &caption, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    for (const QString &word : caption.split(u' ')) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + u' ' + word) <= width)
+            lines.last() += u' ' + word;
+        else
+            lines << word;
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+TExplanationPage::TExplanationPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TabSheet3"));
+
+    Label66 = new QLabel(this);
+    Label66->setObjectName(QStringLiteral("Label66"));
+    Label66->setWordWrap(true);
+    Label66->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label66->setGeometry(8, 8, TableWidth, 28);
+
+    StringGrid1 = new QTableWidget(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(8, 40, TableWidth, 286);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid1->verticalHeader()->setVisible(false);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(18);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setWordWrap(false);
+    StringGrid1->installEventFilter(this);
+
+    Label67 = new QLabel(QStringLiteral("Что изменилось по месяцам:"), this);
+    Label67->setObjectName(QStringLiteral("Label67"));
+    Label67->move(8, 334);
+    Label67->adjustSize();
+
+    Memo2 = new QPlainTextEdit(this);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setReadOnly(true);
+    Memo2->setGeometry(8, 350, TableWidth, 148);
+
+    Button5 = new QPushButton(QStringLiteral("Копировать"), this);
+    Button5->setObjectName(QStringLiteral("Button5"));
+    Button5->setGeometry(325, 505, 97, 25);
+    Button5->setToolTip(QStringLiteral("Таблица в буфер обмена, для вставки в электронную "
+                                       "таблицу (Ctrl+C)"));
+    Button4 = new QPushButton(QStringLiteral("Сохранить…"), this);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button4->setGeometry(433, 505, 97, 25);
+    Button4->setToolTip(QStringLiteral("Таблица в файл CSV"));
+
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->Filter = QStringLiteral("таблицы CSV (*.csv)|*.csv|все файлы|*.*");
+    SaveDialog1->DefaultExt = QStringLiteral("csv");
+
+    ConnectHandler(Button4, &QPushButton::clicked, this, &TExplanationPage::Button4Click);
+    ConnectHandler(Button5, &QPushButton::clicked, this, &TExplanationPage::Button5Click);
+    Clear();
+}
+
+void TExplanationPage::ShowExplanation(TExplanation explanation)
+{
+    m_explanation = std::move(explanation);
+    Label66->setText(m_explanation.Title);
+    Memo2->setPlainText(m_explanation.Sentences.join(u'\n'));
+    fillTable();
+    Button4->setEnabled(true);
+    Button5->setEnabled(true);
+}
+
+void TExplanationPage::Clear()
+{
+    m_explanation = {};
+    Label66->clear();
+    Memo2->clear();
+    StringGrid1->clear();
+    StringGrid1->setRowCount(0);
+    StringGrid1->setColumnCount(0);
+    Button4->setEnabled(false);
+    Button5->setEnabled(false);
+}
+
+void TExplanationPage::fillTable()
+{
+    const QStringList &columns = m_explanation.Columns;
+    StringGrid1->clear();
+    StringGrid1->setColumnCount(int(columns.size()));
+    StringGrid1->setRowCount(int(m_explanation.Rows.size()));
+    // What the frame leaves, shared by the figures.
+    const int inner = TableWidth - 2 * StringGrid1->frameWidth();
+    const int figureWidth = (inner - MonthColumnWidth) / int(columns.size() - 1);
+    const QFontMetrics metrics = StringGrid1->horizontalHeader()->fontMetrics();
+    for (int column = 0; column < columns.size(); ++column) {
+        const int width = column == 0 ? MonthColumnWidth : figureWidth;
+        StringGrid1->setColumnWidth(column, width);
+        auto *header = new QTableWidgetItem(wrapped(columns[column], metrics, width - 8));
+        header->setToolTip(columns[column]);
+        StringGrid1->setHorizontalHeaderItem(column, header);
+    }
+    for (int row = 0; row < int(m_explanation.Rows.size()); ++row) {
+        const QStringList cells = ExplanationCells(m_explanation.Rows[std::size_t(row)]);
+        for (int column = 0; column < cells.size(); ++column) {
+            auto *item = new QTableWidgetItem(cells[column]);
+            item->setTextAlignment(column == 0 ? (Qt::AlignLeft | Qt::AlignVCenter)
+                                               : (Qt::AlignRight | Qt::AlignVCenter));
+            StringGrid1->setItem(row, column, item);
+        }
+    }
+}
+
+void TExplanationPage::Button4Click()
+{
+    if (m_explanation.IsEmpty())
+        return;
+    if (!SaveDialog1->Execute())
+        return;
+    WriteFileWhole(SaveDialog1->FileName, ExplanationCsv(m_explanation));
+}
+
+void TExplanationPage::Button5Click()
+{
+    if (m_explanation.IsEmpty())
+        return;
+    QApplication::clipboard()->setText(ExplanationTsv(m_explanation));
+}
+
+bool TExplanationPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The whole table, not the view's one current cell.
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        Guarded([this] { Button5Click(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,74 @@
+#include "platform/gui/SaveDialog.h"
+
+#include "platform/Errors.h"
+#include "platform/gui/OpenDialog.h"
+
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QWidget>
+
+namespace {
+
+struct TNextResult {
+    bool pending = false;
+    std::optional<QString> fileName;
+};
+
+TNextResult &nextResult()
+{
+    static TNextResult instance;
+    return instance;
+}
+
+} // namespace
+
+TSaveDialog::TSaveDialog(QWidget *owner) : QObject(owner) {}
+
+bool TSaveDialog::Execute()
+{
+    TNextResult &next = nextResult();
+    if (next.pending) {
+        next.pending = false;
+        if (!next.fileName)
+            return false;
+        FileName = *next.fileName;
+        return true;
+    }
+
+    QFileDialog dialog(qobject_cast<QWidget *>(parent()));
+    Configure(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    FileName = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+void TSaveDialog::Configure(QFileDialog &dialog) const
+{
+    // The filter is read the same way as the open dialog's.
+    TOpenDialog filters(nullptr);
+    filters.Filter = Filter;
+    filters.Configure(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(DefaultExt);
+}
+
+void TSaveDialog::SetNextResult(std::optional<QString> fileName)
+{
+    nextResult() = {true, std::move(fileName)};
+}
+
+void WriteFileWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    const auto fail = [&path](const QString &reason) {
+        throw EInOutError(QStringLiteral("Файл «%1» не сохранен: %2").arg(path, reason));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
+    if (file.write(bytes) != bytes.size())
+        fail(file.errorString());
+    if (!file.commit())
+        fail(file.errorString());
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+// The file-save dialog of a window: a filter of "description|patterns" pairs
+// as TOpenDialog takes it, the first pair selected, a default extension added
+// to a name typed without one, and a question before an existing file is
+// replaced.
+class TSaveDialog final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TSaveDialog(QWidget *owner);
+
+    QString Filter;
+    QString DefaultExt; // without the dot: "csv"
+
+    // Runs the dialog modal; true with FileName set when the user chose a
+    // name, false when the dialog was cancelled.
+    bool Execute();
+    QString FileName;
+
+    void Configure(QFileDialog &dialog) const;
+
+    // Tests answer the next Execute, of any save dialog, in the user's place:
+    // a file name, or std::nullopt for a cancelled dialog.
+    static void SetNextResult(std::optional<QString> fileName);
+};
+
+// Writes the file whole or not at all: the bytes go to a temporary file
+// beside it that replaces it only once all are written. Throws EInOutError
+// naming the file.
+void WriteFileWhole(const QString &path, const QByteArray &bytes);
