@@ -21,9 +21,11 @@ public:
     explicit TForm5(QWidget *parent = nullptr);
 
     QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr;          // "Расчет НДФЛ"
-    QWidget *TabSheet2 = nullptr;          // "Условные обозначения"
-    TExplanationPage *TabSheet3 = nullptr; // "Подробный расчет"
+    QWidget *TabSheet1 = nullptr; // "Расчет НДФЛ"
+    QWidget *TabSheet2 = nullptr; // "Условные обозначения"
+
+    // "Подробный расчет": the last calculation month by month.
+    TExplanationPage *TabSheet3 = nullptr;
 
     // Edit1 ... Edit12: the tax of each month; Edit13: the tax of the period.
     std::array<QLineEdit *, 13> Edit{};

@@ -25,17 +25,18 @@ TForm7::TForm7(QWidget *parent) : QDialog(parent)
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(8, 26, 214, 330);
+    ListBox1->setGeometry(8, 26, 250, 330);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     Label2 = new QLabel(QStringLiteral("Правила выбранного периода:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->move(230, 8);
+    Label2->move(266, 8);
     Label2->adjustSize();
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setGeometry(230, 26, 402, 330);
+    Memo1->setGeometry(266, 26, 366, 330);
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

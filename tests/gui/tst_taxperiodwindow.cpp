@@ -135,6 +135,13 @@ private Q_SLOTS:
                                                            u"классический расчет"_s));
             const QStringList faults = WindowLayout::faults(Form7);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+            // The list does not scroll sideways: every choice reads whole.
+            for (int row = 0; row < Form7->ListBox1->count(); ++row) {
+                const QRect item = Form7->ListBox1->visualItemRect(Form7->ListBox1->item(row));
+                const int text = Form7->ListBox1->fontMetrics().horizontalAdvance(items[row]);
+                QVERIFY2(text + 8 <= Form7->ListBox1->viewport()->width() && item.isValid(),
+                         qPrintable(items[row]));
+            }
             Form7->Button2->click();
         });
     }
