@@ -12,10 +12,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int TableWidth = 522;
-constexpr int MonthColumnWidth = 64;
 
 // A caption broken into lines that fit the column: a header section does not
 // wrap by itself.
@@ -45,7 +47,7 @@ TExplanationPage::TExplanationPage(QWidget *parent) : QWidget(parent)
 
     StringGrid1 = new QTableWidget(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(8, 40, TableWidth, 286);
+    StringGrid1->setGeometry(8, 40, TableWidth, 266);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->verticalHeader()->setVisible(false);
@@ -56,13 +58,13 @@ TExplanationPage::TExplanationPage(QWidget *parent) : QWidget(parent)
 
     Label67 = new QLabel(QStringLiteral("Что изменилось по месяцам:"), this);
     Label67->setObjectName(QStringLiteral("Label67"));
-    Label67->move(8, 334);
+    Label67->move(8, 314);
     Label67->adjustSize();
 
     Memo2 = new QPlainTextEdit(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setReadOnly(true);
-    Memo2->setGeometry(8, 350, TableWidth, 148);
+    Memo2->setGeometry(8, 330, TableWidth, 168);
 
     Button5 = new QPushButton(QStringLiteral("Копировать"), this);
     Button5->setObjectName(QStringLiteral("Button5"));
@@ -112,21 +114,38 @@ void TExplanationPage::fillTable()
     StringGrid1->clear();
     StringGrid1->setColumnCount(int(columns.size()));
     StringGrid1->setRowCount(int(m_explanation.Rows.size()));
-    // What the frame leaves, shared by the figures.
-    const int inner = TableWidth - 2 * StringGrid1->frameWidth();
-    const int figureWidth = (inner - MonthColumnWidth) / int(columns.size() - 1);
-    const QFontMetrics metrics = StringGrid1->horizontalHeader()->fontMetrics();
+    std::vector<QStringList> cells;
+    for (const TExplanationRow &row : m_explanation.Rows)
+        cells.push_back(ExplanationCells(row));
+
+    // Each column as wide as its longest word or figure, and what is left
+    // shared out, so that no caption word is cut.
+    constexpr int Padding = 12;
+    const QFontMetrics header = StringGrid1->horizontalHeader()->fontMetrics();
+    const QFontMetrics body = StringGrid1->fontMetrics();
+    std::vector<int> widths;
+    int total = 0;
     for (int column = 0; column < columns.size(); ++column) {
-        const int width = column == 0 ? MonthColumnWidth : figureWidth;
-        StringGrid1->setColumnWidth(column, width);
-        auto *header = new QTableWidgetItem(wrapped(columns[column], metrics, width - 8));
-        header->setToolTip(columns[column]);
-        StringGrid1->setHorizontalHeaderItem(column, header);
+        int width = 0;
+        for (const QString &word : columns[column].split(u' '))
+            width = std::max(width, header.horizontalAdvance(word));
+        for (const QStringList &row : cells)
+            width = std::max(width, body.horizontalAdvance(row[column]));
+        widths.push_back(width + Padding);
+        total += width + Padding;
     }
-    for (int row = 0; row < int(m_explanation.Rows.size()); ++row) {
-        const QStringList cells = ExplanationCells(m_explanation.Rows[std::size_t(row)]);
-        for (int column = 0; column < cells.size(); ++column) {
-            auto *item = new QTableWidgetItem(cells[column]);
+    const int inner = TableWidth - 2 * StringGrid1->frameWidth();
+    const int extra = std::max(0, inner - total) / int(columns.size());
+    for (int column = 0; column < columns.size(); ++column) {
+        const int width = widths[std::size_t(column)] + extra;
+        StringGrid1->setColumnWidth(column, width);
+        auto *item = new QTableWidgetItem(wrapped(columns[column], header, width - Padding));
+        item->setToolTip(columns[column]);
+        StringGrid1->setHorizontalHeaderItem(column, item);
+    }
+    for (int row = 0; row < int(cells.size()); ++row) {
+        for (int column = 0; column < cells[std::size_t(row)].size(); ++column) {
+            auto *item = new QTableWidgetItem(cells[std::size_t(row)][column]);
             item->setTextAlignment(column == 0 ? (Qt::AlignLeft | Qt::AlignVCenter)
                                                : (Qt::AlignRight | Qt::AlignVCenter));
             StringGrid1->setItem(row, column, item);
