@@ -218,19 +218,19 @@ QString LawYearFormulaText(int month, int year)
 {
     if (month == 1)
         return QStringLiteral("x1 = НДФЛ за январь по шкале %1 г. с базы января").arg(year);
-    QString earlier;
-    if (month == 2)
-        earlier = QStringLiteral("x1");
-    else if (month == 3)
-        earlier = QStringLiteral("x1 + x2");
-    else
-        earlier = QStringLiteral("x1 + … + x%1").arg(month - 1);
+    // Up to three earlier months one by one, more as x1 + … + the last.
+    QStringList earlier;
+    for (int previous = 1; previous < month && month <= 4; ++previous)
+        earlier << QStringLiteral("x%1").arg(previous);
+    if (month > 4)
+        earlier << QStringLiteral("x1") << QStringLiteral("…")
+                << QStringLiteral("x%1").arg(month - 1);
     return QStringLiteral("x%1 = НДФЛ с начала года (янв.–%2) по шкале %3 г. - удержанный ранее "
                           "(%4)")
         .arg(month)
         .arg(QString::fromUtf16(MonthAbbreviations[std::size_t(month - 1)]))
         .arg(year)
-        .arg(earlier);
+        .arg(earlier.join(QStringLiteral(" + ")));
 }
 
 QStringList PeriodSummaryLines(const TTaxPeriod &period, const std::array<QString, 13> &fieldTexts)

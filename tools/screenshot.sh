@@ -15,8 +15,9 @@
 #   Form5-results the calculation window after a calculation of the sample year
 #   Form5-legend  the calculation window, legend page
 #   Form7         the tax period window with 2025 selected
-#   Form5-explanation  the calculation window's page "Подробный расчет" after a
-#                 calculation of the sample year under 2025 with one child
+#   Form5-law     the calculation window after a calculation of the sample
+#                 year under 2025 with one child
+#   Form5-explanation  the same, on the page "Подробный расчет"
 #   error         the error box of a calculation on the empty table
 #
 # The program defaults to build/editions/full/monthtax. An X window manager
@@ -35,7 +36,7 @@ while getopts "p:s:" option; do
 done
 shift $((OPTIND - 1))
 if [ $# -ne 2 ]; then
-    sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 view=$1
@@ -145,7 +146,7 @@ Form7)
     waitFor '^Налоговый период$'
     keys Down Down # the list starts on the own formulas: 2026, 2025
     ;;
-Form5-explanation)
+Form5-law | Form5-explanation)
     workMenu
     keys Down Down Down Return
     waitFor '^Налоговый период$'
@@ -165,7 +166,7 @@ Form5-explanation)
     for _ in $(seq 15); do xdotool key Tab; done
     keys space
     sleep 0.5
-    keys ctrl+Tab ctrl+Tab
+    [ "$view" = Form5-explanation ] && keys ctrl+Tab ctrl+Tab
     ;;
 error)
     workMenu
