@@ -1,11 +1,14 @@
-// Speed of the calculation core: one year's calculation, the two conversions
-// it leans on, and reading a salary file.
+// Speed of the calculation core: one year's calculation, by the design's
+// formulas and by the law of 2025, the two conversions it leans on, and
+// reading a salary file.
 
 #include "income/IncomeTable.h"
 #include "income/SalaryFile.h"
 #include "tax/Conversions.h"
 #include "tax/DeductionBasis.h"
 #include "tax/ExtendedPrecision.h"
+#include "tax/LawRules.h"
+#include "tax/LawYearCalculation.h"
 #include "tax/TaxCalculation.h"
 
 #include <QByteArray>
@@ -33,6 +36,24 @@ void BM_ComputeTaxResults(benchmark::State &state)
         benchmark::DoNotOptimize(ComputeTaxResults(table, basis, separator));
 }
 BENCHMARK(BM_ComputeTaxResults)->Arg(0)->Arg(1);
+
+// The same year by the law of 2025, the cells read from the table as above.
+void BM_ComputeLawYear(benchmark::State &state)
+{
+    TIncomeTable table;
+    table.FillSampleYear();
+    TDeductionBasis basis;
+    if (state.range(0) != 0) {
+        basis = {TChildrenCount::Three, true, true, true, true};
+        state.SetLabel("2025, every ground");
+    } else {
+        state.SetLabel("2025, no grounds");
+    }
+    const TLawYear law = ResolveLawYear(BuiltInRules(), 2025);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeLawYear(table, basis, law));
+}
+BENCHMARK(BM_ComputeLawYear)->Arg(0)->Arg(1);
 
 void BM_ParseAmount(benchmark::State &state)
 {

@@ -5,12 +5,14 @@
 #
 #   bench/cli-vs-cat.sh [path/to/monthtax-cli]
 #   FILES=10000 RUNS=10 FORMAT=text bench/cli-vs-cat.sh ...
+#   OPTIONS="--year 2025" bench/cli-vs-cat.sh ...   # more options for the program
 set -euo pipefail
 
 cli=$(realpath "${1:-build/cli/monthtax-cli}")
 files=${FILES:-10000}
 runs=${RUNS:-10}
 format=${FORMAT:-text}
+options=${OPTIONS:-}
 [[ -x $cli ]] || { echo "no monthtax-cli at $cli" >&2; exit 2; }
 
 work=$(mktemp -d)
@@ -42,12 +44,12 @@ ls >../list
 
 # Warm the page cache and check that every file is taken.
 xargs -a ../list cat >/dev/null
-xargs -a ../list "$cli" --format "$format" >/dev/null
+xargs -a ../list "$cli" $options --format "$format" >/dev/null
 
 if command -v hyperfine >/dev/null; then
     hyperfine --style basic --runs "$runs" --warmup 2 --export-json ../times.json \
         -n cat "xargs -a ../list cat >/dev/null" \
-        -n monthtax-cli "xargs -a ../list '$cli' --format $format >/dev/null" >&2
+        -n monthtax-cli "xargs -a ../list '$cli' $options --format $format >/dev/null" >&2
     read -r cat_s cli_s < <(python3 -c '
 import json, sys
 r = {x["command"]: x["median"] for x in json.load(open("../times.json"))["results"]}
@@ -63,10 +65,10 @@ else
         printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.6f", t[int((NR + 1) / 2)] / 1e9 }'
     }
     cat_s=$(median_of "xargs -a ../list cat >/dev/null")
-    cli_s=$(median_of "xargs -a ../list '$cli' --format $format >/dev/null")
+    cli_s=$(median_of "xargs -a ../list '$cli' $options --format $format >/dev/null")
 fi
 
-awk -v n="$files" -v a="$cat_s" -v b="$cli_s" -v f="$format" 'BEGIN {
+awk -v n="$files" -v a="$cat_s" -v b="$cli_s" -v f="$format${options:+ $options}" 'BEGIN {
     printf "%d files, median of the runs\n", n
     printf "cat:          %8.1f ms\n", a * 1000
     printf "monthtax-cli: %8.1f ms (--format %s, %.0f files/s)\n", b * 1000, f, n / b

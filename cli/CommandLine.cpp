@@ -3,6 +3,7 @@
 #include "income/SalaryFile.h"
 #include "tax/Conversions.h"
 
+#include <QFile>
 #include <QStringView>
 
 #include <cstring>
@@ -183,7 +184,7 @@ TLawRules CommandLineRules(const TCommandLine &line)
 {
     TLawRules rules = BuiltInRules();
     for (const char *file : line.RulesFiles) {
-        const QString path = QString::fromLocal8Bit(file);
+        const QString path = QFile::decodeName(file);
         rules = MergeRules(rules, ReadRulesFile(path), path);
     }
     return rules;

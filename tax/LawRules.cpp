@@ -505,6 +505,11 @@ TLawRules MergeRules(const TLawRules &base, const TLawRules &extra, const QStrin
     return merged;
 }
 
+void ValidateRules(const TLawRules &rules, const QString &fileName)
+{
+    TRulesReader(fileName).validateWhole(rules);
+}
+
 bool CoversYear(const TLawRules &rules, int year)
 {
     return year >= rules.FirstYear && year <= rules.LastYear;

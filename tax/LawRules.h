@@ -147,6 +147,11 @@ const TLawRules &BuiltInRules();
 // ERulesError names extraName and `base` stays as it was.
 TLawRules MergeRules(const TLawRules &base, const TLawRules &extra, const QString &extraName);
 
+// What a complete set of rules must hold beyond each entry's own form: every
+// parameter, a value for the first year, no amount for a doubled disabled
+// child. Throws ERulesError naming fileName.
+void ValidateRules(const TLawRules &rules, const QString &fileName);
+
 bool CoversYear(const TLawRules &rules, int year);
 
 // The law of `year`; rules must cover it (CoversYear). The result points into

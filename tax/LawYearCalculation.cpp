@@ -175,7 +175,8 @@ TLawYearResults ComputeLawYear(const TLawIncomes &incomes, const TDeductionBasis
         int bracket = 0;
         month.TaxFromJanuaryKopecks =
             scaleTaxKopecks(month.BaseFromJanuary, law.RateScale, bracket);
-        month.HighestRatePercent = law.RateScale[std::size_t(bracket)].RatePercent;
+        month.HighestRatePercent =
+            law.RateScale.empty() ? 0 : law.RateScale[std::size_t(bracket)].RatePercent;
         if (bracket > highestBracket) {
             highestBracket = bracket;
             month.Changes |= bit(TLawParameter::RateScale);

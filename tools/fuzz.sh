@@ -13,7 +13,7 @@ source tools/deps.sh
 
 seconds=${1:-60}
 build=${MONTHTAX_FUZZ_BUILD:-build-fuzz}
-targets=(fuzz_parse_amount fuzz_tax_value_text fuzz_salary_file)
+targets=(fuzz_parse_amount fuzz_tax_value_text fuzz_salary_file fuzz_rules_file)
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMONTHTAX_FUZZ=ON -DMONTHTAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null

@@ -135,6 +135,12 @@ private Q_SLOTS:
     void usageErrors_data();
     void usageErrors();
     void helpAndVersion();
+    void lawYearText();
+    void lawYearCsvAndJson();
+    void lawYearUncovered();
+    void rulesListing();
+    void rulesFiles_data();
+    void rulesFiles();
 };
 
 void TestCli::deductionGrounds_data()
@@ -387,6 +393,10 @@ void TestCli::usageErrors_data()
     QTest::newRow("two-character separator")
         << QStringList{u"--decimal-separator"_s, u",,"_s, SampleYear};
     QTest::newRow("value for a flag") << QStringList{u"--veteran=yes"_s, SampleYear};
+    QTest::newRow("year not a number") << QStringList{u"--year"_s, u"2025a"_s, SampleYear};
+    QTest::newRow("year of five digits") << QStringList{u"--year=20255"_s, SampleYear};
+    QTest::newRow("year without files") << QStringList{u"--year"_s, u"2025"_s};
+    QTest::newRow("rules file without a name") << QStringList{SampleYear, u"--rules-file"_s};
 }
 
 void TestCli::usageErrors()
@@ -407,7 +417,8 @@ void TestCli::helpAndVersion()
     QVERIFY(text.startsWith(u"Использование: monthtax-cli"_s));
     for (const QString &option :
          {u"--children"_s, u"--disabled-child"_s, u"--parent-refusal"_s, u"--veteran"_s,
-          u"--chernobyl"_s, u"--decimal-separator"_s, u"--format"_s, u"--version"_s})
+          u"--chernobyl"_s, u"--decimal-separator"_s, u"--format"_s, u"--version"_s, u"--year"_s,
+          u"--rules"_s, u"--rules-file"_s})
         QVERIFY2(text.contains(option), qPrintable(option));
     // The C locale names no 8-bit code page.
     QVERIFY(text.contains(u"windows-1251"_s));
@@ -416,6 +427,180 @@ void TestCli::helpAndVersion()
     QCOMPARE(version.exitCode, 0);
     QVERIFY(version.out.startsWith("monthtax-cli "));
     QVERIFY(version.out.endsWith("\n"));
+}
+
+void TestCli::lawYearText()
+{
+    const Run result = run({u"--year"_s, u"2025"_s, u"--children"_s, u"1"_s, SampleYear});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QByteArray());
+    const QString text = QString::fromUtf8(result.out);
+    QVERIFY(text.startsWith(u"Файл: salary/sample-year.ndfl\nНалоговый год: 2025"_s));
+    // Month, income, exempt, taxable from January, deductions, base from
+    // January, tax from January, rate, withholding.
+    QCOMPARE(textRow(result.out, u"Январь"_s),
+             QStringList({u"Январь"_s, u"180000"_s, u"0"_s, u"180000"_s, u"1400"_s, u"178600"_s,
+                          u"23218"_s, u"13"_s, u"23218"_s}));
+    // March: 662500 from January is past 450000, no deduction.
+    QCOMPARE(textRow(result.out, u"Март"_s),
+             QStringList({u"Март"_s, u"220500"_s, u"4000"_s, u"662500"_s, u"0"_s, u"659700"_s,
+                          u"85761"_s, u"13"_s, u"28145"_s}));
+    // December's base passes 2.4 million.
+    QCOMPARE(textRow(result.out, u"Декабрь"_s),
+             QStringList({u"Декабрь"_s, u"229500"_s, u"0"_s, u"2535000"_s, u"0"_s, u"2532200"_s,
+                          u"331830"_s, u"15"_s, u"32479"_s}));
+    QVERIFY(text.endsWith(u"\nНДФЛ за период: 331830\n"_s));
+
+    // A year ending below what was withheld says what is returned.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QByteArray lines = fileBytes(SmallYear);
+    QList<QByteArray> cells = lines.split('\n');
+    cells[11] = "-100000"; // December's salary
+    writeFile(folder.filePath(u"refund.ndfl"_s), cells.join('\n'));
+    const Run refund = run({u"--year"_s, u"2015"_s, u"refund.ndfl"_s}, {}, folder.path());
+    QCOMPARE(refund.exitCode, 0);
+    QVERIFY2(QString::fromUtf8(refund.out)
+                 .endsWith(u"НДФЛ за период: 12480\nНалог за год: 0, излишне удержано: 12480 "
+                           "(возвращается по ст. 231 НК РФ)\n"_s),
+             refund.out.constData());
+}
+
+void TestCli::lawYearCsvAndJson()
+{
+    const QStringList arguments{u"--year"_s, u"2025"_s, u"--children"_s, u"1"_s, SampleYear};
+    const Run csv = run(arguments + QStringList{u"--format"_s, u"csv"_s});
+    QCOMPARE(csv.exitCode, 0);
+    const QList<QStringList> records = csvRecords(csv.out);
+    QCOMPARE(records.size(), 1 + 13);
+    // Today's names first, the new ones after them.
+    QCOMPARE(records[0], QStringList({u"file"_s, u"month"_s, u"income"_s, u"running_income"_s,
+                                      u"allowance"_s, u"deductions"_s, u"tax_base"_s, u"tax_text"_s,
+                                      u"non_taxable"_s, u"exempt"_s, u"taxable_from_january"_s,
+                                      u"deductions_from_january"_s, u"base_from_january"_s,
+                                      u"tax_from_january"_s, u"rate_percent"_s, u"year"_s}));
+    QCOMPARE(records[4], QStringList({SampleYear, u"4"_s, u"270000"_s, u"940500"_s, u"0"_s, u"0"_s,
+                                      u"180000"_s, u"23400"_s, u"90000"_s, u"90000"_s, u"842500"_s,
+                                      u"2800"_s, u"839700"_s, u"109161"_s, u"13"_s, u"2025"_s}));
+    QCOMPARE(records[13].mid(0, 8),
+             QStringList({SampleYear, u"period"_s, {}, {}, {}, {}, {}, u"331830"_s}));
+    for (const QStringList &record : records)
+        QCOMPARE(record.size(), 16);
+
+    const Run json = run(arguments + QStringList{u"--format"_s, u"json"_s});
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject file = jsonOf(json.out).at(0).toObject();
+    QCOMPARE(file[u"year"_s].toInt(), 2025);
+    QCOMPARE(file[u"period_tax_text"_s].toString(), u"331830"_s);
+    QCOMPARE(file[u"year_tax"_s].toInt(), 331830);
+    QCOMPARE(file[u"over_withheld"_s].toInt(), 0);
+    const QJsonObject february = file[u"months"_s][1].toObject();
+    QCOMPARE(february[u"income"_s].toInt(), 270000);
+    QCOMPARE(february[u"allowance"_s].toInt(), 4000);
+    QCOMPARE(february[u"exempt"_s].toInt(), 4000);
+    QCOMPARE(february[u"taxable_from_january"_s].toInt(), 446000);
+    QCOMPARE(february[u"deductions"_s].toInt(), 1400);
+    QCOMPARE(february[u"deductions_from_january"_s].toInt(), 2800);
+    QCOMPARE(february[u"base_from_january"_s].toInt(), 443200);
+    QCOMPARE(february[u"tax_from_january"_s].toInt(), 57616);
+    QCOMPARE(february[u"rate_percent"_s].toInt(), 13);
+    QCOMPARE(february[u"tax_text"_s].toString(), u"34398"_s);
+    QCOMPARE(file[u"months"_s][11][u"rate_percent"_s].toInt(), 15);
+}
+
+void TestCli::lawYearUncovered()
+{
+    for (const QString &year : {u"2008"_s, u"2027"_s}) {
+        const Run result = run({u"--year"_s, year, SampleYear});
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QByteArray());
+        QVERIFY2(QString::fromUtf8(result.err)
+                     .startsWith(u"monthtax-cli: правил для %1 года нет: правила есть на "
+                                 "2009-2026 годы\n"_s.arg(year)),
+                 result.err.constData());
+    }
+}
+
+void TestCli::rulesListing()
+{
+    const Run result = run({u"--rules"_s});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QByteArray());
+    const QString text = QString::fromUtf8(result.out);
+    QVERIFY(text.startsWith(u"Правила НДФЛ на 2009-2026 годы\n"_s));
+    for (int year = 2009; year <= 2026; ++year)
+        QVERIFY2(text.contains(u"\n%1 год\n"_s.arg(year)), qPrintable(QString::number(year)));
+    // Every parameter of every year with its law and source.
+    QCOMPARE(text.count(u"\n      закон: "_s), 18 * 18);
+    QCOMPARE(text.count(u"\n      источник: "_s), 18 * 18);
+    QCOMPARE(text.count(u"\n  child_limit = "_s), 18);
+    const qsizetype year2025 = text.indexOf(u"\n2025 год\n"_s);
+    QVERIFY(text.indexOf(u"  child_limit = 450000 (с 2025)"_s) > year2025);
+    QVERIFY(text.indexOf(u"  rate_scale = 13 % свыше 0; 15 % свыше 2400000; 18 % свыше 5000000; "
+                         "20 % свыше 20000000; 22 % свыше 50000000 (с 2025)"_s) > year2025);
+    QVERIFY(text.contains(u"  personal_400_limit = без ограничения (с 2012)"_s));
+}
+
+void TestCli::rulesFiles_data()
+{
+    QTest::addColumn<QByteArray>("rules");
+    QTest::addColumn<QString>("message"); // empty: accepted
+
+    const QByteArray next = R"({"format": "monthtax-rules/1", "years": {"from": 2027, "to": 2027},
+ "parameters": {"child_limit": {"unit": "rub", "values": [
+  {"from": "2027-01-01", "value": 500000, "law": "закон", "source": "источник"}]}}})";
+    QTest::newRow("next year") << next << QString();
+    QByteArray notJanuary = next;
+    notJanuary.replace("2027-01-01", "2027-03-01");
+    QTest::newRow("not 1 January")
+        << notJanuary
+        << u"monthtax-cli: Файл правил «rules.json»: параметр «child_limit», значение № 1: "
+           "дата «2027-03-01» не 1 января: правила меняются только с начала года.\n"_s;
+    QByteArray negative = next;
+    negative.replace("500000", "-1");
+    QTest::newRow("negative limit")
+        << negative
+        << u"monthtax-cli: Файл правил «rules.json»: параметр «child_limit», значение № 1 "
+           "(с 2027-01-01): сумма должна быть целым числом рублей от 0 до 1000000000000 или "
+           "null, а не -1.\n"_s;
+    QTest::newRow("truncated") << next.left(40)
+                               << u"monthtax-cli: Файл правил «rules.json»: это не JSON"_s;
+}
+
+void TestCli::rulesFiles()
+{
+    QFETCH(QByteArray, rules);
+    QFETCH(QString, message);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath(u"rules.json"_s), rules);
+    writeFile(folder.filePath(u"year.ndfl"_s), fileBytes(SampleYear));
+    const QStringList arguments{u"--rules-file"_s, u"rules.json"_s,    u"--year"_s,   u"2027"_s,
+                                u"--children=1"_s, u"--format=json"_s, u"year.ndfl"_s};
+    const Run result = run(arguments, {}, folder.path());
+    if (message.isEmpty()) {
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, QByteArray());
+        const QJsonObject file = jsonOf(result.out).at(0).toObject();
+        QCOMPARE(file[u"year"_s].toInt(), 2027);
+        // 500000 from January is passed in March, not February.
+        QCOMPARE(file[u"months"_s][2][u"deductions"_s].toInt(), 0);
+        QCOMPARE(file[u"months"_s][1][u"deductions"_s].toInt(), 1400);
+        const Run listing = run({u"--rules-file=rules.json"_s, u"--rules"_s}, {}, folder.path());
+        QVERIFY(QString::fromUtf8(listing.out).contains(u"\n2027 год\n"_s));
+    } else {
+        // Refused whole: no output, and nothing computed by half a file.
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QByteArray());
+        QVERIFY2(QString::fromUtf8(result.err).startsWith(message), result.err.constData());
+    }
+    // Without --year the file changes nothing of the default output.
+    if (message.isEmpty()) {
+        const Run plain =
+            run({u"--rules-file"_s, u"rules.json"_s, u"year.ndfl"_s}, {}, folder.path());
+        QCOMPARE(plain.out, run({u"year.ndfl"_s}, {}, folder.path()).out);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

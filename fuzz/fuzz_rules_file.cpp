@@ -1,0 +1,98 @@
+// The rules-file reader: any input either loads whole, passes validation and
+// gives a year's calculation without overflow for every year it covers, or is
+// refused with a message naming the file; the built-in rules never change.
+
+#include "fuzz/FuzzSupport.h"
+#include "tax/DeductionBasis.h"
+#include "tax/LawRules.h"
+#include "tax/LawYearCalculation.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <limits>
+
+namespace {
+
+const QString FileName = QStringLiteral("fuzz.json");
+
+void requireRefusal(const ERulesError &error)
+{
+    FUZZ_REQUIRE(error.message().startsWith(QStringLiteral("Файл правил «fuzz.json»: ")),
+                 error.message());
+}
+
+// Every entry of the extra file is in the merged rules as given.
+void requireWholeLoad(const TLawRules &extra, const TLawRules &merged)
+{
+    for (int index = 0; index < LawParameterCount; ++index) {
+        const TRuleParameter &from = extra.Parameters[std::size_t(index)];
+        const TRuleParameter &to = merged.Parameters[std::size_t(index)];
+        for (const TRuleEntry &entry : from.Entries) {
+            bool found = false;
+            for (const TRuleEntry &kept : to.Entries)
+                found = found || kept == entry;
+            FUZZ_REQUIRE(found,
+                         QStringLiteral("entry from %1 of %2 lost")
+                             .arg(entry.FromYear)
+                             .arg(QLatin1StringView(LawParameterName(TLawParameter(index)))));
+        }
+    }
+}
+
+// The largest incomes and every ground, for each covered year: the sanitizers
+// see any overflow the accepted figures allow.
+void computeEveryYear(const TLawRules &rules)
+{
+    TLawIncomes incomes{};
+    for (auto &month : incomes)
+        month.fill(std::numeric_limits<qint32>::max());
+    TDeductionBasis basis;
+    basis.ChildrenCount = TChildrenCount::Three;
+    basis.ChildDisability = true;
+    basis.ParentRefusal = true;
+    basis.VeteranOrHero = true;
+    basis.ChernobylLiquidator = true;
+    for (int year = rules.FirstYear; year <= rules.LastYear; ++year) {
+        const TLawYear law = ResolveLawYear(rules, year);
+        const TLawYearResults results = ComputeLawYear(incomes, basis, law);
+        FUZZ_REQUIRE(results.YearWithholding >= results.YearTax,
+                     QStringLiteral("year %1 withheld less than its tax").arg(year));
+        incomes[0][0] = std::numeric_limits<qint32>::min();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const TLawRules builtIn = BuiltInRules();
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    // Over the built-in rules, as --rules-file reads it.
+    try {
+        const TLawRules extra = ParseRules(bytes, FileName, false);
+        try {
+            const TLawRules merged = MergeRules(BuiltInRules(), extra, FileName);
+            ValidateRules(merged, FileName);
+            requireWholeLoad(extra, merged);
+            computeEveryYear(merged);
+        } catch (const ERulesError &error) {
+            requireRefusal(error);
+        }
+    } catch (const ERulesError &error) {
+        requireRefusal(error);
+    }
+    FUZZ_REQUIRE(BuiltInRules() == builtIn, QStringLiteral("the built-in rules changed"));
+
+    // As a complete file of its own.
+    try {
+        const TLawRules rules = ParseRules(bytes, FileName, true);
+        ValidateRules(rules, FileName);
+        computeEveryYear(rules);
+    } catch (const ERulesError &error) {
+        requireRefusal(error);
+    }
+    return 0;
+}
