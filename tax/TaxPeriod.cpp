@@ -38,6 +38,8 @@ QString lawsOf(const TLawYear &law, std::initializer_list<TLawParameter> paramet
 
 QString rateScaleText(const std::vector<TRateBracket> &scale)
 {
+    if (scale.empty())
+        return QStringLiteral("ставок нет, налог не исчисляется");
     if (scale.size() == 1)
         return QStringLiteral("%1 % со всей налоговой базы").arg(scale.front().RatePercent);
     QStringList brackets;
