@@ -157,6 +157,9 @@ void TExplanationPage::Button4Click()
 {
     if (m_explanation.IsEmpty())
         return;
+    SaveDialog1->FileName = m_explanation.LawYear
+                                ? QStringLiteral("НДФЛ за %1 год.csv").arg(*m_explanation.LawYear)
+                                : QStringLiteral("НДФЛ.csv");
     if (!SaveDialog1->Execute())
         return;
     WriteFileWhole(SaveDialog1->FileName, ExplanationCsv(m_explanation));

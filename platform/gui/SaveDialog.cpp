@@ -52,6 +52,8 @@ void TSaveDialog::Configure(QFileDialog &dialog) const
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(DefaultExt);
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
 }
 
 void TSaveDialog::SetNextResult(std::optional<QString> fileName)

@@ -22,8 +22,8 @@ public:
     QString Filter;
     QString DefaultExt; // without the dot: "csv"
 
-    // Runs the dialog modal; true with FileName set when the user chose a
-    // name, false when the dialog was cancelled.
+    // Runs the dialog modal, offering FileName when set; true with FileName
+    // set when the user chose a name, false when the dialog was cancelled.
     bool Execute();
     QString FileName;
 

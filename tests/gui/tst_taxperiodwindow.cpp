@@ -23,6 +23,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -389,6 +391,13 @@ private Q_SLOTS:
         TSaveDialog::SetNextResult(std::nullopt); // cancelled
         page->Button4->click();
         QVERIFY(!QFile::exists(path));
+        // What the real dialog offers.
+        QFileDialog dialog;
+        page->SaveDialog1->Configure(dialog);
+        QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog.defaultSuffix(), u"csv"_s);
+        QCOMPARE(dialog.nameFilters(), (QStringList{u"таблицы CSV (*.csv)"_s, u"все файлы (*)"_s}));
+        QCOMPARE(QFileInfo(dialog.selectedFiles().value(0)).fileName(), u"НДФЛ за 2025 год.csv"_s);
 
         TSaveDialog::SetNextResult(path);
         page->Button4->click();
