@@ -3,6 +3,7 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/SaveDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -80,6 +81,13 @@ TExplanationPage::TExplanationPage(QWidget *parent) : QWidget(parent)
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->Filter = QStringLiteral("таблицы CSV (*.csv)|*.csv|все файлы|*.*");
     SaveDialog1->DefaultExt = QStringLiteral("csv");
+
+    // Ctrl+C anywhere on the page but in the sentences, whose selection it copies.
+    auto *copy = new QAction(this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(copy);
+    ConnectHandler(copy, &QAction::triggered, this, &TExplanationPage::copyPressed);
 
     ConnectHandler(Button4, &QPushButton::clicked, this, &TExplanationPage::Button4Click);
     ConnectHandler(Button5, &QPushButton::clicked, this, &TExplanationPage::Button5Click);
@@ -170,6 +178,15 @@ void TExplanationPage::Button5Click()
     if (m_explanation.IsEmpty())
         return;
     QApplication::clipboard()->setText(ExplanationTsv(m_explanation));
+}
+
+void TExplanationPage::copyPressed()
+{
+    // A read-only text box leaves Ctrl+C to the shortcuts.
+    if (Memo2->hasFocus())
+        Memo2->copy();
+    else
+        Button5Click();
 }
 
 bool TExplanationPage::eventFilter(QObject *watched, QEvent *event)

@@ -39,6 +39,7 @@ protected:
 
 private:
     void fillTable();
+    void copyPressed();
 
     TExplanation m_explanation;
 };

@@ -378,6 +378,17 @@ private Q_SLOTS:
         QApplication::clipboard()->clear();
         page->Button5->click();
         QCOMPARE(QApplication::clipboard()->text(), copied);
+
+        // Ctrl+C with a button of the page focused copies the table too; in
+        // the sentences it copies what is selected there.
+        QApplication::clipboard()->clear();
+        page->Button4->setFocus();
+        QTest::keyClick(page->Button4, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+        page->Memo2->setFocus();
+        page->Memo2->selectAll();
+        QTest::keyClick(page->Memo2, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), page->Memo2->toPlainText());
     }
 
     void csvSave()
