@@ -9,10 +9,6 @@
 class QFileDialog;
 class QWidget;
 
-// A filter of "description|patterns" pairs in Qt's form, one entry per
-// choice: "все файлы|*.*" gives "все файлы (*)".
-QStringList QtNameFilters(const QString &filter);
-
 // The file-open dialog of a window, set up the way Windows programs describe
 // it: a filter of "description|patterns" pairs, the first pair selected, and
 // the platform's defaults for everything else. Any name may be typed, whether

@@ -1,15 +1,17 @@
 #include "platform/gui/SaveDialog.h"
 
-#include "platform/gui/OpenDialog.h"
+#include "platform/Errors.h"
+#include "platform/gui/FileFilters.h"
 
 #include <QFileDialog>
+#include <QSaveFile>
 #include <QWidget>
 
 namespace {
 
 struct TNextResult {
-    bool pending = false;
-    std::optional<QString> fileName;
+    bool Pending = false;
+    std::optional<QString> FileName;
 };
 
 TNextResult &nextResult()
@@ -25,11 +27,11 @@ TSaveDialog::TSaveDialog(QWidget *owner) : QObject(owner) {}
 bool TSaveDialog::Execute()
 {
     TNextResult &next = nextResult();
-    if (next.pending) {
-        next.pending = false;
-        if (!next.fileName)
+    if (next.Pending) {
+        next.Pending = false;
+        if (!next.FileName)
             return false;
-        FileName = *next.fileName;
+        FileName = *next.FileName;
         return true;
     }
 
@@ -51,9 +53,25 @@ void TSaveDialog::Configure(QFileDialog &dialog) const
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.constFirst());
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
 }
 
 void TSaveDialog::SetNextResult(std::optional<QString> fileName)
 {
     nextResult() = {true, std::move(fileName)};
+}
+
+void WriteFileWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    const auto fail = [&path](const QString &reason) {
+        throw EInOutError(QStringLiteral("Файл «%1» не сохранен: %2").arg(path, reason));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
+    if (file.write(bytes) != bytes.size())
+        fail(file.errorString());
+    if (!file.commit())
+        fail(file.errorString());
 }

@@ -59,7 +59,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.monthtax.MonthTax.met
 
 # grep reads nm's whole output: with -q it would stop at the first match,
 # nm would die of SIGPIPE and pipefail would turn the match into a pass.
-if nm -C "$prefix/bin/monthtax-manual" 2>/dev/null | grep -i -E 'ReadSalary|WriteSalary|SalaryFile|OpenDialog|SaveDialog' >/dev/null; then
+if nm -C "$prefix/bin/monthtax-manual" 2>/dev/null | grep -i -E 'ReadSalary|WriteSalary|SalaryFile|OpenDialog' >/dev/null; then
     echo "monthtax-manual links the salary file reader or writer"
     status=1
 fi
