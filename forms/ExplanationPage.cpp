@@ -1,6 +1,7 @@
 #include "forms/ExplanationPage.h"
 
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Placement.h"
 #include "platform/gui/SaveDialog.h"
 
 #include <QAction>
@@ -40,15 +41,12 @@ TExplanationPage::TExplanationPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet3"));
 
-    Label66 = new QLabel(this);
-    Label66->setObjectName(QStringLiteral("Label66"));
+    // The title changes with every calculation; its room is fixed.
+    Label66 = PlaceControl<QLabel>(*this, "Label66", {8, 8, TableWidth, 28});
     Label66->setWordWrap(true);
     Label66->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label66->setGeometry(8, 8, TableWidth, 28);
 
-    StringGrid1 = new QTableWidget(this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(8, 40, TableWidth, 266);
+    StringGrid1 = PlaceControl<QTableWidget>(*this, "StringGrid1", {8, 40, TableWidth, 266});
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->verticalHeader()->setVisible(false);
@@ -57,28 +55,17 @@ TExplanationPage::TExplanationPage(QWidget *parent) : QWidget(parent)
     StringGrid1->setWordWrap(false);
     StringGrid1->installEventFilter(this);
 
-    Label67 = new QLabel(QStringLiteral("Что изменилось по месяцам:"), this);
-    Label67->setObjectName(QStringLiteral("Label67"));
-    Label67->move(8, 314);
-    Label67->adjustSize();
-
-    Memo2 = new QPlainTextEdit(this);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Label67 = PlaceLabel(*this, "Label67", QStringLiteral("Что изменилось по месяцам:"), {8, 314});
+    Memo2 = PlaceControl<QPlainTextEdit>(*this, "Memo2", {8, 330, TableWidth, 168});
     Memo2->setReadOnly(true);
-    Memo2->setGeometry(8, 330, TableWidth, 168);
 
-    Button5 = new QPushButton(QStringLiteral("Копировать"), this);
-    Button5->setObjectName(QStringLiteral("Button5"));
-    Button5->setGeometry(325, 505, 97, 25);
+    Button5 = PlaceButton(*this, "Button5", QStringLiteral("Копировать"), {325, 505, 97, 25});
     Button5->setToolTip(QStringLiteral("Таблица в буфер обмена, для вставки в электронную "
                                        "таблицу (Ctrl+C)"));
-    Button4 = new QPushButton(QStringLiteral("Сохранить…"), this);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button4->setGeometry(433, 505, 97, 25);
+    Button4 = PlaceButton(*this, "Button4", QStringLiteral("Сохранить…"), {433, 505, 97, 25});
     Button4->setToolTip(QStringLiteral("Таблица в файл CSV"));
 
-    SaveDialog2 = new TSaveDialog(this);
-    SaveDialog2->setObjectName(QStringLiteral("SaveDialog2"));
+    SaveDialog2 = NewControl<TSaveDialog>(*this, "SaveDialog2");
     SaveDialog2->Filter = QStringLiteral("таблицы CSV (*.csv)|*.csv|все файлы|*.*");
     SaveDialog2->DefaultExt = QStringLiteral("csv");
 

@@ -286,10 +286,10 @@ void TForm5::ShowTaxPeriod(const TTaxPeriod &period)
     setWindowTitle(CalculationCaption(period));
     for (int month = 1; month <= 12; ++month) {
         const TMonthRow &row = MonthRows[month - 1];
-        auto *label = TabSheet1->findChild<QLabel *>(QLatin1StringView(row.formulaLabel));
+        auto *label = TabSheet1->findChild<QLabel *>(QLatin1StringView(row.FormulaLabel));
         label->setText(period.LawYear ? LawYearFormulaText(month, *period.LawYear)
-                                      : text(row.formulaHead) + text(FormulaTail));
-        label->resize(row.formulaWidth, label->heightForWidth(row.formulaWidth));
+                                      : text(row.FormulaHead) + text(FormulaTail));
+        label->resize(row.FormulaWidth, label->heightForWidth(row.FormulaWidth));
     }
     Button2Click();
 }

@@ -1,8 +1,9 @@
 #include "forms/Unit7.h"
 
 #include "forms/Unit5.h"
-#include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Placement.h"
+#include "platform/gui/WindowFrame.h"
 #include "tax/LawRules.h"
 
 #include <QLabel>
@@ -16,35 +17,19 @@ TForm7 *Form7 = nullptr;
 TForm7::TForm7(QWidget *parent) : QDialog(parent)
 {
     SetUpToolWindow(*this, "Form7", QStringLiteral("Налоговый период"), QSize(640, 400),
-                    TWindowSizing::Fixed);
+                    TWindowSizing::Fixed, TCancelButton::Present);
 
-    Label1 = new QLabel(QStringLiteral("Расчет ведется по:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(8, 8);
-    Label1->adjustSize();
-
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(8, 26, 250, 330);
+    Label1 = PlaceLabel(*this, "Label1", QStringLiteral("Расчет ведется по:"), {8, 8});
+    ListBox1 = PlaceControl<QListWidget>(*this, "ListBox1", {8, 26, 250, 330});
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    Label2 = new QLabel(QStringLiteral("Правила выбранного периода:"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->move(266, 8);
-    Label2->adjustSize();
-
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Label2 = PlaceLabel(*this, "Label2", QStringLiteral("Правила выбранного периода:"), {266, 8});
+    Memo1 = PlaceControl<QPlainTextEdit>(*this, "Memo1", {266, 26, 366, 330});
     Memo1->setReadOnly(true);
-    Memo1->setGeometry(266, 26, 366, 330);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(452, 367, 82, 25);
+    Button1 = PlaceButton(*this, "Button1", QStringLiteral("OK"), {452, 367, 82, 25});
     Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(542, 367, 90, 25);
+    Button2 = PlaceButton(*this, "Button2", QStringLiteral("Отмена"), {542, 367, 90, 25});
 
     ConnectHandler(Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
     ConnectHandler(Button2, &QPushButton::clicked, this, &TForm7::Button2Click);

@@ -60,7 +60,7 @@ void CentreOnDesktop(QWidget &window)
 }
 
 void SetUpToolWindow(QDialog &window, const char *name, const QString &title, QSize clientSize,
-                     TWindowSizing sizing)
+                     TWindowSizing sizing, TCancelButton cancel)
 {
     window.setObjectName(QLatin1StringView(name));
     window.setWindowTitle(title);
@@ -71,5 +71,6 @@ void SetUpToolWindow(QDialog &window, const char *name, const QString &title, QS
     else
         window.resize(clientSize);
     CentreOnDesktop(window);
-    window.installEventFilter(new TEscapeKeeper(&window));
+    if (cancel == TCancelButton::None)
+        window.installEventFilter(new TEscapeKeeper(&window));
 }

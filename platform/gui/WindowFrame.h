@@ -23,8 +23,12 @@ void CentreOnDesktop(QWidget &window);
 
 enum class TWindowSizing { Fixed, Resizable };
 
+// Escape is a dialog's cancel button: a window without one keeps it from
+// closing the window.
+enum class TCancelButton { None, Present };
+
 // The frame of every window but the main one: a tool window with a close
 // button only, its client area of `clientSize`, centred on the desktop;
-// Escape does not close it.
+// Escape closes it only when it has a cancel button.
 void SetUpToolWindow(QDialog &window, const char *name, const QString &title, QSize clientSize,
-                     TWindowSizing sizing);
+                     TWindowSizing sizing, TCancelButton cancel = TCancelButton::None);

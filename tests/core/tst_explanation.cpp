@@ -66,7 +66,7 @@ QString law(int year, TLawParameter parameter)
 class TestExplanation : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void sampleYearRowsUnder2025_data();
     void sampleYearRowsUnder2025();
     void sampleYearSentencesUnder2025();

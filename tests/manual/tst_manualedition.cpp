@@ -162,13 +162,15 @@ void TestManualEdition::modalWindowBlocksMenu()
 // manager may still pass one.
 void TestManualEdition::argumentsIgnored()
 {
-    const QString sample = QStringLiteral(MONTHTAX_TEST_DATA "/gui/sample-year.ndfl");
+    const QString sample = QStringLiteral(MONTHTAX_TEST_DATA "/salary/sample-year.ndfl");
     Edition::ProgramArgumentsGiven({sample});
     Edition::ProgramArgumentsGiven({QStringLiteral("no-such-file.ndfl")});
 
     QVERIFY(!Form1->isVisible());
     QCOMPARE(Form1->Table.EmptyCellCount(), 84);
     QVERIFY(Form6->isVisible());
+}
+
 // The same tax period window as the full program, reached the same way.
 void TestManualEdition::taxPeriodWindow()
 {
