@@ -28,21 +28,21 @@
 
 // Hands out the fuzz input piece by piece; past its end every piece is zero,
 // so that short inputs still make whole values.
-class FuzzInput final {
+class TFuzzInput final {
 public:
-    FuzzInput(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
+    TFuzzInput(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
 
-    uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-    template <typename T> T value()
+    uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+    template <typename T> T Value()
     {
         T result{};
         auto *out = reinterpret_cast<unsigned char *>(&result);
         for (size_t i = 0; i < sizeof(T); ++i)
-            out[i] = byte();
+            out[i] = Byte();
         return result;
     }
-    bool empty() const { return m_pos >= m_size; }
-    std::string_view rest()
+    bool Empty() const { return m_pos >= m_size; }
+    std::string_view Rest()
     {
         const auto *from = reinterpret_cast<const char *>(m_data) + std::min(m_pos, m_size);
         const size_t count = m_size - std::min(m_pos, m_size);

@@ -12,10 +12,10 @@ namespace {
 // The first byte chooses how the rest becomes text: Latin-1 keeps the search
 // on the ASCII shapes that matter, UTF-8 and raw UTF-16 bring in other
 // scripts' digits and spaces, lone surrogates and NULs.
-QString TextOf(FuzzInput &in)
+QString textOf(TFuzzInput &in)
 {
-    const uint8_t mode = in.byte();
-    const std::string_view bytes = in.rest();
+    const uint8_t mode = in.Byte();
+    const std::string_view bytes = in.Rest();
     switch (mode % 3) {
     case 0:
         return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
@@ -35,8 +35,8 @@ QString TextOf(FuzzInput &in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzInput in(data, size);
-    const QString text = TextOf(in);
+    TFuzzInput in(data, size);
+    const QString text = textOf(in);
     const std::optional<int32_t> expected = ReferenceAmount(text);
     try {
         const qint32 value = ParseAmount(text);

@@ -33,7 +33,7 @@ namespace {
 
 constexpr int Lines = TIncomeTable::Months * TIncomeTable::Kinds;
 
-QString CellName(int month, int kind)
+QString cellName(int month, int kind)
 {
     return QStringLiteral("cell %1/%2").arg(month).arg(kind);
 }
@@ -44,18 +44,18 @@ QString CellName(int month, int kind)
 // that no sum of the run can leave 32 bits; CRs may sit anywhere (dropped).
 // Zeros and small amounts are as common as in real files, so that running
 // incomes can meet the limits exactly.
-QByteArray ValidLine(FuzzInput &in, bool last)
+QByteArray validLine(TFuzzInput &in, bool last)
 {
-    const uint8_t form = in.byte();
-    const uint8_t more = in.byte();
-    const uint8_t size = in.byte();
+    const uint8_t form = in.Byte();
+    const uint8_t more = in.Byte();
+    const uint8_t size = in.Byte();
     uint32_t magnitude = 0;
     if (size & 0x03)
-        magnitude = in.byte();
+        magnitude = in.Byte();
     if ((size & 0x03) >= 2)
-        magnitude |= uint32_t(in.byte()) << 8;
+        magnitude |= uint32_t(in.Byte()) << 8;
     if ((size & 0x03) == 3)
-        magnitude |= uint32_t(in.byte() & 0x0F) << 16;
+        magnitude |= uint32_t(in.Byte() & 0x0F) << 16;
 
     QByteArray text(form & 0x03, ' ');
     if (form & 0x04)
@@ -83,37 +83,37 @@ QByteArray ValidLine(FuzzInput &in, bool last)
 // First byte: bit 0 chooses a file of 84 valid lines (then trailing junk
 // after line 84) or the raw rest of the input; the rest picks the deduction
 // grounds and the decimal separator.
-struct Case {
-    QByteArray file;
-    bool wellFormed = false;
-    TDeductionBasis basis;
-    QString separator;
+struct TCase {
+    QByteArray File;
+    bool WellFormed = false;
+    TDeductionBasis Basis;
+    QString Separator;
 };
 
-Case MakeCase(const uint8_t *data, size_t size)
+TCase makeCase(const uint8_t *data, size_t size)
 {
-    FuzzInput in(data, size);
-    const uint8_t head = in.byte();
-    Case c;
-    c.wellFormed = head & 0x01;
-    c.basis.ChildrenCount = TChildrenCount((head >> 1) % 5);
-    c.basis.ChildDisability = head & 0x10;
-    c.basis.ParentRefusal = head & 0x20;
-    c.basis.VeteranOrHero = head & 0x40;
-    c.basis.ChernobylLiquidator = in.byte() & 0x01;
-    c.separator = head & 0x80 ? QStringLiteral(",") : QStringLiteral(".");
-    if (c.wellFormed) {
+    TFuzzInput in(data, size);
+    const uint8_t head = in.Byte();
+    TCase c;
+    c.WellFormed = head & 0x01;
+    c.Basis.ChildrenCount = TChildrenCount((head >> 1) % 5);
+    c.Basis.ChildDisability = head & 0x10;
+    c.Basis.ParentRefusal = head & 0x20;
+    c.Basis.VeteranOrHero = head & 0x40;
+    c.Basis.ChernobylLiquidator = in.Byte() & 0x01;
+    c.Separator = head & 0x80 ? QStringLiteral(",") : QStringLiteral(".");
+    if (c.WellFormed) {
         for (int line = 1; line <= Lines; ++line)
-            c.file += ValidLine(in, line == Lines && in.empty());
-        if (!in.empty()) {
-            if (!c.file.endsWith('\n'))
-                c.file += '\n';
-            const std::string_view junk = in.rest();
-            c.file.append(junk.data(), qsizetype(junk.size()));
+            c.File += validLine(in, line == Lines && in.Empty());
+        if (!in.Empty()) {
+            if (!c.File.endsWith('\n'))
+                c.File += '\n';
+            const std::string_view junk = in.Rest();
+            c.File.append(junk.data(), qsizetype(junk.size()));
         }
     } else {
-        const std::string_view raw = in.rest();
-        c.file = QByteArray(raw.data(), qsizetype(raw.size()));
+        const std::string_view raw = in.Rest();
+        c.File = QByteArray(raw.data(), qsizetype(raw.size()));
     }
     return c;
 }
@@ -121,7 +121,7 @@ Case MakeCase(const uint8_t *data, size_t size)
 // ---- reading it --------------------------------------------------------------
 
 // The cells the file must give, by a plain split of the whole file.
-std::array<QString, Lines> ExpectedCells(const QByteArray &file)
+std::array<QString, Lines> expectedCells(const QByteArray &file)
 {
     const QList<QByteArray> lines = file.split('\n');
     std::array<QString, Lines> cells;
@@ -134,7 +134,7 @@ std::array<QString, Lines> ExpectedCells(const QByteArray &file)
     return cells;
 }
 
-void CheckCells(const TIncomeTable &table, const std::array<QString, Lines> &cells, const char *how)
+void checkCells(const TIncomeTable &table, const std::array<QString, Lines> &cells, const char *how)
 {
     for (int line = 1; line <= Lines; ++line) {
         const int month = (line - 1) % 12 + 1;
@@ -149,7 +149,7 @@ void CheckCells(const TIncomeTable &table, const std::array<QString, Lines> &cel
 
 // One file per process, rewritten for every input; in memory where the
 // system offers a tmpfs, since a disk file system may flush on every rewrite.
-const QString &ScratchFile()
+const QString &scratchFile()
 {
     static const QString name = [] {
         const char *tmp = std::getenv("TMPDIR");
@@ -168,9 +168,9 @@ const QString &ScratchFile()
     return name;
 }
 
-void WriteScratch(const QByteArray &bytes)
+void writeScratch(const QByteArray &bytes)
 {
-    const int fd = ::open(ScratchFile().toLocal8Bit().constData(), O_WRONLY);
+    const int fd = ::open(scratchFile().toLocal8Bit().constData(), O_WRONLY);
     qsizetype done = 0;
     while (fd >= 0 && done < bytes.size()) {
         const ssize_t wrote =
@@ -185,29 +185,29 @@ void WriteScratch(const QByteArray &bytes)
 
 // ---- the calculation's model ----------------------------------------------------
 
-enum class Outcome { Result, ConvertError, OutOfRange };
+enum class TOutcome { Result, ConvertError, OutOfRange };
 
-struct Expected {
-    Outcome outcome = Outcome::Result;
-    QString badCell;
-    int deliveredBefore = 0; // entries delivered before the stop
-    std::array<double, 12> monthTax{};
-    double periodTax = 0;
-    std::array<int32_t, 12> nonTaxable{};
-    std::array<int32_t, 12> taxBase{};
+struct TExpected {
+    TOutcome Outcome = TOutcome::Result;
+    QString BadCell;
+    int DeliveredBefore = 0; // entries delivered before the stop
+    std::array<double, 12> MonthTax{};
+    double PeriodTax = 0;
+    std::array<int32_t, 12> NonTaxable{};
+    std::array<int32_t, 12> TaxBase{};
 };
 
 // The rules month by month, every sum in 64 bits and tested against the
 // 32-bit range as it is formed, the tax by the processor's extended unit.
-Expected Model(const TIncomeTable &table, const TDeductionBasis &basis)
+TExpected model(const TIncomeTable &table, const TDeductionBasis &basis)
 {
-    Expected x;
+    TExpected x;
     const auto fits = [](int64_t v) { return v == int64_t(int32_t(v)); };
     const auto amount = [&](int month, int kind) -> std::optional<int64_t> {
         const std::optional<int32_t> v = ReferenceAmount(table.Cell(month, kind));
         if (!v) {
-            x.outcome = Outcome::ConvertError;
-            x.badCell = table.Cell(month, kind);
+            x.Outcome = TOutcome::ConvertError;
+            x.BadCell = table.Cell(month, kind);
         }
         return v;
     };
@@ -217,7 +217,7 @@ Expected Model(const TIncomeTable &table, const TDeductionBasis &basis)
     int64_t running = 0;
     std::array<int64_t, 3> used{};
     for (int month = 1; month <= 12; ++month) {
-        x.deliveredBefore = month - 1;
+        x.DeliveredBefore = month - 1;
         std::array<int64_t, 5> v{};
         for (int kind = 1; kind <= 5; ++kind) {
             const std::optional<int64_t> a = amount(month, kind);
@@ -251,20 +251,20 @@ Expected Model(const TIncomeTable &table, const TDeductionBasis &basis)
         const int64_t base = income - allowance - deductions;
         inRange &= fits(income - allowance) && fits(base);
         if (!inRange) {
-            x.outcome = Outcome::OutOfRange;
+            x.Outcome = TOutcome::OutOfRange;
             return x;
         }
-        x.taxBase[size_t(month - 1)] = int32_t(base);
+        x.TaxBase[size_t(month - 1)] = int32_t(base);
 #ifdef MONTHTAX_FUZZ_X87
-        x.monthTax[size_t(month - 1)] = X87TaxOf(int32_t(base));
-        x.periodTax = X87Sum(x.periodTax, x.monthTax[size_t(month - 1)]);
+        x.MonthTax[size_t(month - 1)] = X87TaxOf(int32_t(base));
+        x.PeriodTax = X87Sum(x.PeriodTax, x.MonthTax[size_t(month - 1)]);
 #else
-        x.monthTax[size_t(month - 1)] = ExtendedTaxOf(int32_t(base));
-        x.periodTax = ExtendedSum(x.periodTax, x.monthTax[size_t(month - 1)]);
+        x.MonthTax[size_t(month - 1)] = ExtendedTaxOf(int32_t(base));
+        x.PeriodTax = ExtendedSum(x.PeriodTax, x.MonthTax[size_t(month - 1)]);
 #endif
     }
     for (int month = 1; month <= 12; ++month) {
-        x.deliveredBefore = 13 + month - 1;
+        x.DeliveredBefore = 13 + month - 1;
         const std::optional<int64_t> voucher = amount(month, 6);
         if (!voucher)
             return x;
@@ -272,27 +272,27 @@ Expected Model(const TIncomeTable &table, const TDeductionBasis &basis)
         if (!bereavement)
             return x;
         if (!fits(*voucher + *bereavement)) {
-            x.outcome = Outcome::OutOfRange;
+            x.Outcome = TOutcome::OutOfRange;
             return x;
         }
-        x.nonTaxable[size_t(month - 1)] = int32_t(*voucher + *bereavement);
+        x.NonTaxable[size_t(month - 1)] = int32_t(*voucher + *bereavement);
     }
-    x.deliveredBefore = 25;
+    x.DeliveredBefore = 25;
     return x;
 }
 
-struct Delivery {
-    char what; // 'M' month tax, 'P' period tax, 'N' non-taxable
-    int month;
-    QString text;
+struct TDelivery {
+    char What; // 'M' month tax, 'P' period tax, 'N' non-taxable
+    int Month;
+    QString Text;
 };
 
-void CheckCalculation(const TIncomeTable &table, const Case &c)
+void checkCalculation(const TIncomeTable &table, const TCase &c)
 {
-    const Expected x = Model(table, c.basis);
-    if (c.wellFormed)
-        FUZZ_REQUIRE(x.outcome == Outcome::Result, QStringLiteral("a valid file left the model"));
-    std::vector<Delivery> delivered;
+    const TExpected x = model(table, c.Basis);
+    if (c.WellFormed)
+        FUZZ_REQUIRE(x.Outcome == TOutcome::Result, QStringLiteral("a valid file left the model"));
+    std::vector<TDelivery> delivered;
     TTaxDelivery deliver;
     deliver.MonthTax = [&](int month, const QString &text) {
         delivered.push_back({'M', month, text});
@@ -308,51 +308,51 @@ void CheckCalculation(const TIncomeTable &table, const Case &c)
             delivered.size() == count,
             QStringLiteral("%1 entries delivered, expected %2").arg(delivered.size()).arg(count));
         for (size_t i = 0; i < count; ++i) {
-            const Delivery &d = delivered[i];
+            const TDelivery &d = delivered[i];
             if (i < 12) {
-                FUZZ_REQUIRE(d.what == 'M' && d.month == int(i) + 1, CellName(d.month, 0));
-                FUZZ_REQUIRE(d.text == TaxValueText(x.monthTax[i], c.separator), d.text);
+                FUZZ_REQUIRE(d.What == 'M' && d.Month == int(i) + 1, cellName(d.Month, 0));
+                FUZZ_REQUIRE(d.Text == TaxValueText(x.MonthTax[i], c.Separator), d.Text);
             } else if (i == 12) {
-                FUZZ_REQUIRE(d.what == 'P', d.text);
-                FUZZ_REQUIRE(d.text == TaxValueText(x.periodTax, c.separator), d.text);
+                FUZZ_REQUIRE(d.What == 'P', d.Text);
+                FUZZ_REQUIRE(d.Text == TaxValueText(x.PeriodTax, c.Separator), d.Text);
             } else {
-                FUZZ_REQUIRE(d.what == 'N' && d.month == int(i) - 12, CellName(d.month, 0));
-                FUZZ_REQUIRE(d.text == QString::number(x.nonTaxable[i - 13]), d.text);
+                FUZZ_REQUIRE(d.What == 'N' && d.Month == int(i) - 12, cellName(d.Month, 0));
+                FUZZ_REQUIRE(d.Text == QString::number(x.NonTaxable[i - 13]), d.Text);
             }
         }
     };
 
     try {
-        const TTaxResults r = ComputeTaxResults(table, c.basis, c.separator, deliver);
-        if (x.outcome == Outcome::OutOfRange)
+        const TTaxResults r = ComputeTaxResults(table, c.Basis, c.Separator, deliver);
+        if (x.Outcome == TOutcome::OutOfRange)
             return; // how the run reports a 32-bit overflow is not fixed
-        FUZZ_REQUIRE(x.outcome == Outcome::Result,
-                     QStringLiteral("result, expected a conversion error for [%1]").arg(x.badCell));
+        FUZZ_REQUIRE(x.Outcome == TOutcome::Result,
+                     QStringLiteral("result, expected a conversion error for [%1]").arg(x.BadCell));
         for (size_t m = 0; m < 12; ++m) {
-            FUZZ_REQUIRE(r.TaxBase[m] == x.taxBase[m],
+            FUZZ_REQUIRE(r.TaxBase[m] == x.TaxBase[m],
                          QStringLiteral("month %1 base %2, expected %3")
                              .arg(m + 1)
                              .arg(r.TaxBase[m])
-                             .arg(x.taxBase[m]));
-            FUZZ_REQUIRE(r.MonthTax[m] == x.monthTax[m], QStringLiteral("month %1 tax").arg(m + 1));
-            FUZZ_REQUIRE(r.MonthTaxText[m] == delivered[m].text, r.MonthTaxText[m]);
-            FUZZ_REQUIRE(r.NonTaxable[m] == x.nonTaxable[m],
+                             .arg(x.TaxBase[m]));
+            FUZZ_REQUIRE(r.MonthTax[m] == x.MonthTax[m], QStringLiteral("month %1 tax").arg(m + 1));
+            FUZZ_REQUIRE(r.MonthTaxText[m] == delivered[m].Text, r.MonthTaxText[m]);
+            FUZZ_REQUIRE(r.NonTaxable[m] == x.NonTaxable[m],
                          QStringLiteral("month %1 non-taxable").arg(m + 1));
         }
-        FUZZ_REQUIRE(r.PeriodTax == x.periodTax, QStringLiteral("period tax"));
+        FUZZ_REQUIRE(r.PeriodTax == x.PeriodTax, QStringLiteral("period tax"));
         checkDeliveries(25);
-        FUZZ_REQUIRE(r.PeriodTaxText == delivered[12].text, r.PeriodTaxText);
+        FUZZ_REQUIRE(r.PeriodTaxText == delivered[12].Text, r.PeriodTaxText);
     } catch (const EConvertError &error) {
-        if (x.outcome == Outcome::OutOfRange)
+        if (x.Outcome == TOutcome::OutOfRange)
             return;
-        FUZZ_REQUIRE(x.outcome == Outcome::ConvertError,
+        FUZZ_REQUIRE(x.Outcome == TOutcome::ConvertError,
                      QStringLiteral("conversion error [%1], expected none").arg(error.Message()));
         FUZZ_REQUIRE(
-            error.Message() == NotAnIntegerMessage(x.badCell),
-            QStringLiteral("[%1], expected the cell [%2]").arg(error.Message(), x.badCell));
-        checkDeliveries(size_t(x.deliveredBefore));
+            error.Message() == NotAnIntegerMessage(x.BadCell),
+            QStringLiteral("[%1], expected the cell [%2]").arg(error.Message(), x.BadCell));
+        checkDeliveries(size_t(x.DeliveredBefore));
     } catch (const ERangeError &error) {
-        FUZZ_REQUIRE(x.outcome == Outcome::OutOfRange,
+        FUZZ_REQUIRE(x.Outcome == TOutcome::OutOfRange,
                      QStringLiteral("range error [%1] where every sum fits").arg(error.Message()));
         FUZZ_REQUIRE(!error.Message().isEmpty(), error.Message());
     }
@@ -371,27 +371,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     (void)rateChecked;
 #endif
-    const Case c = MakeCase(data, size);
+    const TCase c = makeCase(data, size);
 
     TIncomeTable table;
     table.FillSampleYear(); // the reader must overwrite every cell
-    ReadSalaryBytes(c.file, table);
-    const std::array<QString, Lines> cells = ExpectedCells(c.file);
-    CheckCells(table, cells, "from memory");
-    if (c.wellFormed)
+    ReadSalaryBytes(c.File, table);
+    const std::array<QString, Lines> cells = expectedCells(c.File);
+    checkCells(table, cells, "from memory");
+    if (c.WellFormed)
         FUZZ_REQUIRE(table.IsComplete(), QStringLiteral("84 valid lines, incomplete table"));
 
-    WriteScratch(c.file);
+    writeScratch(c.File);
     TIncomeTable fromDisk;
     fromDisk.FillSampleYear();
-    ReadSalaryFile(ScratchFile(), fromDisk);
-    CheckCells(fromDisk, cells, "from disk");
+    ReadSalaryFile(scratchFile(), fromDisk);
+    checkCells(fromDisk, cells, "from disk");
 
-    if (c.wellFormed) {
+    if (c.WellFormed) {
         for (int line = 1; line <= Lines; ++line)
             FUZZ_REQUIRE(ReferenceAmount(cells[size_t(line - 1)]).has_value(),
                          cells[size_t(line - 1)]);
     }
-    CheckCalculation(table, c);
+    checkCalculation(table, c);
     return 0;
 }

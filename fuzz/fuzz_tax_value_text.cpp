@@ -15,14 +15,14 @@
 namespace {
 
 // |x| as 0.<digits> x 10^exponent: 1 to 15 digits, no trailing zeros.
-struct Decimal {
-    std::string digits;
-    int exponent = 0;
+struct TDecimal {
+    std::string Digits;
+    int Exponent = 0;
 };
 
 // The expected digits, from the C library's formatting instead of to_chars,
 // rounded with integer arithmetic instead of digit by digit.
-Decimal ExpectedDecimal(double x)
+TDecimal expectedDecimal(double x)
 {
     std::array<char, 64> buffer{};
     std::snprintf(buffer.data(), buffer.size(), "%.17e", std::fabs(x)); // d.<17 digits>e<exp>
@@ -32,20 +32,20 @@ Decimal ExpectedDecimal(double x)
         if (*p != '.')
             eighteen = eighteen * 10 + uint64_t(*p - '0');
     }
-    Decimal result;
-    result.exponent = std::atoi(p + 1) + 1;
+    TDecimal result;
+    result.Exponent = std::atoi(p + 1) + 1;
     // The last three of the 18 digits are at least 500 exactly when the 16th is 5 or more.
     uint64_t fifteen = (eighteen + 500) / 1000;
     if (fifteen == 1'000'000'000'000'000) {
         fifteen /= 10;
-        ++result.exponent;
+        ++result.Exponent;
     }
-    result.digits = std::to_string(fifteen);
-    result.digits.erase(result.digits.find_last_not_of('0') + 1);
+    result.Digits = std::to_string(fifteen);
+    result.Digits.erase(result.Digits.find_last_not_of('0') + 1);
     return result;
 }
 
-void CheckText(double x, const QString &separator)
+void checkText(double x, const QString &separator)
 {
     const QString text = TaxValueText(x, separator);
     const auto detail = [&] {
@@ -80,8 +80,8 @@ void CheckText(double x, const QString &separator)
     FUZZ_REQUIRE(dot == mantissa.npos || (!fraction.empty() && !fraction.ends_with('0')), detail());
     FUZZ_REQUIRE(integer == "0" || !integer.starts_with('0'), detail());
 
-    const Decimal expected = ExpectedDecimal(x);
-    const bool exponentForm = expected.exponent > 15 || expected.exponent < -3;
+    const TDecimal expected = expectedDecimal(x);
+    const bool exponentForm = expected.Exponent > 15 || expected.Exponent < -3;
     FUZZ_REQUIRE((e != rest.npos) == exponentForm, detail());
     if (exponentForm) {
         FUZZ_REQUIRE(integer.size() == 1 && integer != "0", detail());
@@ -98,12 +98,12 @@ void CheckText(double x, const QString &separator)
     significant.erase(0, std::min(significant.find_first_not_of('0'), significant.size()));
     significant.erase(significant.find_last_not_of('0') + 1);
     FUZZ_REQUIRE(
-        significant == expected.digits,
+        significant == expected.Digits,
         detail() +
-            QStringLiteral(" expected digits %1").arg(QString::fromStdString(expected.digits)));
+            QStringLiteral(" expected digits %1").arg(QString::fromStdString(expected.Digits)));
 
     // ...and stand in the right place: the text reads back as the expected value.
-    const std::string wanted = "0." + expected.digits + "e" + std::to_string(expected.exponent);
+    const std::string wanted = "0." + expected.Digits + "e" + std::to_string(expected.Exponent);
     const double back = std::strtod(bytes.c_str(), nullptr);
     const double exact = std::strtod(wanted.c_str(), nullptr);
     FUZZ_REQUIRE(back == (x < 0 ? -exact : exact),
@@ -115,24 +115,24 @@ void CheckText(double x, const QString &separator)
 // The first byte chooses where the value comes from, the second the separator.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzInput in(data, size);
-    const uint8_t mode = in.byte();
+    TFuzzInput in(data, size);
+    const uint8_t mode = in.Byte();
     static const std::array<QString, 3> separators{QStringLiteral("."), QStringLiteral(","),
                                                    QStringLiteral("\u066B")};
-    const QString &separator = separators[in.byte() % separators.size()];
+    const QString &separator = separators[in.Byte() % separators.size()];
 
     double x = 0;
     switch (mode % 4) {
     case 0: // any bit pattern
-        x = in.value<double>();
+        x = in.Value<double>();
         break;
     case 1: { // a decimal text, to steer towards ties and carries
-        const std::string text(in.rest());
+        const std::string text(in.Rest());
         x = std::strtod(text.c_str(), nullptr);
         break;
     }
     case 2: { // a month's tax
-        const auto base = in.value<int32_t>();
+        const auto base = in.Value<int32_t>();
         x = ExtendedTaxOf(base);
 #ifdef MONTHTAX_FUZZ_X87
         FUZZ_REQUIRE(x == X87TaxOf(base), QStringLiteral("tax of %1").arg(base));
@@ -140,8 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     }
     default: { // a period sum
-        const auto a = in.value<double>();
-        const auto b = in.value<double>();
+        const auto a = in.Value<double>();
+        const auto b = in.Value<double>();
         x = ExtendedSum(a, b);
 #ifdef MONTHTAX_FUZZ_X87
         const double wanted = X87Sum(a, b);
@@ -158,6 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // Tax values are always finite; the text of an infinity or NaN is not defined.
     if (std::isfinite(x))
-        CheckText(x, separator);
+        checkText(x, separator);
     return 0;
 }

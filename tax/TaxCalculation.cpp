@@ -5,6 +5,7 @@
 #include "tax/Conversions.h"
 #include "tax/ExtendedPrecision.h"
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -29,6 +30,76 @@ private:
     int m_month;
 };
 
+// The five taxable kinds of the month: salary, bonus, gift, material aid,
+// medicine payment.
+std::array<qint32, 5> taxableAmounts(const TIncomeTable &table, int month)
+{
+    std::array<qint32, 5> amounts{};
+    for (int kind = 1; kind <= 5; ++kind)
+        amounts[kind - 1] = ParseAmount(table.Cell(month, kind));
+    return amounts;
+}
+
+qint32 monthIncome(const std::array<qint32, 5> &amounts, const TMonthSums &sum)
+{
+    qint32 income = 0;
+    for (const qint32 amount : amounts)
+        income = sum(qint64(income) + amount);
+    return income;
+}
+
+// What the gift, the material aid and the medicine payment of the month have
+// exempt of their yearly allowance; `used` counts each allowance up over the
+// year, and bit k of `usedUp` (0 gift, 1 material aid, 2 medicine payment)
+// tells that the kind's allowance ran out this month.
+qint32 monthAllowance(const std::array<qint32, 5> &amounts, std::array<qint32, 3> &used,
+                      const TMonthSums &sum, quint8 &usedUp)
+{
+    qint32 allowance = 0;
+    for (int column = 0; column < 3; ++column) {
+        qint32 &usedOfKind = used[column];
+        if (usedOfKind >= AllowanceLimit)
+            continue;
+        const qint32 amount = amounts[column + 2];
+        if (amount >= AllowanceLimit) {
+            allowance = sum(qint64(allowance) + AllowanceLimit - usedOfKind);
+            usedOfKind = AllowanceLimit;
+        } else {
+            // The whole amount is exempt, even past the limit.
+            allowance = sum(qint64(allowance) + amount);
+            usedOfKind = sum(qint64(usedOfKind) + amount);
+        }
+        if (usedOfKind >= AllowanceLimit)
+            usedUp |= quint8(1U << column);
+    }
+    return allowance;
+}
+
+// The standard deductions of a month, by the income of the year so far.
+qint64 monthDeductions(qint32 runningIncome, qint32 childDeduction, qint32 personalDeduction)
+{
+    qint64 deductions = 0;
+    if (personalDeduction == 400) {
+        if (runningIncome < PersonalIncomeLimit)
+            deductions = childDeduction + personalDeduction;
+        else if (runningIncome < ChildIncomeLimit)
+            deductions = childDeduction;
+    } else {
+        deductions = personalDeduction;
+        if (runningIncome < ChildIncomeLimit)
+            deductions += childDeduction;
+    }
+    return deductions;
+}
+
+// The sanatorium voucher and the one-time aid on a death in the family.
+qint32 nonTaxableSum(const TIncomeTable &table, int month)
+{
+    const qint32 voucher = ParseAmount(table.Cell(month, TIncomeKind::SanatoriumVoucher));
+    const qint32 bereavement = ParseAmount(table.Cell(month, TIncomeKind::BereavementAid));
+    return TMonthSums(month)(qint64(voucher) + bereavement);
+}
+
 } // namespace
 
 TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &basis,
@@ -43,47 +114,17 @@ TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &
 
     for (int month = 1; month <= TIncomeTable::Months; ++month) {
         const TMonthSums sum(month);
-        std::array<qint32, 5> amounts{};
-        for (int kind = 1; kind <= 5; ++kind)
-            amounts[kind - 1] = ParseAmount(table.Cell(month, kind));
-        qint32 monthIncome = 0;
-        for (const qint32 amount : amounts)
-            monthIncome = sum(qint64(monthIncome) + amount);
-        runningIncome = sum(qint64(runningIncome) + monthIncome);
+        const std::array<qint32, 5> amounts = taxableAmounts(table, month);
+        const qint32 income = monthIncome(amounts, sum);
+        runningIncome = sum(qint64(runningIncome) + income);
+        const qint32 allowance =
+            monthAllowance(amounts, allowanceUsed, sum, results.AllowancesUsedUp[month - 1]);
+        const qint64 deductions = monthDeductions(runningIncome, childDeduction, personalDeduction);
+        const qint32 taxBase = sum(qint64(income) - allowance - deductions);
 
-        qint32 monthAllowance = 0;
-        for (int column = 0; column < 3; ++column) {
-            qint32 &used = allowanceUsed[column];
-            if (used >= AllowanceLimit)
-                continue;
-            const qint32 amount = amounts[column + 2];
-            if (amount >= AllowanceLimit) {
-                monthAllowance = sum(qint64(monthAllowance) + AllowanceLimit - used);
-                used = AllowanceLimit;
-            } else {
-                // The whole amount is exempt, even past the limit.
-                monthAllowance = sum(qint64(monthAllowance) + amount);
-                used = sum(qint64(used) + amount);
-            }
-            if (used >= AllowanceLimit)
-                results.AllowancesUsedUp[month - 1] |= quint8(1U << column);
-        }
-
-        qint64 deductions = 0;
-        if (personalDeduction == 400) {
-            if (runningIncome < PersonalIncomeLimit)
-                deductions = childDeduction + personalDeduction;
-            else if (runningIncome < ChildIncomeLimit)
-                deductions = childDeduction;
-        } else {
-            deductions = personalDeduction;
-            if (runningIncome < ChildIncomeLimit)
-                deductions += childDeduction;
-        }
-        const qint32 taxBase = sum(qint64(monthIncome) - monthAllowance - deductions);
-        results.MonthIncome[month - 1] = monthIncome;
+        results.MonthIncome[month - 1] = income;
         results.RunningIncome[month - 1] = runningIncome;
-        results.MonthAllowance[month - 1] = monthAllowance;
+        results.MonthAllowance[month - 1] = allowance;
         results.Deductions[month - 1] = qint32(deductions);
         results.TaxBase[month - 1] = taxBase;
 
@@ -100,9 +141,7 @@ TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &
         deliver.PeriodTax(results.PeriodTaxText);
 
     for (int month = 1; month <= TIncomeTable::Months; ++month) {
-        const qint32 voucher = ParseAmount(table.Cell(month, TIncomeKind::SanatoriumVoucher));
-        const qint32 bereavement = ParseAmount(table.Cell(month, TIncomeKind::BereavementAid));
-        const qint32 nonTaxable = TMonthSums(month)(qint64(voucher) + bereavement);
+        const qint32 nonTaxable = nonTaxableSum(table, month);
         results.NonTaxable[month - 1] = nonTaxable;
         if (deliver.NonTaxable)
             deliver.NonTaxable(month, AmountText(nonTaxable));

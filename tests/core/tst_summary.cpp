@@ -1,5 +1,5 @@
 #include "tax/Summary.h"
-#include "tests/core/ExpectedSummary.h"
+#include "tests/support/ExpectedSummary.h"
 
 #include <QTest>
 
@@ -29,6 +29,38 @@ void TestSummary::lines_data()
         {u"1300"_s, u"-130"_s, u"1170,13"_s, u"0"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s,
          u"10"_s, u"1,5E-5"_s, u"4,44089209850063E-16"_s});
     row("blanks in a field kept", {u" 1 "_s, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, u" "_s});
+    // Written out in full: a fault in the interleaving that the expected
+    // lines above share with the code cannot pass here.
+    QTest::newRow("sample year written out")
+        << QStringList{u"23400"_s, u"34580"_s, u"28145"_s, u"23400"_s, u"23400"_s,
+                       u"23400"_s, u"30420"_s, u"25220"_s, u"23400"_s, u"37440"_s,
+                       u"26910"_s, u"29835"_s, u"329550"_s}
+        << QStringList{u"НДФЛ за Январь23400"_s,
+                       QString(),
+                       u"НДФЛ за Февраль34580"_s,
+                       QString(),
+                       u"НДФЛ за Март28145"_s,
+                       QString(),
+                       u"НДФЛ за Апрель23400"_s,
+                       QString(),
+                       u"НДФЛ за Май23400"_s,
+                       QString(),
+                       u"НДФЛ за Июнь23400"_s,
+                       QString(),
+                       u"НДФЛ за Июль30420"_s,
+                       QString(),
+                       u"НДФЛ за Авгутст25220"_s,
+                       QString(),
+                       u"НДФЛ за Сентябрь23400"_s,
+                       QString(),
+                       u"НДФЛ за Октябрь37440"_s,
+                       QString(),
+                       u"НДФЛ за Ноябрь26910"_s,
+                       QString(),
+                       u"НДФЛ за Декабрь29835"_s,
+                       QString(),
+                       QString(),
+                       u"НДФЛ за налоговый период329550"_s};
 }
 
 void TestSummary::lines()

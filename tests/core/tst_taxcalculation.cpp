@@ -2,7 +2,7 @@
 #include "platform/Errors.h"
 #include "tax/DeductionBasis.h"
 #include "tax/TaxCalculation.h"
-#include "tests/core/SampleYearResults.h"
+#include "tests/support/SampleYearResults.h"
 
 #include <QList>
 #include <QStringList>

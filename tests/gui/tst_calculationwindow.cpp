@@ -6,9 +6,10 @@
 #include "forms/Unit6.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
-#include "tests/core/SampleYearResults.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/WindowLayout.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/SampleYearResults.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -255,26 +255,26 @@ private Q_SLOTS:
         QString title, text, modalAfterBox;
         int icon = -1;
         QStringList buttons;
-        QTimer::singleShot(0, Form5, [&] {
-            QTimer::singleShot(0, Form5, [&] {
-                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                if (!box)
-                    return;
-                title = box->windowTitle();
-                text = box->text();
-                icon = box->icon();
-                for (const QAbstractButton *button : box->buttons())
-                    buttons << button->text();
-                box->buttons().constFirst()->click();
-            });
-            // The table is empty: the first cell fails.
-            QTest::mouseClick(Form5->Button1, Qt::LeftButton);
-            const QWidget *modal = QApplication::activeModalWidget();
-            modalAfterBox = modal ? modal->objectName() : u"none"_s;
-            Form5->close();
-        });
         QVERIFY(Form6->N4->isEnabled());
-        Form6->N4->trigger();
+        QVERIFY(answerModal([] { Form6->N4->trigger(); },
+                            [&](QWidget *) {
+                                // The table is empty: the first cell fails.
+                                QVERIFY(answerModal(
+                                    [] { QTest::mouseClick(Form5->Button1, Qt::LeftButton); },
+                                    [&](QWidget *modal) {
+                                        auto *box = qobject_cast<QMessageBox *>(modal);
+                                        QVERIFY(box);
+                                        title = box->windowTitle();
+                                        text = box->text();
+                                        icon = box->icon();
+                                        for (const QAbstractButton *button : box->buttons())
+                                            buttons << button->text();
+                                        box->buttons().constFirst()->click();
+                                    }));
+                                const QWidget *modal = QApplication::activeModalWidget();
+                                modalAfterBox = modal ? modal->objectName() : u"none"_s;
+                                Form5->close();
+                            }));
 
         QCOMPARE(title, AppTitle());
         QCOMPARE(title, u"tst_calculationwindow"_s);
@@ -406,17 +406,16 @@ private Q_SLOTS:
     {
         showWindow(Form6);
         Form1->Table.FillSampleYear();
-        QTimer::singleShot(0, Form5, [] {
-            Form5->Button1->click();
-            Form5->Button3->setEnabled(false);
-            Form5->PageControl1->setCurrentWidget(Form5->TabSheet2);
-            Form5->close();
-        });
-        Form6->N4->trigger();
+        QVERIFY(answerModal([] { Form6->N4->trigger(); },
+                            [](QWidget *) {
+                                Form5->Button1->click();
+                                Form5->Button3->setEnabled(false);
+                                Form5->PageControl1->setCurrentWidget(Form5->TabSheet2);
+                                Form5->close();
+                            }));
         QVERIFY(!Form5->isVisible());
 
-        QTimer::singleShot(0, Form5, [] { Form5->close(); });
-        Form6->N4->trigger();
+        QVERIFY(answerModal([] { Form6->N4->trigger(); }, [](QWidget *) {}));
         QCOMPARE(Form5->PageControl1->currentWidget(), Form5->TabSheet2);
         QCOMPARE(resultTexts(), SampleYearTaxes);
         QVERIFY(!Form5->Button3->isEnabled());

@@ -3,6 +3,7 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowFrame.h"
+#include "tests/support/ModalAnswer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,8 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-
+#include <functional>
 #include <new>
 
 using namespace Qt::StringLiterals;
@@ -28,14 +28,14 @@ struct TShownBox {
     bool Seen = false;
 };
 
-// Reads the box that opens next and closes it with its only button.
-void readNextBox(TShownBox &shown)
+// Reads the box that `open` shows and closes it with its first button; Seen
+// once the whole box was read.
+TShownBox readBoxOf(const std::function<void()> &open)
 {
-    QTimer::singleShot(0, qApp, [&shown] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        shown.Seen = true;
+    TShownBox shown;
+    shown.Seen = answerModal(open, [&shown](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
         shown.Title = box->windowTitle();
         shown.Text = box->text();
         shown.Format = box->textFormat();
@@ -44,6 +44,7 @@ void readNextBox(TShownBox &shown)
             shown.Buttons << button->text();
         box->buttons().constFirst()->click();
     });
+    return shown;
 }
 
 } // namespace
@@ -73,9 +74,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        TShownBox box;
-        readNextBox(box);
-        ErrorDisplay::Show(message);
+        const TShownBox box = readBoxOf([&] { ErrorDisplay::Show(message); });
         QVERIFY(box.Seen);
         QCOMPARE(box.Title, AppTitle());
         QCOMPARE(box.Text, shown);
@@ -86,9 +85,7 @@ private Q_SLOTS:
 
     void plainMessageBox()
     {
-        TShownBox box;
-        readNextBox(box);
-        ShowMessage(u"Не все ячейки заполнены"_s);
+        const TShownBox box = readBoxOf([] { ShowMessage(u"Не все ячейки заполнены"_s); });
         QVERIFY(box.Seen);
         QCOMPARE(box.Title, AppTitle());
         QCOMPARE(box.Text, u"Не все ячейки заполнены"_s); // no full stop added
@@ -147,15 +144,14 @@ private Q_SLOTS:
 
         TShownBox box;
         QString modalAfter;
-        QTimer::singleShot(0, &window, [&] {
-            readNextBox(box);
-            button->click();
-            modalAfter = QApplication::activeModalWidget()
-                             ? QApplication::activeModalWidget()->objectName()
-                             : QString();
-            window.close();
-        });
-        window.exec();
+        QVERIFY(answerModal([&] { window.exec(); },
+                            [&](QWidget *) {
+                                box = readBoxOf([button] { button->click(); });
+                                modalAfter = QApplication::activeModalWidget()
+                                                 ? QApplication::activeModalWidget()->objectName()
+                                                 : QString();
+                                window.close();
+                            }));
         QCOMPARE(clicks, 1);
         QVERIFY(box.Seen);
         QCOMPARE(box.Text, u"''a'' is not a valid integer value."_s);

@@ -8,6 +8,7 @@
 #include "forms/Unit6.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/ModalAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,13 +222,9 @@ private Q_SLOTS:
             action->setEnabled(true); // as the calculation window's rule would
 
         QString shownModal;
-        QTimer::singleShot(0, Form6, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            shownModal = modal ? modal->objectName() : u"none"_s;
-            if (modal)
-                modal->close();
-        });
-        triggerAction(action);
+        QVERIFY(answerModal(
+            [action] { triggerAction(action); },
+            [&](const QWidget *modal) { shownModal = modal ? modal->objectName() : u"none"_s; }));
         // The modal showing has ended when trigger returns.
         QCOMPARE(shownModal, window);
         QWidget *shown = Form6->findChild<QWidget *>(window);

@@ -8,8 +8,8 @@
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "platform/gui/ErrorDisplay.h"
-#include "tests/core/SampleYearResults.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/SampleYearResults.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "tax/DeductionBasis.h"
 #include "tax/Summary.h"
 #include "tax/TaxCalculation.h"
-#include "tests/core/ExpectedSummary.h"
+#include "tests/support/ExpectedSummary.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -160,7 +160,7 @@ void TestSalaryFileMenu::manualEntry()
 
 void TestSalaryFileMenu::sampleYearFile()
 {
-    const QString file = DataDir + QStringLiteral("sample-year.ndfl");
+    const QString file = QStringLiteral(MONTHTAX_TEST_DATA "/salary/sample-year.ndfl");
     QCOMPARE(QFileInfo(file).size(), 358); // 84 lines with CR LF
     TOpenDialog::SetNextResult(file);
 

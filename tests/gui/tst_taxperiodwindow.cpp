@@ -15,7 +15,7 @@
 #include "tax/Explanation.h"
 #include "tax/LawRules.h"
 #include "tax/LawYearCalculation.h"
-#include "tests/core/SampleYearResults.h"
+#include "tests/support/SampleYearResults.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/WindowLayout.h"
 

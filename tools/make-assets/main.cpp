@@ -44,7 +44,7 @@ constexpr double RimWidth = 10.0;
 constexpr double Magnification = 1.5;
 constexpr double HandleAngle = 40.0; // degrees below the horizontal, towards bottom right
 
-using Rgb = std::array<double, 3>;
+using TRgb = std::array<double, 3>;
 
 double clamp01(double v)
 {
@@ -108,18 +108,18 @@ double fractalNoise(double x, double y, quint32 seed, int octaves)
 
 // Cellular noise: the pebbles of the leather are the cells, the creases the
 // borders between them.
-struct Cell {
-    double f1 = 1e9; // distance to the nearest feature point
-    double f2 = 1e9; // distance to the second nearest
-    double dx = 0.0; // from the nearest feature point to the sample
-    double dy = 0.0;
-    qint32 id_x = 0;
-    qint32 id_y = 0;
+struct TCell {
+    double F1 = 1e9; // distance to the nearest feature point
+    double F2 = 1e9; // distance to the second nearest
+    double Dx = 0.0; // from the nearest feature point to the sample
+    double Dy = 0.0;
+    qint32 IdX = 0;
+    qint32 IdY = 0;
 };
 
-Cell cellular(double x, double y, quint32 seed)
+TCell cellular(double x, double y, quint32 seed)
 {
-    Cell cell;
+    TCell cell;
     const auto ix = static_cast<qint32>(std::floor(x));
     const auto iy = static_cast<qint32>(std::floor(y));
     for (qint32 j = iy - 1; j <= iy + 1; ++j) {
@@ -129,27 +129,27 @@ Cell cellular(double x, double y, quint32 seed)
             const double dx = x - px;
             const double dy = y - py;
             const double d = std::sqrt(dx * dx + dy * dy);
-            if (d < cell.f1) {
-                cell.f2 = cell.f1;
-                cell.f1 = d;
-                cell.dx = dx;
-                cell.dy = dy;
-                cell.id_x = i;
-                cell.id_y = j;
-            } else if (d < cell.f2) {
-                cell.f2 = d;
+            if (d < cell.F1) {
+                cell.F2 = cell.F1;
+                cell.F1 = d;
+                cell.Dx = dx;
+                cell.Dy = dy;
+                cell.IdX = i;
+                cell.IdY = j;
+            } else if (d < cell.F2) {
+                cell.F2 = d;
             }
         }
     }
     return cell;
 }
 
-Rgb mix(const Rgb &a, const Rgb &b, double t)
+TRgb mix(const TRgb &a, const TRgb &b, double t)
 {
     return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
 }
 
-QRgb toRgb(const Rgb &c)
+QRgb toRgb(const TRgb &c)
 {
     auto channel = [](double v) {
         return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0)));
@@ -158,27 +158,27 @@ QRgb toRgb(const Rgb &c)
 }
 
 // Green leather at a point given in picture pixels.
-Rgb leather(double x, double y)
+TRgb leather(double x, double y)
 {
     constexpr double CellSize = 4.6;
     // A gentle warp bends the straight borders of the cells into creases.
     const double wx = x / CellSize + 0.45 * (valueNoise(x / 6.0, y / 6.0, 71u) - 0.5);
     const double wy = y / CellSize + 0.45 * (valueNoise(x / 6.0, y / 6.0, 73u) - 0.5);
-    const Cell cell = cellular(wx, wy, 17u);
+    const TCell cell = cellular(wx, wy, 17u);
 
     // Each pebble is a low dome lit from the top left; the creases between
     // them vary in depth so that the grain does not read as a net.
-    const double dome = std::max(0.0, 1.0 - cell.f1 * cell.f1 / 0.6);
-    const double lit = -(cell.dx * -0.7 + cell.dy * -0.7) * dome;
+    const double dome = std::max(0.0, 1.0 - cell.F1 * cell.F1 / 0.6);
+    const double lit = -(cell.Dx * -0.7 + cell.Dy * -0.7) * dome;
     const double depth = 0.35 + 0.65 * valueNoise(x / 3.0, y / 3.0, 61u);
-    const double crease = (1.0 - smoothstep(0.0, 0.38, cell.f2 - cell.f1)) * depth;
-    const double pebbleTone = hash01(cell.id_x, cell.id_y, 29u) - 0.5;
+    const double crease = (1.0 - smoothstep(0.0, 0.38, cell.F2 - cell.F1)) * depth;
+    const double pebbleTone = hash01(cell.IdX, cell.IdY, 29u) - 0.5;
     const double mottle = fractalNoise(x / 38.0, y / 38.0, 41u, 4);
     const double fine = valueNoise(x * 0.9, y * 0.9, 53u) - 0.5;
 
-    const Rgb deep{22.0, 74.0, 40.0};
-    const Rgb bright{48.0, 112.0, 58.0};
-    Rgb colour = mix(deep, bright, smoothstep(0.25, 0.75, mottle));
+    const TRgb deep{22.0, 74.0, 40.0};
+    const TRgb bright{48.0, 112.0, 58.0};
+    TRgb colour = mix(deep, bright, smoothstep(0.25, 0.75, mottle));
 
     // Light falls from the top left; the edges of the pad lie in shadow.
     const double nx = x / PictureWidth - 0.40;
@@ -231,7 +231,7 @@ void blur(QImage &image, int radius)
     }
 }
 
-Rgb sample(const QImage &image, double x, double y)
+TRgb sample(const QImage &image, double x, double y)
 {
     x = std::clamp(x, 0.0, image.width() - 1.001);
     y = std::clamp(y, 0.0, image.height() - 1.001);
@@ -531,8 +531,8 @@ QImage drawPicture(const QString &family)
             if (d >= 1.0)
                 continue;
             const double k = (1.0 - 0.10 * d * d) / Magnification;
-            Rgb c = sample(surface, (LensCentre.x() + vx * k) * Ss - 0.5,
-                           (LensCentre.y() + vy * k) * Ss - 0.5);
+            TRgb c = sample(surface, (LensCentre.x() + vx * k) * Ss - 0.5,
+                            (LensCentre.y() + vy * k) * Ss - 0.5);
             // Brighter glass, a dark band where the edge refracts the rim.
             const double edge = smoothstep(0.86, 1.0, d);
             const double gain = 1.08 * (1.0 - 0.45 * edge);
