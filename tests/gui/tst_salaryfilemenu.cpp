@@ -31,6 +31,7 @@
 namespace {
 
 const QString DataDir = QStringLiteral(MONTHTAX_TEST_DATA "/gui/");
+const QString SampleYearFile = QStringLiteral(MONTHTAX_TEST_DATA "/salary/sample-year.ndfl");
 
 QByteArray fileBytes(const QString &name)
 {
@@ -160,7 +161,7 @@ void TestSalaryFileMenu::manualEntry()
 
 void TestSalaryFileMenu::sampleYearFile()
 {
-    const QString file = QStringLiteral(MONTHTAX_TEST_DATA "/salary/sample-year.ndfl");
+    const QString file = SampleYearFile;
     QCOMPARE(QFileInfo(file).size(), 358); // 84 lines with CR LF
     TOpenDialog::SetNextResult(file);
 
@@ -347,7 +348,7 @@ void TestSalaryFileMenu::saveDialogAsksBeforeReplacing()
 
 void TestSalaryFileMenu::saveAndReadBack()
 {
-    TOpenDialog::SetNextResult(DataDir + QStringLiteral("sample-year.ndfl"));
+    TOpenDialog::SetNextResult(SampleYearFile);
     menuItem("N9")->trigger();
     QTemporaryDir folder;
     const QString saved = folder.filePath(QStringLiteral("год.ndfl"));
@@ -356,7 +357,7 @@ void TestSalaryFileMenu::saveAndReadBack()
     TSaveDialog::SetNextResult(saved);
     triggerAction(menuItem("N11"));
     QCOMPARE(m_errors, QStringList());
-    QCOMPARE(fileBytes(saved), fileBytes(DataDir + QStringLiteral("sample-year.ndfl")));
+    QCOMPARE(fileBytes(saved), fileBytes(SampleYearFile));
 
     // Corrected in the grid, saved over the old file, and read again.
     Form1->Table.SetCell(2, 3, QStringLiteral("4500"));
@@ -437,7 +438,7 @@ void TestSalaryFileMenu::fileArgument_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("emptyCells");
 
-    const QString sample = DataDir + QStringLiteral("sample-year.ndfl");
+    const QString sample = SampleYearFile;
     const QString shortFile = DataDir + QStringLiteral("short-83.ndfl");
     QTest::newRow("sample year") << QStringList{sample} << 0;
     QTest::newRow("relative name") << QStringList{QDir::current().relativeFilePath(shortFile)} << 1;
@@ -491,7 +492,7 @@ void TestSalaryFileMenu::failedFileArgument()
 
     // The menu works as before.
     m_errors.clear();
-    TOpenDialog::SetNextResult(DataDir + QStringLiteral("sample-year.ndfl"));
+    TOpenDialog::SetNextResult(SampleYearFile);
     menuItem("N9")->trigger();
     QVERIFY(m_errors.isEmpty());
     QVERIFY(isSampleYear(Form1->Table));
