@@ -88,6 +88,7 @@ struct TYearFacts {
     std::array<qint64, 12> IncomeFromJanuary{}; // what the deduction limits compare with
     QString IncomeWords;                        // what that income is called
     QString LimitVerb;                          // how it ends a deduction
+    QString WithinLimitWords;                   // how it keeps one
     std::vector<TDeductionCandidate> Deductions;
     std::vector<TAllowanceFacts> Allowances;
     std::array<std::optional<TRateStep>, 12> RateSteps;
@@ -105,13 +106,13 @@ bool sameToTheRouble(qint64 difference, qint64 kopecks)
 QString withLaw(const QString &sentence, const QString &law)
 {
     if (law.isEmpty())
-        return sentence + u'.';
+        return sentence.endsWith(u'.') ? sentence : sentence + u'.';
     return QStringLiteral("%1 (%2).").arg(sentence, law);
 }
 
 QString head(int month, const TReconciliationMonth &figures, qint64 difference, bool ownFormulas)
 {
-    return QStringLiteral("%1: удержано %2, по %3 %4 — на %5 %6")
+    return QStringLiteral("%1: удержано %2, по %3 %4, на %5 %6")
         .arg(monthName(month), rub(*figures.Withheld),
              ownFormulas ? QStringLiteral("формулам программы") : QStringLiteral("расчету"),
              rub(figures.Computed), rub(std::llabs(difference)),
@@ -158,30 +159,30 @@ std::optional<QString> deductionCause(const TYearFacts &facts, const TReconcilia
         if (deduction.Amount <= 0 ||
             !sameToTheRouble(difference, difference > 0 ? effect : -effect))
             continue;
-        const QString start = QStringLiteral("%1: %2").arg(
+        const QString start = QStringLiteral("%1; %2").arg(
             head(first, month, difference, facts.OwnFormulas), ratePart(rate, deduction.Amount));
         const QString what =
             QStringLiteral("%1 (%2 в месяц)").arg(deduction.Name, rub(deduction.Amount));
         if (difference > 0) {
             QString sentence =
-                QStringLiteral("%1 — работодатель не предоставил %2").arg(start, what);
+                QStringLiteral("%1: работодатель не предоставил %2").arg(start, what);
             if (deduction.Granted[m] && deduction.Limit)
-                sentence += QStringLiteral(", положенный в этом месяце: %1 (%2) не больше %3")
+                sentence += QStringLiteral(", положенный в этом месяце: %1 (%2) %3 %4")
                                 .arg(facts.IncomeWords, rub(facts.IncomeFromJanuary[m]),
-                                     rub(*deduction.Limit));
+                                     facts.WithinLimitWords, rub(*deduction.Limit));
             else if (deduction.Granted[m])
                 sentence += QStringLiteral(", положенный в этом месяце");
             return withLaw(sentence, joinLaws({deduction.Law, deduction.LimitLaw}));
         }
         if (deduction.StoppedMonth && *deduction.StoppedMonth <= first && deduction.Limit) {
             const int stopped = *deduction.StoppedMonth;
-            return withLaw(QStringLiteral("%1 — работодатель предоставил %2, хотя %3 (%4) %5 %6 %7")
+            return withLaw(QStringLiteral("%1: работодатель предоставил %2, хотя %3 (%4) %5 %6 %7")
                                .arg(start, what, facts.IncomeWords,
                                     rub(facts.IncomeFromJanuary[std::size_t(stopped - 1)]),
                                     facts.LimitVerb, rub(*deduction.Limit), inMonth(stopped)),
                            joinLaws({deduction.LimitLaw, deduction.Law}));
         }
-        return withLaw(QStringLiteral("%1 — работодатель предоставил %2 сверх положенного по "
+        return withLaw(QStringLiteral("%1: работодатель предоставил %2 сверх положенного по "
                                       "указанным основаниям")
                            .arg(start, what),
                        deduction.Law);
@@ -202,7 +203,7 @@ std::optional<QString> allowanceCause(const TYearFacts &facts, const TReconcilia
         // Taxed by the employer although the allowance exempts it.
         const qint64 exempt = kind.Exempt[m];
         if (difference > 0 && exempt > 0 && sameToTheRouble(difference, exempt * rate))
-            return withLaw(QStringLiteral("%1: %2 — работодатель не освободил от налога %3 "
+            return withLaw(QStringLiteral("%1; %2: работодатель не освободил от налога %3 "
                                           "дохода %4, а %5")
                                .arg(head(first, month, difference, facts.OwnFormulas),
                                     ratePart(rate, exempt), rub(exempt), kind.Kind, allowance),
@@ -210,7 +211,7 @@ std::optional<QString> allowanceCause(const TYearFacts &facts, const TReconcilia
         // Exempted by the employer beyond what the allowance leaves.
         const qint64 beyond = std::clamp<qint64>(kind.Income[m], 0, kind.Allowance) - exempt;
         if (difference < 0 && beyond > 0 && sameToTheRouble(difference, -beyond * rate))
-            return withLaw(QStringLiteral("%1: %2 — работодатель освободил от налога %3 дохода "
+            return withLaw(QStringLiteral("%1; %2: работодатель освободил от налога %3 дохода "
                                           "%4, хотя %5 и за год они уже учтены")
                                .arg(head(first, month, difference, facts.OwnFormulas),
                                     ratePart(rate, beyond), rub(beyond), kind.Kind, allowance),
@@ -235,8 +236,8 @@ std::optional<QString> rateCause(const TYearFacts &facts, const TReconciliation 
     const bool one = step->Passed.size() == 1;
     const QString and_ = QStringLiteral(" и ");
     return withLaw(
-        QStringLiteral("%1: это разница между ставкой %2 % и %3 %4 на %5 налоговой базы с начала "
-                       "года (%6) сверх %7 — работодатель не применил в этом месяце %8 %4")
+        QStringLiteral("%1; это разница между ставкой %2 % и %3 %4 на %5 налоговой базы с начала "
+                       "года (%6) сверх %7: работодатель не применил в этом месяце %8 %4")
             .arg(head(first, month, *month.Difference, facts.OwnFormulas))
             .arg(step->Lower)
             .arg(one ? QStringLiteral("ставкой") : QStringLiteral("ставками"), rates.join(and_),
@@ -248,8 +249,8 @@ std::optional<QString> rateCause(const TYearFacts &facts, const TReconciliation 
 QString unexplained(const TYearFacts &facts, const TReconciliation &result, int first)
 {
     const TReconciliationMonth &month = result.Months[std::size_t(first - 1)];
-    return withLaw(QStringLiteral("%1: разницу не объясняют ни округление, ни вычеты, ни "
-                                  "необлагаемые суммы, ни ставки — сверьте доходы месяца и "
+    return withLaw(QStringLiteral("%1; разницу не объясняют ни округление, ни вычеты, ни "
+                                  "необлагаемые суммы, ни ставки: сверьте доходы месяца и "
                                   "основания вычетов с расчетным листком")
                        .arg(head(first, month, *month.Difference, facts.OwnFormulas)),
                    facts.RateLaw);
@@ -403,7 +404,7 @@ void addLawDeductions(TYearFacts &facts, const TLawYearResults &results, const T
                            int(amounts[std::size_t(TDeductionKind::ThirdChild)] != 0);
     if (childCount > 1)
         addChildPart(
-            QStringLiteral("вычеты на всех детей"), children(amounts),
+            QStringLiteral("вычет на всех детей"), children(amounts),
             joinLaws({lawOf(law, TLawParameter::ChildFirst), lawOf(law, TLawParameter::ChildSecond),
                       lawOf(law, TLawParameter::ChildThird)}));
     if (basis.ChildDisability)
@@ -448,6 +449,7 @@ TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawIncom
     TYearFacts facts;
     facts.IncomeWords = QStringLiteral("облагаемый доход с начала года");
     facts.LimitVerb = QStringLiteral("превысил");
+    facts.WithinLimitWords = QStringLiteral("не больше");
     facts.RoundingLaw = lawOf(law, TLawParameter::Rounding);
     facts.RateLaw = lawOf(law, TLawParameter::RateScale);
     int bracketBefore = 0;
@@ -507,6 +509,7 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TLawIncom
     facts.OwnFormulas = true;
     facts.IncomeWords = QStringLiteral("доход с начала периода");
     facts.LimitVerb = QStringLiteral("достиг");
+    facts.WithinLimitWords = QStringLiteral("меньше");
     for (std::size_t m = 0; m < 12; ++m) {
         facts.Computed[m] = WholeRoublesOfTax(results.MonthTax[m]);
         facts.RatePercent[m] = OwnRatePercent;
@@ -551,7 +554,7 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TLawIncom
         break;
     }
     if (children > 0) {
-        addDeduction(QStringLiteral("вычеты на детей"), basis.ChildDeduction(), ChildIncomeLimit);
+        addDeduction(QStringLiteral("вычет на детей"), basis.ChildDeduction(), ChildIncomeLimit);
         if (children > 1)
             addDeduction(QStringLiteral("вычет на одного ребенка"),
                          basis.ChildDeduction() / children, ChildIncomeLimit);

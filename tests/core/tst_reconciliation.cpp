@@ -186,7 +186,7 @@ void TestReconciliation::cause_data()
     QTest::newRow("2025, two children, neither granted")
         << 2025 << salary(100000) << withChildren(TChildrenCount::Two)
         << TWithheldChanges{{1, (1400 + 2800) * 13 / 100}} << 1 << C::Deduction
-        << QStringList{u"вычеты на всех детей (4 200 руб. в месяц)"_s,
+        << QStringList{u"вычет на всех детей (4 200 руб. в месяц)"_s,
                        lawOf(2025, TLawParameter::ChildSecond)};
     QTest::newRow("2025, one child, the other parent's refusal not doubled")
         << 2025 << salary(100000) << withChildren(TChildrenCount::One, true)
@@ -264,7 +264,8 @@ void TestReconciliation::cause_data()
     QTest::newRow("own formulas, the sample year, January without the children's 1000")
         << OwnFormulas << sample << oneChild << TWithheldChanges{{1, 130}} << 1 << C::Deduction
         << QStringList{u"Январь"_s, u"по формулам программы 23 270 руб."_s,
-                       u"вычеты на детей (1 000 руб. в месяц)"_s};
+                       u"вычет на детей (1 000 руб. в месяц)"_s,
+                       u"доход с начала периода (180 000 руб.) меньше 280 000 руб."_s};
     QTest::newRow("own formulas, the 400 given past 40000")
         << OwnFormulas << salary(15000) << none << TWithheldChanges{{3, -52}} << 3 << C::Deduction
         << QStringList{u"(45 000 руб.) достиг 40 000 руб. в марте"_s};
