@@ -8,6 +8,7 @@
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
+#include "forms/Unit7.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/WindowFrame.h"
 
@@ -29,6 +30,7 @@ void CreateOtherForms()
     Form3 = new TForm3(Form6);
     Form4 = new TForm4(Form6);
     Form5 = new TForm5(Form6);
+    Form7 = new TForm7(Form6);
 }
 
 } // namespace
@@ -48,6 +50,7 @@ void DestroyForms()
     Form4 = nullptr;
     Form5 = nullptr;
     Form6 = nullptr;
+    Form7 = nullptr;
 }
 
 int RunProgram(int argc, char **argv)

@@ -1,6 +1,7 @@
 #include "forms/Unit1.h"
 
 #include "forms/Edition.h"
+#include "forms/ExplanationPage.h"
 #include "forms/Unit5.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
@@ -204,6 +205,7 @@ void TForm1::Button1Click()
 {
     for (QLineEdit *field : Form5->Edit)
         field->clear();
+    Form5->TabSheet3->Clear();
     Table.Clear();
 }
 

@@ -1,15 +1,20 @@
 #include "forms/Unit5.h"
 
+#include "forms/ExplanationPage.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
 #include "forms/Unit6.h"
+#include "forms/Unit7.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Printing.h"
 #include "platform/gui/WindowFrame.h"
 #include "tax/Conversions.h"
+#include "tax/Explanation.h"
+#include "tax/LawYearCalculation.h"
 #include "tax/Summary.h"
 #include "tax/TaxCalculation.h"
+#include "tax/TaxPeriod.h"
 
 #include <QAction>
 #include <QEvent>
@@ -189,6 +194,8 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
 
     createResultsPage();
     createLegendPage();
+    TabSheet3 = new TExplanationPage;
+    PageControl1->addTab(TabSheet3, QStringLiteral("Подробный расчет"));
     PageControl1->setCurrentWidget(TabSheet1);
 }
 
@@ -273,19 +280,55 @@ void TForm5::createLegendPage()
 
 void TForm5::Button1Click()
 {
+    // The page shows only a calculation that went through.
+    TabSheet3->Clear();
+    if (const std::optional<int> year = Form7->Period().LawYear) {
+        calculateLawYear(*year);
+        return;
+    }
     TTaxDelivery deliver;
     deliver.MonthTax = [this](int month, const QString &value) { Edit[month - 1]->setText(value); };
     deliver.PeriodTax = [this](const QString &value) { Edit[12]->setText(value); };
     deliver.NonTaxable = [](int month, const QString &value) {
         Form3->Edit[month - 1]->setText(value);
     };
-    ComputeTaxResults(Form1->Table, Form4->Basis(), LocaleDecimalSeparator(), deliver);
+    const TTaxResults results =
+        ComputeTaxResults(Form1->Table, Form4->Basis(), LocaleDecimalSeparator(), deliver);
+    TabSheet3->ShowExplanation(
+        ExplainOwnFormulas(results, Form4->Basis(), LocaleDecimalSeparator()));
+}
+
+void TForm5::calculateLawYear(int year)
+{
+    // Every cell is read before any field is written: a bad cell changes nothing.
+    const TLawYear law = ResolveLawYear(BuiltInRules(), year);
+    const TLawYearResults results = ComputeLawYear(Form1->Table, Form4->Basis(), law);
+    for (std::size_t month = 0; month < 12; ++month)
+        Edit[month]->setText(QString::number(results.Months[month].Withholding));
+    Edit[12]->setText(QString::number(results.YearWithholding));
+    for (std::size_t month = 0; month < 12; ++month)
+        Form3->Edit[month]->setText(QString::number(results.Months[month].ExemptTotal));
+    TabSheet3->ShowExplanation(ExplainLawYear(results, law, Form4->Basis()));
+}
+
+void TForm5::ShowTaxPeriod(const TTaxPeriod &period)
+{
+    setWindowTitle(CalculationCaption(period));
+    for (int month = 1; month <= 12; ++month) {
+        const TMonthRow &row = MonthRows[month - 1];
+        auto *label = TabSheet1->findChild<QLabel *>(QLatin1StringView(row.formulaLabel));
+        label->setText(period.LawYear ? LawYearFormulaText(month, *period.LawYear)
+                                      : text(row.formulaHead) + text(FormulaTail));
+        label->resize(row.formulaWidth, label->heightForWidth(row.formulaWidth));
+    }
+    Button2Click();
 }
 
 void TForm5::Button2Click()
 {
     for (QLineEdit *edit : Edit)
         edit->clear();
+    TabSheet3->Clear();
 }
 
 void TForm5::Button3Click()
@@ -294,7 +337,7 @@ void TForm5::Button3Click()
     for (int field = 0; field < 13; ++field)
         fieldTexts[field] = Edit[field]->text();
     Memo1->clear();
-    Memo1->setPlainText(BuildSummaryLines(fieldTexts).join(u'\n'));
+    Memo1->setPlainText(PeriodSummaryLines(Form7->Period(), fieldTexts).join(u'\n'));
     PrintLinesWithDialog(this, Memo1->toPlainText().split(u'\n'));
 }
 

@@ -9,6 +9,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class TExplanationPage;
+struct TTaxPeriod;
 
 // The calculation window: the results page with the thirteen result fields
 // beside their formulas, and the legend page.
@@ -21,6 +23,9 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr; // "Расчет НДФЛ"
     QWidget *TabSheet2 = nullptr; // "Условные обозначения"
+
+    // "Подробный расчет": the last calculation month by month.
+    TExplanationPage *TabSheet3 = nullptr;
 
     // Edit1 ... Edit12: the tax of each month; Edit13: the tax of the period.
     std::array<QLineEdit *, 13> Edit{};
@@ -36,6 +41,10 @@ public:
     void Button3Click();
     void TabSheet1MouseMove();
 
+    // Caption and formulas for the period chosen in the tax period window;
+    // the results of the other rules are emptied.
+    void ShowTaxPeriod(const TTaxPeriod &period);
+
     void setVisible(bool visible) override;
 
 protected:
@@ -44,6 +53,7 @@ protected:
 private:
     void createResultsPage();
     void createLegendPage();
+    void calculateLawYear(int year);
 };
 
 extern TForm5 *Form5;

@@ -7,6 +7,7 @@
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
+#include "forms/Unit7.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/WindowFrame.h"
 
@@ -81,6 +82,7 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     N6 = addSubmenu(*MainMenu1, "N6", QStringLiteral("Работа с системой"));
     Edition::AddIncomeEntryMenu(*this, *N6); // N7 heads the menu
     N8 = addItem(*N6, "N8", QStringLiteral("Указание оснований на получ. ст. нал. выч."));
+    N10 = addItem(*N6, "N10", QStringLiteral("Налоговый период"));
     N4 = addItem(*N6, "N4", QStringLiteral("Расчет НДФЛ"));
     N2 = addItem(*N6, "N2", QStringLiteral("Просмотр сумм дох.,не подл. налогооблож."));
     N2->setEnabled(false);
@@ -94,6 +96,7 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     ConnectHandler(N3, &QAction::triggered, this, &TForm6::N3Click);
     ConnectHandler(N4, &QAction::triggered, this, &TForm6::N4Click);
     ConnectHandler(N8, &QAction::triggered, this, &TForm6::N8Click);
+    ConnectHandler(N10, &QAction::triggered, this, &TForm6::N10Click);
 
     // The size the window takes when restored from maximised: a client area
     // of 661 x 362 below the menu bar.
@@ -126,6 +129,11 @@ void TForm6::N4Click()
 void TForm6::N8Click()
 {
     Form4->exec();
+}
+
+void TForm6::N10Click()
+{
+    Form7->exec();
 }
 
 void TForm6::Image1MouseMove()

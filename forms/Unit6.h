@@ -45,12 +45,14 @@ public:
     QAction *N4 = nullptr; // enabled by the completeness of the income table
     QMenu *N6 = nullptr;   // "Работа с системой"
     QAction *N8 = nullptr;
+    QAction *N10 = nullptr; // "Налоговый период"
 
     void N1Click();
     void N2Click();
     void N3Click();
     void N4Click();
     void N8Click();
+    void N10Click();
     void Image1MouseMove();
     void FormShow();
 

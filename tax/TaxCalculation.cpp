@@ -65,6 +65,8 @@ TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &
                 monthAllowance = sum(qint64(monthAllowance) + amount);
                 used = sum(qint64(used) + amount);
             }
+            if (used >= AllowanceLimit)
+                results.AllowancesUsedUp[month - 1] |= quint8(1U << column);
         }
 
         qint64 deductions = 0;

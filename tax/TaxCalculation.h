@@ -28,6 +28,9 @@ struct TTaxResults {
     std::array<qint32, 12> MonthAllowance{};
     std::array<qint32, 12> Deductions{};
     std::array<qint32, 12> TaxBase{};
+    // Bit k (0 gift, 1 material aid, 2 medicine payment): the kind's
+    // allowance was used up in this month.
+    std::array<quint8, 12> AllowancesUsedUp{};
 };
 
 // Receives each entry the moment it is computed, in this order: the twelve

@@ -14,6 +14,10 @@
 #   Form5         the calculation window, results page, as first opened
 #   Form5-results the calculation window after a calculation of the sample year
 #   Form5-legend  the calculation window, legend page
+#   Form7         the tax period window with 2025 selected
+#   Form5-law     the calculation window after a calculation of the sample
+#                 year under 2025 with one child
+#   Form5-explanation  the same, on the page "Подробный расчет"
 #   error         the error box of a calculation on the empty table
 #   save          the save dialog of "Сохранение сумм доходов в файл"
 #   print         the print dialog after a calculation, its list of print
@@ -39,7 +43,7 @@ while getopts "p:s:f:" option; do
 done
 shift $((OPTIND - 1))
 if [ $# -ne 2 ]; then
-    sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 view=$1
@@ -94,6 +98,15 @@ keys() {
         sleep 0.1
     done
 }
+# Clicks at a point of a window's client area.
+clickIn() {
+    local window x y
+    window=$(xdotool search --onlyvisible --name "$1" | head -1)
+    x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+    xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
+    sleep 0.3
+}
 waitFor() {
     timeout 10 xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
         { echo "screenshot.sh: no window like $1 appeared" >&2; exit 1; }
@@ -118,7 +131,7 @@ Form4)
     ;;
 Form5 | Form5-legend)
     workMenu
-    keys Down Down Down Return # N7, N8, N4
+    keys Down Down Down Down Return # N7, N8, N10, N4
     waitFor '^Расчет НДФЛ$'
     [ "$view" = Form5-legend ] && keys ctrl+Tab
     ;;
@@ -127,7 +140,7 @@ Form5-results | print)
     keys Down Right Return # N7, N5: the sample year in the entry window
     sleep 0.8
     workMenu
-    keys Down Down Down Return
+    keys Down Down Down Down Return
     waitFor '^Расчет НДФЛ$'
     # Focus starts on the page tabs; "Расчет НДФЛ" follows the 13 fields and
     # "Сброс данных".
@@ -144,9 +157,37 @@ save)
     keys Down Right Down Down Return # N7, N5, N9, N11
     waitFor '^Save'
     ;;
-error)
+Form7)
+    workMenu
+    keys Down Down Down Return # N7, N8, N10
+    waitFor '^Налоговый период$'
+    keys Down Down # the list starts on the own formulas: 2026, 2025
+    ;;
+Form5-law | Form5-explanation)
     workMenu
     keys Down Down Down Return
+    waitFor '^Налоговый период$'
+    keys Down Down Return # 2025
+    sleep 0.5
+    workMenu
+    keys Down Right Return # the sample year
+    sleep 0.8
+    workMenu
+    keys Down Down Return # N8
+    waitFor '^Указание оснований'
+    clickIn '^Указание оснований' 213 42  # "1"
+    clickIn '^Указание оснований' 372 110 # "Применить"
+    workMenu
+    keys Down Down Down Down Return
+    waitFor '^Расчет НДФЛ за 2025 год$'
+    for _ in $(seq 15); do xdotool key Tab; done
+    keys space
+    sleep 0.5
+    [ "$view" = Form5-explanation ] && keys ctrl+Tab ctrl+Tab
+    ;;
+error)
+    workMenu
+    keys Down Down Down Down Return
     waitFor '^Расчет НДФЛ$'
     for _ in $(seq 15); do xdotool key Tab; done
     keys space

@@ -1,8 +1,10 @@
 #include "platform/gui/SaveDialog.h"
 
+#include "platform/Errors.h"
 #include "platform/gui/OpenDialog.h"
 
 #include <QFileDialog>
+#include <QSaveFile>
 #include <QWidget>
 
 namespace {
@@ -51,9 +53,25 @@ void TSaveDialog::Configure(QFileDialog &dialog) const
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.constFirst());
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
 }
 
 void TSaveDialog::SetNextResult(std::optional<QString> fileName)
 {
     nextResult() = {true, std::move(fileName)};
+}
+
+void WriteFileWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    const auto fail = [&path](const QString &reason) {
+        throw EInOutError(QStringLiteral("Файл «%1» не сохранен: %2").arg(path, reason));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
+    if (file.write(bytes) != bytes.size())
+        fail(file.errorString());
+    if (!file.commit())
+        fail(file.errorString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -23,8 +24,8 @@ public:
     // Without the dot: "txt".
     QString DefaultExt;
 
-    // Runs the dialog modal; true with FileName set when the user chose a
-    // name, false when the dialog was cancelled.
+    // Runs the dialog modal, offering FileName when set; true with FileName
+    // set when the user chose a name, false when the dialog was cancelled.
     bool Execute();
     QString FileName;
 
@@ -35,3 +36,8 @@ public:
     // the full file name, or std::nullopt for a cancelled dialog.
     static void SetNextResult(std::optional<QString> fileName);
 };
+
+// Writes the file whole or not at all: the bytes go to a temporary file
+// beside it that replaces it only once all are written. Throws EInOutError
+// naming the file.
+void WriteFileWhole(const QString &path, const QByteArray &bytes);

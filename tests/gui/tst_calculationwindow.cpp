@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(Form5->windowTitle(), u"Расчет НДФЛ"_s);
         QVERIFY(Form5->windowFlags() & Qt::Tool);
         QCOMPARE(Form5->size(), QSize(542, 560));
-        QCOMPARE(Form5->PageControl1->count(), 2);
+        QCOMPARE(Form5->PageControl1->count(), 3);
         QCOMPARE(Form5->PageControl1->tabText(0), u"Расчет НДФЛ"_s);
         QCOMPARE(Form5->PageControl1->tabText(1), u"Условные обозначения"_s);
         QCOMPARE(Form5->PageControl1->currentWidget(), Form5->TabSheet1);

@@ -5,6 +5,7 @@
 #include "forms/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit5.h"
+#include "forms/Unit7.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Printing.h"
@@ -21,6 +22,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPageLayout>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -288,6 +290,7 @@ private slots:
     void secondPrintWhileTheFirstRuns();
     void printButtonOfTheCalculationWindow_data();
     void printButtonOfTheCalculationWindow();
+    void printedSummaryNamesTheLawYear();
 
 private:
     // Runs `print` while `answer` answers the print dialog; returns the new jobs.
@@ -611,6 +614,34 @@ void TestPrinting::printButtonOfTheCalculationWindow()
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(jobs.size(), std::size_t{1});
     QCOMPARE(TQueue::Job(*jobs.begin()).Text, expectedSummaryTextLines(fields));
+    DestroyForms();
+}
+
+void TestPrinting::printedSummaryNamesTheLawYear()
+{
+    CreateForms();
+    const QList<QListWidgetItem *> year = [] {
+        Form7->show(); // the list is filled at the first showing
+        return Form7->ListBox1->findItems(u"2025 год"_s, Qt::MatchExactly);
+    }();
+    QCOMPARE(year.size(), 1);
+    Form7->ListBox1->setCurrentItem(year.constFirst());
+    Form7->Button1->click();
+    Form1->Table.FillSampleYear();
+    Form5->Button1->click();
+    TFields fields;
+    for (std::size_t field = 0; field < 13; ++field)
+        fields[field] = Form5->Edit[field]->text();
+    QCOMPARE(fields[0], u"23400"_s);
+
+    const std::set<int> jobs =
+        PrintBy([] { Form5->Button3->click(); },
+                [&](QPrintDialog &dialog) { Choose(dialog, TQueue::Printer(), 1); });
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(jobs.size(), std::size_t{1});
+    // The year on the first line, then the summary as always.
+    QCOMPARE(TQueue::Job(*jobs.begin()).Text,
+             QStringList{u"Расчет НДФЛ за 2025 год"_s} + expectedSummaryTextLines(fields));
     DestroyForms();
 }
 

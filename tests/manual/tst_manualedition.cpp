@@ -5,12 +5,17 @@
 #include "forms/Edition.h"
 #include "forms/Startup.h"
 #include "forms/Unit1.h"
+#include "forms/Unit5.h"
 #include "forms/Unit6.h"
+#include "forms/Unit7.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "tax/LawRules.h"
+#include "tax/LawYearCalculation.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -56,6 +61,7 @@ private slots:
     void resetAndCloseLeaveEmptyTable();
     void modalWindowBlocksMenu();
     void argumentsIgnored();
+    void taxPeriodWindow();
 
 private:
     QStringList m_errors;
@@ -79,7 +85,10 @@ void TestManualEdition::menuHasOneIncomeCommand()
     QVERIFY(!menuItem("N9"));
     QVERIFY(!menuItem("N11"));
     QVERIFY(!Form6->findChild<QObject *>(QStringLiteral("OpenDialog1")));
-    QVERIFY(!Form6->findChild<QObject *>(QStringLiteral("SaveDialog1")));
+    // The income table's save dialog; the explanation page of the
+    // calculation window has a save dialog of its own for its table.
+    QVERIFY(
+        !Form6->findChild<QObject *>(QStringLiteral("SaveDialog1"), Qt::FindDirectChildrenOnly));
 
     QAction *N7 = menuItem("N7");
     QVERIFY(N7);
@@ -89,8 +98,8 @@ void TestManualEdition::menuHasOneIncomeCommand()
     auto *N6 = Form6->findChild<QMenu *>(QStringLiteral("N6"));
     QVERIFY(N6);
     QCOMPARE(itemNames(N6),
-             (QStringList{QStringLiteral("N7"), QStringLiteral("N8"), QStringLiteral("N4"),
-                          QStringLiteral("N2"), QStringLiteral("N3")}));
+             (QStringList{QStringLiteral("N7"), QStringLiteral("N8"), QStringLiteral("N10"),
+                          QStringLiteral("N4"), QStringLiteral("N2"), QStringLiteral("N3")}));
 }
 
 void TestManualEdition::entryWindowIsModal()
@@ -163,6 +172,32 @@ void TestManualEdition::argumentsIgnored()
     QVERIFY(!Form1->isVisible());
     QCOMPARE(Form1->Table.EmptyCellCount(), 84);
     QVERIFY(Form6->isVisible());
+}
+
+// The same tax period window as the full program, reached the same way.
+void TestManualEdition::taxPeriodWindow()
+{
+    bool ran = false;
+    QTimer::singleShot(0, Form7, [&] {
+        ran = true;
+        QCOMPARE(QApplication::activeModalWidget(), Form7);
+        const QList<QListWidgetItem *> found =
+            Form7->ListBox1->findItems(QStringLiteral("2025 год"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        Form7->ListBox1->setCurrentItem(found.constFirst());
+        Form7->Button1->click();
+    });
+    QAction *N10 = menuItem("N10");
+    QVERIFY(N10 && N10->isEnabled());
+    N10->trigger();
+    QVERIFY(ran);
+
+    Form1->Table.FillSampleYear();
+    Form5->Button1->click();
+    QCOMPARE(Form5->windowTitle(), QStringLiteral("Расчет НДФЛ за 2025 год"));
+    const TLawYearResults core =
+        ComputeLawYear(Form1->Table, TDeductionBasis{}, ResolveLawYear(BuiltInRules(), 2025));
+    QCOMPARE(Form5->Edit[12]->text(), QString::number(core.YearWithholding));
 }
 
 QTEST_MAIN(TestManualEdition)

@@ -1,0 +1,103 @@
+#include "forms/Unit7.h"
+
+#include "forms/Unit5.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/WindowFrame.h"
+#include "tax/LawRules.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+TForm7 *Form7 = nullptr;
+
+TForm7::TForm7(QWidget *parent) : QDialog(parent)
+{
+    SetUpToolWindow(*this, "Form7", QStringLiteral("Налоговый период"), QSize(640, 400),
+                    TWindowSizing::Fixed);
+
+    Label1 = new QLabel(QStringLiteral("Расчет ведется по:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(8, 8);
+    Label1->adjustSize();
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(8, 26, 250, 330);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    Label2 = new QLabel(QStringLiteral("Правила выбранного периода:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->move(266, 8);
+    Label2->adjustSize();
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setGeometry(266, 26, 366, 330);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(452, 367, 82, 25);
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(542, 367, 90, 25);
+
+    ConnectHandler(Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
+    ConnectHandler(Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
+    ConnectHandler(ListBox1, &QListWidget::currentRowChanged, this, &TForm7::ListBox1Click);
+    ConnectHandler(ListBox1, &QListWidget::itemActivated, this, &TForm7::Button1Click);
+}
+
+void TForm7::FormShow()
+{
+    // The rules are read at the first showing, not at start-up.
+    if (m_choices.empty()) {
+        m_choices = TaxPeriodChoices(BuiltInRules());
+        for (const TTaxPeriod &choice : m_choices)
+            ListBox1->addItem(TaxPeriodChoiceText(choice));
+    }
+    // Each showing starts from the choice in force.
+    for (std::size_t i = 0; i < m_choices.size(); ++i) {
+        if (m_choices[i] == m_period)
+            ListBox1->setCurrentRow(int(i));
+    }
+    ListBox1->setFocus();
+}
+
+void TForm7::ListBox1Click()
+{
+    const int row = ListBox1->currentRow();
+    if (row < 0 || std::size_t(row) >= m_choices.size()) {
+        Memo1->clear();
+        return;
+    }
+    Memo1->setPlainText(
+        TaxPeriodRulesText(m_choices[std::size_t(row)], BuiltInRules()).join(u'\n'));
+}
+
+void TForm7::Button1Click()
+{
+    const int row = ListBox1->currentRow();
+    if (row >= 0 && std::size_t(row) < m_choices.size() &&
+        !(m_choices[std::size_t(row)] == m_period)) {
+        m_period = m_choices[std::size_t(row)];
+        Form5->ShowTaxPeriod(m_period);
+    }
+    accept();
+}
+
+void TForm7::Button2Click()
+{
+    reject();
+}
+
+void TForm7::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        Guarded([this] { FormShow(); });
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "tax/TaxPeriod.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+// The tax period window: the program's own formulas or the law of a year,
+// with the rules of the selected choice beside the list. The choice holds
+// for the run; every run starts with the own formulas.
+class TForm7 final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TForm7(QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr; // the rules of the selected choice
+    QPushButton *Button1 = nullptr;  // "OK"
+    QPushButton *Button2 = nullptr;  // "Отмена"
+
+    // What the calculation follows now.
+    const TTaxPeriod &Period() const { return m_period; }
+
+    void Button1Click();
+    void Button2Click();
+    void ListBox1Click();
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    std::vector<TTaxPeriod> m_choices;
+    TTaxPeriod m_period;
+};
+
+extern TForm7 *Form7;

@@ -1,0 +1,259 @@
+#include "tax/Explanation.h"
+
+#include "income/IncomeTable.h"
+#include "tax/Conversions.h"
+#include "tax/ExtendedPrecision.h"
+#include "tax/LawRules.h"
+#include "tax/LawYearCalculation.h"
+#include "tax/TaxCalculation.h"
+#include "tax/TaxPeriod.h"
+
+namespace {
+
+QString rub(qint64 amount)
+{
+    return RoublesText(amount) + QStringLiteral(" руб.");
+}
+
+QString monthName(int month)
+{
+    return TIncomeTable::MonthCaption(month);
+}
+
+// The three kinds with a yearly allowance, in the table's columns 3 to 5.
+QString allowanceKind(int index)
+{
+    return QStringLiteral("«%1»").arg(TIncomeTable::KindCaption(int(TIncomeKind::Gift) + index));
+}
+
+QString withLaw(const QString &sentence, const QString &law)
+{
+    return QStringLiteral("%1 (%2).").arg(sentence, law);
+}
+
+QString lawOf(const TLawYear &law, TLawParameter parameter)
+{
+    return law.Entries[std::size_t(parameter)]->Law;
+}
+
+// The references of the deductions granted in a month, each once.
+QString grantedLaws(const TLawMonth &month, const TLawYear &law)
+{
+    constexpr std::array<TLawParameter, DeductionKindCount> Parameters = {
+        TLawParameter::Personal400, TLawParameter::Veteran500,  TLawParameter::Chernobyl3000,
+        TLawParameter::ChildFirst,  TLawParameter::ChildSecond, TLawParameter::ChildThird};
+    QStringList laws;
+    for (std::size_t kind = 0; kind < Parameters.size(); ++kind) {
+        if (month.Granted[kind] != 0 && !laws.contains(lawOf(law, Parameters[kind])))
+            laws << lawOf(law, Parameters[kind]);
+    }
+    return laws.join(QStringLiteral("; "));
+}
+
+QStringList lawSentences(int monthNumber, const TLawMonth &month, const TLawYear &law,
+                         const TDeductionBasis &basis)
+{
+    const QString name = monthName(monthNumber);
+    QStringList sentences;
+    constexpr std::array<TLawParameter, 3> Allowances = {TLawParameter::AllowanceGift,
+                                                         TLawParameter::AllowanceMaterialAid,
+                                                         TLawParameter::AllowanceMedicine};
+    const std::array<qint64, 3> allowanceAmounts = {law.AllowanceGift, law.AllowanceMaterialAid,
+                                                    law.AllowanceMedicine};
+    for (int kind = 0; kind < 3; ++kind) {
+        if (month.Changed(Allowances[std::size_t(kind)]))
+            sentences << withLaw(
+                QStringLiteral("%1: необлагаемые %2 за год по виду %3 исчерпаны "
+                               "— сверх них доход облагается")
+                    .arg(name, rub(allowanceAmounts[std::size_t(kind)]), allowanceKind(kind)),
+                lawOf(law, Allowances[std::size_t(kind)]));
+    }
+    if (month.Changed(TLawParameter::Personal400Limit))
+        sentences << withLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
+                                            "вычет %4 с этого месяца не предоставляется")
+                                 .arg(name, rub(month.TaxableFromJanuary),
+                                      rub(law.Personal400Limit.value_or(0)), rub(law.Personal400)),
+                             lawOf(law, TLawParameter::Personal400Limit));
+    if (month.Changed(TLawParameter::ChildLimit)) {
+        const std::array<qint64, DeductionKindCount> amounts = LawDeductionAmounts(basis, law);
+        const qint64 children = amounts[std::size_t(TDeductionKind::FirstChild)] +
+                                amounts[std::size_t(TDeductionKind::SecondChild)] +
+                                amounts[std::size_t(TDeductionKind::ThirdChild)];
+        sentences << withLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
+                                            "вычеты на детей (%4 в месяц) с этого месяца до конца "
+                                            "года не предоставляются")
+                                 .arg(name, rub(month.TaxableFromJanuary),
+                                      rub(law.ChildLimit.value_or(0)), rub(children)),
+                             lawOf(law, TLawParameter::ChildLimit));
+    }
+    if (month.Changed(TLawParameter::RateScale)) {
+        std::size_t bracket = 0;
+        for (std::size_t i = 1; i < law.RateScale.size(); ++i) {
+            if (month.BaseFromJanuary > law.RateScale[i].Above)
+                bracket = i;
+        }
+        sentences << withLaw(
+            QStringLiteral("%1: налоговая база с начала года (%2) больше %3 — "
+                           "часть сверх этой суммы облагается по ставке %4 %")
+                .arg(name, rub(month.BaseFromJanuary), rub(law.RateScale[bracket].Above))
+                .arg(law.RateScale[bracket].RatePercent),
+            lawOf(law, TLawParameter::RateScale));
+    }
+    // A month without income withholds nothing anyway; that needs no sentence.
+    if (month.Withholding == 0 && month.TaxableIncome > 0 &&
+        month.TaxableIncome <= month.Deductions)
+        sentences << withLaw(QStringLiteral("%1: вычеты месяца (%2) не меньше облагаемого дохода "
+                                            "месяца (%3) — налог не удержан, остаток вычетов "
+                                            "уменьшает базу следующих месяцев года")
+                                 .arg(name, rub(month.Deductions), rub(month.TaxableIncome)),
+                             grantedLaws(month, law));
+    return sentences;
+}
+
+// A deduction of the own formulas that holds while the income from January
+// stays below its limit: a sentence where it stops or comes back.
+void ownLimitSentences(const TTaxResults &results, qint32 limit, const QString &deduction,
+                       QStringList &sentences, int month, bool &given)
+{
+    const qint32 income = results.RunningIncome[std::size_t(month - 1)];
+    const bool now = income < limit;
+    if (given && !now)
+        sentences << QStringLiteral("%1: доход с начала периода (%2) не меньше %3 — %4 с этого "
+                                    "месяца не предоставляется.")
+                         .arg(monthName(month), rub(income), rub(limit), deduction);
+    else if (!given && now)
+        sentences << QStringLiteral("%1: доход с начала периода (%2) снова меньше %3 — %4 снова "
+                                    "предоставляется.")
+                         .arg(monthName(month), rub(income), rub(limit), deduction);
+    given = now;
+}
+
+QString csvField(const QString &field)
+{
+    if (!field.contains(u';') && !field.contains(u'"') && !field.contains(u'\n') &&
+        !field.contains(u'\r'))
+        return field;
+    QString quoted = field;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+} // namespace
+
+TExplanation ExplainLawYear(const TLawYearResults &results, const TLawYear &law,
+                            const TDeductionBasis &basis)
+{
+    TExplanation explanation;
+    explanation.LawYear = results.Year;
+    explanation.Title = QStringLiteral("%1 год по закону: налог с начала года по шкале за вычетом "
+                                       "удержанного в прошлых месяцах")
+                            .arg(results.Year);
+    explanation.Columns = {QStringLiteral("Месяц"),
+                           QStringLiteral("Доход"),
+                           QStringLiteral("Не облагается"),
+                           QStringLiteral("Облагаемый доход с начала года"),
+                           QStringLiteral("Вычеты"),
+                           QStringLiteral("База с начала года"),
+                           QStringLiteral("Налог с начала года"),
+                           QStringLiteral("НДФЛ за месяц")};
+    for (int m = 1; m <= 12; ++m) {
+        const TLawMonth &month = results.Months[std::size_t(m - 1)];
+        explanation.Rows.push_back({m, month.Income, month.ExemptTotal, month.TaxableFromJanuary,
+                                    month.Deductions, month.BaseFromJanuary,
+                                    QString::number(month.TaxFromJanuary),
+                                    QString::number(month.Withholding)});
+        explanation.Sentences << lawSentences(m, month, law, basis);
+    }
+    return explanation;
+}
+
+TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasis &basis,
+                                const QString &decimalSeparator)
+{
+    TExplanation explanation;
+    explanation.Title =
+        QStringLiteral("Формулы программы: налог каждого месяца считается отдельно, 13 %");
+    explanation.Columns = {QStringLiteral("Месяц"),
+                           QStringLiteral("Доход"),
+                           QStringLiteral("Льгота"),
+                           QStringLiteral("Доход с начала периода"),
+                           QStringLiteral("Вычеты"),
+                           QStringLiteral("Налоговая база"),
+                           QStringLiteral("НДФЛ с начала периода"),
+                           QStringLiteral("НДФЛ за месяц")};
+    const qint32 personal = basis.PersonalDeduction();
+    const qint32 children = basis.ChildDeduction();
+    bool personalGiven = true;
+    bool childrenGiven = true;
+    double running = 0; // summed as the period total is, so December's equals it
+    for (int m = 1; m <= 12; ++m) {
+        const std::size_t i = std::size_t(m - 1);
+        running = ExtendedSum(running, results.MonthTax[i]);
+        explanation.Rows.push_back({m, results.MonthIncome[i], results.MonthAllowance[i],
+                                    results.RunningIncome[i], results.Deductions[i],
+                                    results.TaxBase[i], TaxValueText(running, decimalSeparator),
+                                    results.MonthTaxText[i]});
+
+        QStringList &sentences = explanation.Sentences;
+        for (int kind = 0; kind < 3; ++kind) {
+            if (results.AllowancesUsedUp[i] & (1U << kind))
+                sentences << QStringLiteral("%1: льгота %2 по виду %3 исчерпана — сверх нее "
+                                            "доход облагается.")
+                                 .arg(monthName(m), rub(AllowanceLimit), allowanceKind(kind));
+        }
+        if (personal == TDeductionBasis().PersonalDeduction())
+            ownLimitSentences(results, PersonalIncomeLimit,
+                              QStringLiteral("вычет %1").arg(rub(personal)), sentences, m,
+                              personalGiven);
+        if (children > 0)
+            ownLimitSentences(results, ChildIncomeLimit,
+                              QStringLiteral("вычет на детей %1").arg(rub(children)), sentences, m,
+                              childrenGiven);
+        const qint64 takenOff = qint64(results.Deductions[i]) + results.MonthAllowance[i];
+        if (results.TaxBase[i] <= 0 && takenOff > 0)
+            sentences
+                << QStringLiteral("%1: вычеты и льгота (%2) не меньше дохода месяца (%3) — "
+                                  "налог за месяц %4.")
+                       .arg(monthName(m), rub(takenOff), rub(results.MonthIncome[i]),
+                            results.TaxBase[i] == 0
+                                ? QStringLiteral("равен нулю")
+                                : QStringLiteral("отрицательный: %1").arg(results.MonthTaxText[i]));
+    }
+    return explanation;
+}
+
+QStringList ExplanationCells(const TExplanationRow &row)
+{
+    return {monthName(row.Month),
+            QString::number(row.Income),
+            QString::number(row.Exempt),
+            QString::number(row.IncomeFromJanuary),
+            QString::number(row.Deductions),
+            QString::number(row.Base),
+            row.Tax,
+            row.MonthTax};
+}
+
+QString ExplanationTsv(const TExplanation &explanation)
+{
+    if (explanation.IsEmpty())
+        return {};
+    QString text = explanation.Columns.join(u'\t') + u'\n';
+    for (const TExplanationRow &row : explanation.Rows)
+        text += ExplanationCells(row).join(u'\t') + u'\n';
+    return text;
+}
+
+QByteArray ExplanationCsv(const TExplanation &explanation)
+{
+    const auto line = [](const QStringList &fields) {
+        QStringList quoted;
+        for (const QString &field : fields)
+            quoted << csvField(field);
+        return quoted.join(u';') + QStringLiteral("\r\n");
+    };
+    QString text = line(explanation.Columns);
+    for (const TExplanationRow &row : explanation.Rows)
+        text += line(ExplanationCells(row));
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "tax/DeductionBasis.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+struct TLawYear;
+struct TLawYearResults;
+struct TTaxResults;
+
+// One month of a calculation as the explanation lists it; roubles. Under a
+// law year the income from January is the taxable one (what the deduction
+// limits compare with), and base and tax are counted from January.
+struct TExplanationRow {
+    int Month = 0;
+    qint64 Income = 0;
+    qint64 Exempt = 0; // the own formulas: the allowance of the month
+    qint64 IncomeFromJanuary = 0;
+    qint64 Deductions = 0;
+    qint64 Base = 0;
+    QString Tax; // the own formulas: the running total of the month taxes
+    QString MonthTax;
+};
+
+// Why each month's tax is what it is: a row a month and one sentence for each
+// month in which a rule changed its effect. Empty until a calculation.
+struct TExplanation {
+    std::optional<int> LawYear; // nullopt: the program's own formulas
+    QString Title;
+    QStringList Columns;
+    std::vector<TExplanationRow> Rows;
+    QStringList Sentences;
+
+    bool IsEmpty() const { return Rows.empty(); }
+};
+
+TExplanation ExplainLawYear(const TLawYearResults &results, const TLawYear &law,
+                            const TDeductionBasis &basis);
+
+// `decimalSeparator` as the fields show the taxes.
+TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasis &basis,
+                                const QString &decimalSeparator);
+
+// A row's cells in column order, the month by its name.
+QStringList ExplanationCells(const TExplanationRow &row);
+
+// The table with its header line, tab-separated, a line a row, for pasting
+// into a spreadsheet.
+QString ExplanationTsv(const TExplanation &explanation);
+
+// The table as a CSV file for Russian spreadsheets: UTF-8 with a byte order
+// mark, ";" between fields, CR LF after each line.
+QByteArray ExplanationCsv(const TExplanation &explanation);

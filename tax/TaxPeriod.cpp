@@ -1,0 +1,265 @@
+#include "tax/TaxPeriod.h"
+
+#include "tax/DeductionBasis.h"
+#include "tax/LawRules.h"
+#include "tax/Summary.h"
+#include "tax/TaxCalculation.h"
+
+#include <initializer_list>
+
+namespace {
+
+// As the design's formulas abbreviate the months.
+constexpr std::array<const char16_t *, 12> MonthAbbreviations = {
+    u"янв.", u"фев.", u"март", u"апр.", u"май",   u"июнь",
+    u"июль", u"авг.", u"сен.", u"окт.", u"нояб.", u"дек.",
+};
+
+QString rub(qint64 amount)
+{
+    return RoublesText(amount) + QStringLiteral(" руб.");
+}
+
+const QString &lawOf(const TLawYear &law, TLawParameter parameter)
+{
+    return law.Entries[std::size_t(parameter)]->Law;
+}
+
+// The references of several parameters, each once, in order.
+QString lawsOf(const TLawYear &law, std::initializer_list<TLawParameter> parameters)
+{
+    QStringList laws;
+    for (const TLawParameter parameter : parameters) {
+        if (!laws.contains(lawOf(law, parameter)))
+            laws << lawOf(law, parameter);
+    }
+    return laws.join(QStringLiteral("; "));
+}
+
+QString rateScaleText(const std::vector<TRateBracket> &scale)
+{
+    if (scale.empty())
+        return QStringLiteral("ставок нет, налог не исчисляется");
+    if (scale.size() == 1)
+        return QStringLiteral("%1 % со всей налоговой базы").arg(scale.front().RatePercent);
+    QStringList brackets;
+    for (std::size_t i = 0; i < scale.size(); ++i) {
+        const TRateBracket &bracket = scale[i];
+        if (i == 0)
+            brackets << QStringLiteral("%1 % с базы до %2")
+                            .arg(bracket.RatePercent)
+                            .arg(rub(scale[i + 1].Above));
+        else if (i + 1 < scale.size())
+            brackets << QStringLiteral("%1 % с части свыше %2 до %3")
+                            .arg(bracket.RatePercent)
+                            .arg(rub(bracket.Above), rub(scale[i + 1].Above));
+        else
+            brackets << QStringLiteral("%1 % с части свыше %2")
+                            .arg(bracket.RatePercent)
+                            .arg(rub(bracket.Above));
+    }
+    return brackets.join(QStringLiteral("; "));
+}
+
+QString limitText(const std::optional<qint64> &limit)
+{
+    if (!limit)
+        return QStringLiteral("без ограничения по доходу");
+    return QStringLiteral("пока облагаемый доход с начала года не больше %1").arg(rub(*limit));
+}
+
+QString childDisabledText(const TLawYear &law)
+{
+    switch (law.ChildDisabledMode) {
+    case TChildDisabledMode::Double:
+        return QStringLiteral("вычет на него удваивается");
+    case TChildDisabledMode::Instead:
+        return QStringLiteral("%1 вместо вычета по очередности рождения")
+            .arg(rub(law.ChildDisabled));
+    case TChildDisabledMode::Added:
+        return QStringLiteral("%1 в дополнение к вычету по очередности рождения")
+            .arg(rub(law.ChildDisabled));
+    }
+    return {};
+}
+
+QString exemptText(const QString &what, qint64 allowance, const QString &lawText)
+{
+    return QStringLiteral("  %1 — до %2 за год (%3);").arg(what, rub(allowance), lawText);
+}
+
+QStringList lawYearRules(const TLawYear &law)
+{
+    QStringList lines;
+    lines << QStringLiteral("%1 год: налог по закону этого года. Работодатель считает налог "
+                            "нарастающим итогом с начала года и удерживает за месяц разницу "
+                            "между налогом с начала года и удержанным в прошлых месяцах.")
+                 .arg(law.Year);
+    lines << QString();
+    lines << QStringLiteral("Ставки по налоговой базе с начала года: %1 (%2).")
+                 .arg(rateScaleText(law.RateScale), lawOf(law, TLawParameter::RateScale));
+    lines << QStringLiteral("Налог исчисляется в полных рублях: менее 50 копеек отбрасывается, "
+                            "50 копеек и более округляется до рубля (%1).")
+                 .arg(lawOf(law, TLawParameter::Rounding));
+    lines << QString();
+    lines << QStringLiteral("Стандартные вычеты за каждый месяц:");
+    if (law.Personal400 > 0)
+        lines << QStringLiteral("  %1, %2 (%3);")
+                     .arg(rub(law.Personal400), limitText(law.Personal400Limit),
+                          lawsOf(law,
+                                 {TLawParameter::Personal400, TLawParameter::Personal400Limit}));
+    else
+        lines << QStringLiteral("  вычета 400 руб. нет (%1);")
+                     .arg(lawOf(law, TLawParameter::Personal400));
+    lines << QStringLiteral("  %1 — героям, участникам войны и другим (%2);")
+                 .arg(rub(law.Veteran500), lawOf(law, TLawParameter::Veteran500));
+    lines << QStringLiteral("  %1 — пострадавшим от катастрофы на Чернобыльской АЭС и другим (%2);")
+                 .arg(rub(law.Chernobyl3000), lawOf(law, TLawParameter::Chernobyl3000));
+    lines << (law.Personal400 > 0
+                  ? QStringLiteral("  из вычетов 400, 500 и 3 000 руб. дается один, наибольший;")
+                  : QStringLiteral("  из вычетов 500 и 3 000 руб. дается один, наибольший;"));
+    lines << QStringLiteral("  на детей: на первого %1, на второго %2, на третьего и каждого "
+                            "следующего %3 (%4);")
+                 .arg(rub(law.ChildFirst), rub(law.ChildSecond), rub(law.ChildThird),
+                      lawsOf(law, {TLawParameter::ChildFirst, TLawParameter::ChildSecond,
+                                   TLawParameter::ChildThird}));
+    lines << QStringLiteral("  на ребенка-инвалида: %1 (%2);")
+                 .arg(childDisabledText(law), lawsOf(law, {TLawParameter::ChildDisabledMode,
+                                                           TLawParameter::ChildDisabled}));
+    lines << QStringLiteral("  единственному родителю и родителю, в пользу которого другой "
+                            "отказался от вычета, вычеты на детей умножаются на %1 (%2);")
+                 .arg(law.ChildRefusalFactor)
+                 .arg(lawOf(law, TLawParameter::ChildRefusalFactor));
+    lines << QStringLiteral("  вычеты на детей даются, %1 (%2).")
+                 .arg(limitText(law.ChildLimit), lawOf(law, TLawParameter::ChildLimit));
+    lines << QStringLiteral("Вычеты, которые больше дохода месяца, уменьшают базу следующих "
+                            "месяцев того же года.");
+    lines << QString();
+    lines << QStringLiteral("Не облагаются:");
+    lines << exemptText(QStringLiteral("подарки от организаций и предпринимателей"),
+                        law.AllowanceGift, lawOf(law, TLawParameter::AllowanceGift));
+    lines << exemptText(QStringLiteral("материальная помощь работодателя"),
+                        law.AllowanceMaterialAid, lawOf(law, TLawParameter::AllowanceMaterialAid));
+    lines << exemptText(QStringLiteral("оплата работодателем лекарств, назначенных врачом,"),
+                        law.AllowanceMedicine, lawOf(law, TLawParameter::AllowanceMedicine));
+    lines << QStringLiteral("  путевка в санаторий в России, оплаченная работодателем, — %1 (%2);")
+                 .arg(law.SanatoriumVoucherExempt ? QStringLiteral("полностью")
+                                                  : QStringLiteral("облагается"),
+                      lawOf(law, TLawParameter::SanatoriumVoucherExempt));
+    lines << QStringLiteral("  единовременная материальная помощь в связи со смертью члена "
+                            "семьи — %1 (%2).")
+                 .arg(law.BereavementAidExempt ? QStringLiteral("полностью")
+                                               : QStringLiteral("облагается"),
+                      lawOf(law, TLawParameter::BereavementAidExempt));
+    return lines;
+}
+
+QStringList ownFormulasRules()
+{
+    TDeductionBasis oneChild;
+    oneChild.ChildrenCount = TChildrenCount::One;
+    TDeductionBasis veteran;
+    veteran.VeteranOrHero = true;
+    TDeductionBasis chernobyl;
+    chernobyl.ChernobylLiquidator = true;
+
+    QStringList lines;
+    lines << QStringLiteral("Формулы программы — ее собственный классический расчет, а не закон "
+                            "определенного года.");
+    lines << QString();
+    lines << QStringLiteral("Налог каждого месяца считается отдельно: 13 % с дохода месяца "
+                            "(оклад, премия, подарок, материальная помощь, оплата лекарств) за "
+                            "вычетом льготы и стандартных вычетов. Налог за период — сумма "
+                            "налогов месяцев; он может быть дробным и отрицательным.");
+    lines << QString();
+    lines << QStringLiteral("Стандартные вычеты за каждый месяц:");
+    lines << QStringLiteral("  %1, пока доход с начала периода меньше %2;")
+                 .arg(rub(TDeductionBasis().PersonalDeduction()), rub(PersonalIncomeLimit));
+    lines << QStringLiteral("  %1 героям и кавалерам ордена Славы, %2 чернобыльцам — каждый "
+                            "месяц, вместо %3;")
+                 .arg(rub(veteran.PersonalDeduction()), rub(chernobyl.PersonalDeduction()),
+                      rub(TDeductionBasis().PersonalDeduction()));
+    lines << QStringLiteral("  на детей: %1 на каждого ребенка, пока доход с начала периода "
+                            "меньше %2; вдвое на ребенка-инвалида и вдвое при отказе другого "
+                            "родителя.")
+                 .arg(rub(oneChild.ChildDeduction()), rub(ChildIncomeLimit));
+    lines << QString();
+    lines << QStringLiteral("Льгота: подарки, материальная помощь и оплата лекарств не облагаются "
+                            "до %1 за период по каждому виду.")
+                 .arg(rub(AllowanceLimit));
+    lines << QStringLiteral("Не облагаются и в доход не входят: путевка в санаторий и "
+                            "единовременная материальная помощь в связи со смертью члена семьи.");
+    return lines;
+}
+
+} // namespace
+
+std::vector<TTaxPeriod> TaxPeriodChoices(const TLawRules &rules)
+{
+    std::vector<TTaxPeriod> choices{TTaxPeriod{}};
+    for (int year = rules.LastYear; year >= rules.FirstYear; --year)
+        choices.push_back(TTaxPeriod{year});
+    return choices;
+}
+
+QString TaxPeriodChoiceText(const TTaxPeriod &period)
+{
+    if (!period.LawYear)
+        return QStringLiteral("Формулы программы (классический расчет)");
+    return QStringLiteral("%1 год").arg(*period.LawYear);
+}
+
+QString CalculationCaption(const TTaxPeriod &period)
+{
+    if (!period.LawYear)
+        return QStringLiteral("Расчет НДФЛ");
+    return QStringLiteral("Расчет НДФЛ за %1 год").arg(*period.LawYear);
+}
+
+QString LawYearFormulaText(int month, int year)
+{
+    if (month == 1)
+        return QStringLiteral("x1 = НДФЛ за январь по шкале %1 г. с базы января").arg(year);
+    // Up to three earlier months one by one, more as x1 + … + the last.
+    QStringList earlier;
+    for (int previous = 1; previous < month && month <= 4; ++previous)
+        earlier << QStringLiteral("x%1").arg(previous);
+    if (month > 4)
+        earlier << QStringLiteral("x1") << QStringLiteral("…")
+                << QStringLiteral("x%1").arg(month - 1);
+    return QStringLiteral("x%1 = НДФЛ с начала года (янв.–%2) по шкале %3 г. - удержанный ранее "
+                          "(%4)")
+        .arg(month)
+        .arg(QString::fromUtf16(MonthAbbreviations[std::size_t(month - 1)]))
+        .arg(year)
+        .arg(earlier.join(QStringLiteral(" + ")));
+}
+
+QStringList PeriodSummaryLines(const TTaxPeriod &period, const std::array<QString, 13> &fieldTexts)
+{
+    QStringList lines = BuildSummaryLines(fieldTexts);
+    if (period.LawYear)
+        lines = QStringList{CalculationCaption(period), QString()} + lines;
+    return lines;
+}
+
+QStringList TaxPeriodRulesText(const TTaxPeriod &period, const TLawRules &rules)
+{
+    if (!period.LawYear)
+        return ownFormulasRules();
+    return lawYearRules(ResolveLawYear(rules, *period.LawYear));
+}
+
+QString RoublesText(qint64 amount)
+{
+    // Grouped by a plain blank whatever the locale, so that a sentence reads
+    // the same everywhere.
+    const QString digits = QString::number(amount < 0 ? -amount : amount);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += u' ';
+        grouped += digits[i];
+    }
+    return amount < 0 ? QStringLiteral("-") + grouped : grouped;
+}
