@@ -60,7 +60,7 @@ QString amountOrNothing(const std::optional<qint64> &amount)
 
 TForm8::TForm8(QWidget *parent) : QDialog(parent)
 {
-    SetUpToolWindow(*this, "Form8", QStringLiteral("Сверка с удержанным налогом"), QSize(720, 488),
+    SetUpToolWindow(*this, "Form8", QStringLiteral("Сверка с удержанным налогом"), QSize(720, 518),
                     TWindowSizing::Fixed);
     setModal(false);
 
@@ -96,7 +96,7 @@ TForm8::TForm8(QWidget *parent) : QDialog(parent)
 
     StringGrid1 = new QTableWidget(12, 4, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(196, 8, 516, 343);
+    StringGrid1->setGeometry(196, 8, 516, 330);
     StringGrid1->setHorizontalHeaderLabels({QStringLiteral("Месяц"), QStringLiteral("Расчет"),
                                             QStringLiteral("Удержано"), QStringLiteral("Разница")});
     StringGrid1->verticalHeader()->hide();
@@ -112,13 +112,13 @@ TForm8::TForm8(QWidget *parent) : QDialog(parent)
 
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(196, 358, 516, 30);
+    Label3->setGeometry(196, 344, 516, 30);
     Label3->setWordWrap(true);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setGeometry(8, 426, 704, 54);
+    Memo1->setGeometry(8, 426, 704, 84);
 
     ConnectHandler(Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
 }

@@ -94,7 +94,7 @@ private Q_SLOTS:
     {
         QCOMPARE(Form8->objectName(), u"Form8"_s);
         QCOMPARE(Form8->windowTitle(), u"Сверка с удержанным налогом"_s);
-        checkFixedToolWindow(*Form8, QSize(720, 488));
+        checkFixedToolWindow(*Form8, QSize(720, 518));
         QVERIFY(Form8->isHidden());
         for (int month = 1; month <= 12; ++month)
             QCOMPARE(Form8->findChild<QLineEdit *>(u"Edit%1"_s.arg(month)),
