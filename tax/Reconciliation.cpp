@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "tax/Conversions.h"
 #include "tax/TaxCalculation.h"
+#include "tax/TaxPeriod.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,15 +22,7 @@ constexpr int OwnRatePercent = 13;
 
 QString rub(qint64 amount)
 {
-    // Grouped by a plain blank whatever the locale, as the explanations are.
-    const QString digits = QString::number(amount < 0 ? -amount : amount);
-    QString grouped;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += u' ';
-        grouped += digits[i];
-    }
-    return (amount < 0 ? QStringLiteral("-") : QString()) + grouped + QStringLiteral(" руб.");
+    return RoublesText(amount) + QStringLiteral(" руб.");
 }
 
 QString monthName(int month)
