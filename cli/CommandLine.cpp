@@ -115,6 +115,8 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv)
             line.Year = taxYear(value());
         else if (name == "--rules-file")
             line.RulesFiles.push_back(value().data());
+        else if (name == "--withheld-file")
+            line.WithheldFile = value().data();
         else if (name == "--rules")
             flag(line.ListRules);
         else if (name == "--disabled-child")
@@ -159,6 +161,12 @@ QString HelpText()
                "  --rules                  правила каждого года: значения и источники\n"
                "  --rules-file ФАЙЛ        дополнительные годы или поправки в формате\n"
                "                           встроенного файла правил\n"
+               "\n"
+               "Сверка с расчетным листком:\n"
+               "  --withheld-file ФАЙЛ     удержанный налог по месяцам: 12 строк по сумме\n"
+               "                           в рублях, пустая строка - неизвестно; к каждому\n"
+               "                           месяцу добавляются удержанное и разница, к файлу -\n"
+               "                           первый расходящийся месяц и причина\n"
                "\n"
                "Вывод:\n"
                "  --decimal-separator C    десятичный разделитель сумм налога\n"

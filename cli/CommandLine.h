@@ -18,6 +18,7 @@ struct TCommandLine {
     std::vector<const char *> Files;      // as given; "-" is standard input
     std::optional<int> Year;              // by the law of this tax year
     std::vector<const char *> RulesFiles; // merged over the built-in rules in this order
+    const char *WithheldFile = nullptr;   // the amounts withheld, checked against each file
     bool ListRules = false;
     bool Help = false;
     bool Version = false;

@@ -4,12 +4,14 @@
 #include "platform/FileDescriptor.h"
 #include "tax/LawRules.h"
 #include "tax/LawYearCalculation.h"
+#include "tax/Reconciliation.h"
 #include "tax/TaxCalculation.h"
 
 #include <QByteArray>
 
 #include <array>
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -206,6 +208,45 @@ const std::array<std::string, 12> &monthNames()
     return names;
 }
 
+// The two columns a withheld file adds to either table.
+constexpr std::array<TTextColumn, 2> WithheldTextColumns = {{
+    {u"Удержано", 11},
+    {u"Разница", 9},
+}};
+
+void appendHeadings(std::string &out, const std::string &headings, bool withheld)
+{
+    if (!withheld) {
+        out += headings;
+        return;
+    }
+    out.append(headings, 0, headings.size() - 1);
+    for (const TTextColumn &column : WithheldTextColumns) {
+        out += ColumnGap;
+        appendAligned(out, utf8(QStringView(column.Heading)), column.Width, true);
+    }
+    out += '\n';
+}
+
+void appendWithheldText(std::string &out, const TReconciliationMonth &month)
+{
+    const std::array<std::optional<qint64>, 2> figures = {month.Withheld, month.Difference};
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        out += ColumnGap;
+        if (figures[i])
+            appendRightNumber(out, *figures[i], WithheldTextColumns[i].Width);
+        else
+            appendAligned(out, "—", WithheldTextColumns[i].Width, true);
+    }
+}
+
+void appendReconciliationText(std::string &out, const TReconciliation &reconciliation)
+{
+    out += "Сверка с удержанным налогом: ";
+    appendUtf8(out, reconciliation.Explanation);
+    out += '\n';
+}
+
 // ---- csv ----
 
 void appendCsvField(std::string &out, std::string_view field)
@@ -223,17 +264,52 @@ void appendCsvField(std::string &out, std::string_view field)
     out += '"';
 }
 
-void appendCsvHeader(std::string &out)
+constexpr std::string_view WithheldCsvKeys = ",withheld,difference,first_month,cause,explanation";
+
+void appendCsvHeader(std::string &out, bool withheld)
 {
     out += "file,month";
     for (const TFigure &figure : Figures) {
         out += ',';
         out += figure.Key;
     }
-    out += ",tax_text,non_taxable\r\n";
+    out += ",tax_text,non_taxable";
+    if (withheld)
+        out += WithheldCsvKeys;
+    out += "\r\n";
 }
 
-void appendLawCsvHeader(std::string &out)
+void appendOptionalNumber(std::string &out, const std::optional<qint64> &value)
+{
+    if (value)
+        appendNumber(out, *value);
+}
+
+// A month's withheld amount and difference; the reconciliation's fields stay
+// empty on month records.
+void appendWithheldCsv(std::string &out, const TReconciliationMonth &month)
+{
+    out += ',';
+    appendOptionalNumber(out, month.Withheld);
+    out += ',';
+    appendOptionalNumber(out, month.Difference);
+    out += ",,,";
+}
+
+// The period record carries the reconciliation.
+void appendReconciliationCsv(std::string &out, const TReconciliation &reconciliation)
+{
+    out += ",,,";
+    if (reconciliation.FirstMonth)
+        appendNumber(out, *reconciliation.FirstMonth);
+    out += ',';
+    if (reconciliation.Cause)
+        out += ReconciliationCauseKey(*reconciliation.Cause);
+    out += ',';
+    appendCsvField(out, utf8(reconciliation.Explanation));
+}
+
+void appendLawCsvHeader(std::string &out, bool withheld)
 {
     out += "file,month";
     for (const TLawFigure &figure : LawFiguresBeforeTax) {
@@ -245,7 +321,10 @@ void appendLawCsvHeader(std::string &out)
         out += ',';
         out += figure.Key;
     }
-    out += ",year\r\n";
+    out += ",year";
+    if (withheld)
+        out += WithheldCsvKeys;
+    out += "\r\n";
 }
 
 // ---- json ----
@@ -270,37 +349,71 @@ void appendJsonString(std::string &out, std::string_view utf8Text)
     out += '"';
 }
 
+void appendWithheldJson(std::string &out, const TReconciliationMonth &month)
+{
+    const auto appendNullable = [&out](const std::optional<qint64> &value) {
+        if (value)
+            appendNumber(out, *value);
+        else
+            out += "null";
+    };
+    out += ",\"withheld\":";
+    appendNullable(month.Withheld);
+    out += ",\"difference\":";
+    appendNullable(month.Difference);
+}
+
+void appendReconciliationJson(std::string &out, const TReconciliation &reconciliation)
+{
+    out += ",\n \"reconciliation\":{\"first_month\":";
+    if (reconciliation.FirstMonth)
+        appendNumber(out, *reconciliation.FirstMonth);
+    else
+        out += "null";
+    out += ",\"cause\":";
+    if (reconciliation.Cause)
+        appendJsonString(out, ReconciliationCauseKey(*reconciliation.Cause));
+    else
+        out += "null";
+    out += ",\"explanation\":";
+    appendJsonString(out, utf8(reconciliation.Explanation));
+    out += '}';
+}
+
 } // namespace
 
-TReport::TReport(TReportFormat format, int fd, bool lawYear) : m_format(format), m_fd(fd)
+TReport::TReport(TReportFormat format, int fd, bool lawYear, bool withheld)
+    : m_format(format), m_fd(fd)
 {
     m_buffer.reserve(FlushSize + 64 * 1024);
     if (m_format == TReportFormat::Csv && lawYear)
-        appendLawCsvHeader(m_buffer);
+        appendLawCsvHeader(m_buffer, withheld);
     else if (m_format == TReportFormat::Csv)
-        appendCsvHeader(m_buffer);
+        appendCsvHeader(m_buffer, withheld);
     else if (m_format == TReportFormat::Json)
         m_buffer += "[";
 }
 
-void TReport::Add(QStringView fileName, const TTaxResults &results)
+void TReport::Add(QStringView fileName, const TTaxResults &results,
+                  const TReconciliation *reconciliation)
 {
     switch (m_format) {
     case TReportFormat::Text:
-        addText(fileName, results);
+        addText(fileName, results, reconciliation);
         break;
     case TReportFormat::Csv:
-        addCsv(fileName, results);
+        addCsv(fileName, results, reconciliation);
         break;
     case TReportFormat::Json:
-        addJson(fileName, results);
+        addJson(fileName, results, reconciliation);
         break;
     }
     ++m_files;
     flushIfLarge();
 }
 
-void TReport::addText(QStringView fileName, const TTaxResults &results)
+void TReport::addText(QStringView fileName, const TTaxResults &results,
+                      const TReconciliation *reconciliation)
 {
     std::string &out = m_buffer;
     if (m_files > 0)
@@ -308,7 +421,7 @@ void TReport::addText(QStringView fileName, const TTaxResults &results)
     out += "Файл: ";
     appendUtf8(out, fileName);
     out += '\n';
-    out += textHeadings();
+    appendHeadings(out, textHeadings(), reconciliation != nullptr);
 
     std::string cell;
     for (std::size_t m = 0; m < 12; ++m) {
@@ -323,14 +436,19 @@ void TReport::addText(QStringView fileName, const TTaxResults &results)
         appendAligned(out, cell, TextColumns[6].Width, true);
         out += ColumnGap;
         appendRightNumber(out, results.NonTaxable[m], TextColumns[7].Width);
+        if (reconciliation)
+            appendWithheldText(out, reconciliation->Months[m]);
         out += '\n';
     }
     out += "НДФЛ за период: ";
     appendUtf8(out, results.PeriodTaxText);
     out += '\n';
+    if (reconciliation)
+        appendReconciliationText(out, *reconciliation);
 }
 
-void TReport::addCsv(QStringView fileName, const TTaxResults &results)
+void TReport::addCsv(QStringView fileName, const TTaxResults &results,
+                     const TReconciliation *reconciliation)
 {
     std::string &out = m_buffer;
     std::string file;
@@ -350,6 +468,8 @@ void TReport::addCsv(QStringView fileName, const TTaxResults &results)
         appendCsvField(out, tax);
         out += ',';
         appendNumber(out, results.NonTaxable[m]);
+        if (reconciliation)
+            appendWithheldCsv(out, reconciliation->Months[m]);
         out += "\r\n";
     }
     out += file;
@@ -357,10 +477,14 @@ void TReport::addCsv(QStringView fileName, const TTaxResults &results)
     tax.clear();
     appendUtf8(tax, results.PeriodTaxText);
     appendCsvField(out, tax);
-    out += ",\r\n";
+    out += ',';
+    if (reconciliation)
+        appendReconciliationCsv(out, *reconciliation);
+    out += "\r\n";
 }
 
-void TReport::addJson(QStringView fileName, const TTaxResults &results)
+void TReport::addJson(QStringView fileName, const TTaxResults &results,
+                      const TReconciliation *reconciliation)
 {
     std::string &out = m_buffer;
     out += m_files > 0 ? ",\n{\"file\":" : "\n{\"file\":";
@@ -382,33 +506,39 @@ void TReport::addJson(QStringView fileName, const TTaxResults &results)
         appendJsonString(out, tax);
         out += ",\"non_taxable\":";
         appendNumber(out, results.NonTaxable[m]);
+        if (reconciliation)
+            appendWithheldJson(out, reconciliation->Months[m]);
         out += '}';
     }
     out += "],\n \"period_tax_text\":";
     tax.clear();
     appendUtf8(tax, results.PeriodTaxText);
     appendJsonString(out, tax);
+    if (reconciliation)
+        appendReconciliationJson(out, *reconciliation);
     out += '}';
 }
 
-void TReport::Add(QStringView fileName, const TLawYearResults &results)
+void TReport::Add(QStringView fileName, const TLawYearResults &results,
+                  const TReconciliation *reconciliation)
 {
     switch (m_format) {
     case TReportFormat::Text:
-        addLawText(fileName, results);
+        addLawText(fileName, results, reconciliation);
         break;
     case TReportFormat::Csv:
-        addLawCsv(fileName, results);
+        addLawCsv(fileName, results, reconciliation);
         break;
     case TReportFormat::Json:
-        addLawJson(fileName, results);
+        addLawJson(fileName, results, reconciliation);
         break;
     }
     ++m_files;
     flushIfLarge();
 }
 
-void TReport::addLawText(QStringView fileName, const TLawYearResults &results)
+void TReport::addLawText(QStringView fileName, const TLawYearResults &results,
+                         const TReconciliation *reconciliation)
 {
     std::string &out = m_buffer;
     if (m_files > 0)
@@ -418,7 +548,7 @@ void TReport::addLawText(QStringView fileName, const TLawYearResults &results)
     out += "\nНалоговый год: ";
     appendNumber(out, results.Year);
     out += ", удержание работодателя нарастающим итогом\n";
-    out += lawTextHeadings();
+    appendHeadings(out, lawTextHeadings(), reconciliation != nullptr);
     for (std::size_t m = 0; m < 12; ++m) {
         const TLawMonth &month = results.Months[m];
         appendAligned(out, monthNames()[m], LawTextColumns[0].Width, false);
@@ -434,6 +564,8 @@ void TReport::addLawText(QStringView fileName, const TLawYearResults &results)
             out += ColumnGap;
             appendRightNumber(out, figures[i], LawTextColumns[i + 1].Width);
         }
+        if (reconciliation)
+            appendWithheldText(out, reconciliation->Months[m]);
         out += '\n';
     }
     out += "НДФЛ за период: ";
@@ -446,9 +578,12 @@ void TReport::addLawText(QStringView fileName, const TLawYearResults &results)
         appendNumber(out, results.OverWithheld);
         out += " (возвращается по ст. 231 НК РФ)\n";
     }
+    if (reconciliation)
+        appendReconciliationText(out, *reconciliation);
 }
 
-void TReport::addLawCsv(QStringView fileName, const TLawYearResults &results)
+void TReport::addLawCsv(QStringView fileName, const TLawYearResults &results,
+                        const TReconciliation *reconciliation)
 {
     std::string &out = m_buffer;
     std::string file;
@@ -469,6 +604,8 @@ void TReport::addLawCsv(QStringView fileName, const TLawYearResults &results)
         }
         out += ',';
         appendNumber(out, results.Year);
+        if (reconciliation)
+            appendWithheldCsv(out, reconciliation->Months[m]);
         out += "\r\n";
     }
     out += file;
@@ -476,10 +613,13 @@ void TReport::addLawCsv(QStringView fileName, const TLawYearResults &results)
     appendNumber(out, results.YearWithholding);
     out += ",,,,,,,,";
     appendNumber(out, results.Year);
+    if (reconciliation)
+        appendReconciliationCsv(out, *reconciliation);
     out += "\r\n";
 }
 
-void TReport::addLawJson(QStringView fileName, const TLawYearResults &results)
+void TReport::addLawJson(QStringView fileName, const TLawYearResults &results,
+                         const TReconciliation *reconciliation)
 {
     std::string &out = m_buffer;
     out += m_files > 0 ? ",\n{\"file\":" : "\n{\"file\":";
@@ -504,6 +644,8 @@ void TReport::addLawJson(QStringView fileName, const TLawYearResults &results)
         out += '"';
         for (const TLawFigure &figure : LawFiguresAfterTax)
             appendFigure(figure.Key, figure.Value(results, m));
+        if (reconciliation)
+            appendWithheldJson(out, reconciliation->Months[m]);
         out += '}';
     }
     out += "],\n \"period_tax_text\":\"";
@@ -511,6 +653,8 @@ void TReport::addLawJson(QStringView fileName, const TLawYearResults &results)
     out += '"';
     appendFigure("year_tax", results.YearTax);
     appendFigure("over_withheld", results.OverWithheld);
+    if (reconciliation)
+        appendReconciliationJson(out, *reconciliation);
     out += '}';
 }
 

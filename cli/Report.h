@@ -8,6 +8,7 @@
 
 struct TLawRules;
 struct TLawYearResults;
+struct TReconciliation;
 struct TTaxResults;
 
 // The results of all files in one of the three formats, collected in memory
@@ -15,25 +16,34 @@ struct TTaxResults;
 // files must not cost a system call per line.
 class TReport final {
 public:
-    // lawYear: every file is added as a TLawYearResults.
-    TReport(TReportFormat format, int fd, bool lawYear = false);
+    // lawYear: every file is added as a TLawYearResults; withheld: every file
+    // comes with its reconciliation.
+    TReport(TReportFormat format, int fd, bool lawYear = false, bool withheld = false);
     TReport(const TReport &) = delete;
     TReport &operator=(const TReport &) = delete;
 
-    void Add(QStringView fileName, const TTaxResults &results);
-    void Add(QStringView fileName, const TLawYearResults &results);
+    void Add(QStringView fileName, const TTaxResults &results,
+             const TReconciliation *reconciliation = nullptr);
+    void Add(QStringView fileName, const TLawYearResults &results,
+             const TReconciliation *reconciliation = nullptr);
     // Closes the document and writes what is left; false when some write
     // failed, with WriteError() the errno of that failure.
     bool Finish();
     int WriteError() const { return m_writeError; }
 
 private:
-    void addText(QStringView fileName, const TTaxResults &results);
-    void addCsv(QStringView fileName, const TTaxResults &results);
-    void addJson(QStringView fileName, const TTaxResults &results);
-    void addLawText(QStringView fileName, const TLawYearResults &results);
-    void addLawCsv(QStringView fileName, const TLawYearResults &results);
-    void addLawJson(QStringView fileName, const TLawYearResults &results);
+    void addText(QStringView fileName, const TTaxResults &results,
+                 const TReconciliation *reconciliation);
+    void addCsv(QStringView fileName, const TTaxResults &results,
+                const TReconciliation *reconciliation);
+    void addJson(QStringView fileName, const TTaxResults &results,
+                 const TReconciliation *reconciliation);
+    void addLawText(QStringView fileName, const TLawYearResults &results,
+                    const TReconciliation *reconciliation);
+    void addLawCsv(QStringView fileName, const TLawYearResults &results,
+                   const TReconciliation *reconciliation);
+    void addLawJson(QStringView fileName, const TLawYearResults &results,
+                    const TReconciliation *reconciliation);
     void flushIfLarge();
     bool flush();
 

@@ -12,6 +12,7 @@
 #include "platform/FileDescriptor.h"
 #include "tax/Conversions.h"
 #include "tax/LawYearCalculation.h"
+#include "tax/Reconciliation.h"
 #include "tax/TaxCalculation.h"
 
 #include <QByteArray>
@@ -84,7 +85,25 @@ int main(int argc, char **argv)
         command.DecimalSeparator.isEmpty() ? LocaleDecimalSeparator() : command.DecimalSeparator;
     // One table for the whole batch: every read sets all 84 cells.
     TIncomeTable table;
-    TReport report(command.Format, STDOUT_FILENO, lawYear.has_value());
+    TReport report(command.Format, STDOUT_FILENO, lawYear.has_value(),
+                   command.WithheldFile != nullptr);
+    // Read once for all files: without it no file can be checked, so a bad
+    // one fails them all.
+    std::optional<TWithheldAmounts> withheld;
+    if (command.WithheldFile) {
+        const QString withheldName = QFile::decodeName(command.WithheldFile);
+        try {
+            constexpr int WithheldLines = 12;
+            withheld =
+                ParseWithheldLines(std::string_view(command.WithheldFile) == "-"
+                                       ? SalaryFileLinesOfBytes(readStandardInput(), WithheldLines)
+                                       : ReadSalaryFileLines(withheldName, WithheldLines));
+        } catch (const EAppError &error) {
+            printError(withheldName + QStringLiteral(": ") + WithFullStop(error.Message()));
+            report.Finish();
+            return 1;
+        }
+    }
     bool someFailed = false;
     for (const char *file : command.Files) {
         const QString fileName = QFile::decodeName(file);
@@ -93,10 +112,22 @@ int main(int argc, char **argv)
                 ReadSalaryStandardInput(table);
             else
                 ReadSalaryFile(fileName, table);
-            if (lawYear)
+            if (lawYear && withheld) {
+                const TLawIncomes incomes = ReadLawIncomes(table);
+                const TLawYearResults results = ComputeLawYear(incomes, command.Basis, *lawYear);
+                const TReconciliation reconciliation =
+                    ReconcileLawYear(results, incomes, *lawYear, command.Basis, *withheld);
+                report.Add(fileName, results, &reconciliation);
+            } else if (lawYear) {
                 report.Add(fileName, ComputeLawYear(table, command.Basis, *lawYear));
-            else
+            } else if (withheld) {
+                const TTaxResults results = ComputeTaxResults(table, command.Basis, separator);
+                const TReconciliation reconciliation =
+                    ReconcileOwnFormulas(results, ReadLawIncomes(table), command.Basis, *withheld);
+                report.Add(fileName, results, &reconciliation);
+            } else {
                 report.Add(fileName, ComputeTaxResults(table, command.Basis, separator));
+            }
         } catch (const EAppError &error) {
             someFailed = true;
             printError(fileName + QStringLiteral(": ") + WithFullStop(error.Message()));

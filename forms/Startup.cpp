@@ -9,6 +9,7 @@
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "forms/Unit7.h"
+#include "forms/Unit8.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/WindowFrame.h"
 
@@ -31,6 +32,7 @@ void CreateOtherForms()
     Form4 = new TForm4(Form6);
     Form5 = new TForm5(Form6);
     Form7 = new TForm7(Form6);
+    Form8 = new TForm8(Form6);
 }
 
 } // namespace
@@ -51,6 +53,7 @@ void DestroyForms()
     Form5 = nullptr;
     Form6 = nullptr;
     Form7 = nullptr;
+    Form8 = nullptr;
 }
 
 int RunProgram(int argc, char **argv)

@@ -8,6 +8,7 @@
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "forms/Unit7.h"
+#include "forms/Unit8.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
@@ -83,6 +84,7 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     Edition::AddIncomeEntryMenu(*this, *N6); // N7 heads the menu
     N8 = addItem(*N6, "N8", QStringLiteral("Указание оснований на получ. ст. нал. выч."));
     N10 = addItem(*N6, "N10", QStringLiteral("Налоговый период"));
+    N12 = addItem(*N6, "N12", QStringLiteral("Сверка с удержанным налогом"));
     N4 = addItem(*N6, "N4", QStringLiteral("Расчет НДФЛ"));
     N2 = addItem(*N6, "N2", QStringLiteral("Просмотр сумм дох.,не подл. налогооблож."));
     N2->setEnabled(false);
@@ -97,6 +99,7 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     ConnectHandler(N4, &QAction::triggered, this, &TForm6::N4Click);
     ConnectHandler(N8, &QAction::triggered, this, &TForm6::N8Click);
     ConnectHandler(N10, &QAction::triggered, this, &TForm6::N10Click);
+    ConnectHandler(N12, &QAction::triggered, this, &TForm6::N12Click);
 
     // The size the window takes when restored from maximised: a client area
     // of 661 x 362 below the menu bar.
@@ -134,6 +137,14 @@ void TForm6::N8Click()
 void TForm6::N10Click()
 {
     Form7->exec();
+}
+
+// Modeless: the check stays open beside the windows that change its inputs.
+void TForm6::N12Click()
+{
+    Form8->show();
+    Form8->raise();
+    Form8->activateWindow();
 }
 
 void TForm6::Image1MouseMove()

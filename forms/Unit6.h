@@ -46,6 +46,7 @@ public:
     QMenu *N6 = nullptr;   // "Работа с системой"
     QAction *N8 = nullptr;
     QAction *N10 = nullptr; // "Налоговый период"
+    QAction *N12 = nullptr; // "Сверка с удержанным налогом"
 
     void N1Click();
     void N2Click();
@@ -53,6 +54,7 @@ public:
     void N4Click();
     void N8Click();
     void N10Click();
+    void N12Click();
     void Image1MouseMove();
     void FormShow();
 

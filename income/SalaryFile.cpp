@@ -57,16 +57,18 @@ const std::optional<std::array<char16_t, 256>> &byteTable()
     return table;
 }
 
-// Splits bytes into lines and stores each line in its cell as soon as it ends.
-class TLineStore final {
+// Splits bytes into lines and hands each of the first `count` lines, decoded,
+// to `store(index, text)` as soon as it ends (index from 0).
+template <typename TStore> class TLineStore final {
 public:
-    explicit TLineStore(TIncomeTable &table) : m_table(table), m_units(byteTable())
+    TLineStore(int count, TStore store)
+        : m_count(count), m_store(std::move(store)), m_units(byteTable())
     {
         if (!m_units)
             m_decoder.emplace(SalaryFileCodePage().constData());
     }
 
-    bool Full() const { return m_line > LinesRead; }
+    bool Full() const { return m_line >= m_count; }
 
     void Feed(const char *data, size_t size)
     {
@@ -85,7 +87,7 @@ public:
     }
 
     // The bytes after the last line end form a line of their own; lines the
-    // file does not have become empty cells.
+    // file does not have are empty.
     void Finish()
     {
         if (!Full() && !m_pending.empty())
@@ -103,34 +105,49 @@ private:
 
     void store()
     {
-        const int line0 = m_line - 1;
-        const int month = line0 % TIncomeTable::Months + 1;
-        const int kind = line0 / TIncomeTable::Months + 1;
         if (m_units) {
             m_text.resize(m_pending.size());
             std::transform(m_pending.begin(), m_pending.end(), m_text.begin(), [this](char byte) {
                 return (*m_units)[static_cast<unsigned char>(byte)];
             });
-            // A table read file after file mostly finds the cell as it was.
-            const QStringView text(m_text);
-            if (m_table.Cell(month, kind) != text)
-                m_table.SetCell(month, kind, text.toString());
+            m_store(m_line, QStringView(m_text));
         } else {
-            m_table.SetCell(
-                month, kind,
-                m_decoder->decode(QByteArrayView(m_pending.data(), qsizetype(m_pending.size()))));
+            const QString text =
+                m_decoder->decode(QByteArrayView(m_pending.data(), qsizetype(m_pending.size())));
+            m_store(m_line, QStringView(text));
         }
         m_pending.clear();
         ++m_line;
     }
 
-    TIncomeTable &m_table;
+    int m_count;
+    TStore m_store;
     const std::optional<std::array<char16_t, 256>> &m_units;
     std::optional<QStringDecoder> m_decoder;
     std::string m_pending;
     std::u16string m_text;
-    int m_line = 1;
+    int m_line = 0;
 };
+
+// Line n of a salary file, from 0, is month n mod 12 of kind n div 12.
+auto tableLines(TIncomeTable &table)
+{
+    const auto store = [&table](int line, QStringView text) {
+        const int month = line % TIncomeTable::Months + 1;
+        const int kind = line / TIncomeTable::Months + 1;
+        // A table read file after file mostly finds the cell as it was.
+        if (table.Cell(month, kind) != text)
+            table.SetCell(month, kind, text.toString());
+    };
+    return TLineStore<decltype(store)>(LinesRead, store);
+}
+
+auto listLines(QStringList &list, int count)
+{
+    list = QStringList(count);
+    const auto store = [&list](int line, QStringView text) { list[line] = text.toString(); };
+    return TLineStore<decltype(store)>(count, store);
+}
 
 QString messageForErrno(int error, const QString &fileName)
 {
@@ -214,9 +231,7 @@ bool survivesAsLine(const QString &text)
                  character, QString::fromLatin1(SalaryFileCodePage())));
 }
 
-} // namespace
-
-void ReadSalaryFile(const QString &fileName, TIncomeTable &table)
+template <typename TStore> void readFileLines(const QString &fileName, TLineStore<TStore> &lines)
 {
     const auto fail = [&fileName](int error) {
         throw EInOutError(messageForErrno(error, fileName));
@@ -239,7 +254,6 @@ void ReadSalaryFile(const QString &fileName, TIncomeTable &table)
 
     // No further than the size the file had when opened: a pseudo file that
     // states no size, such as /proc/self/pagemap, can stream without end.
-    TLineStore lines(table);
     std::array<char, 64 * 1024> buffer;
     off_t left = status.st_size;
     while (!lines.Full() && left > 0) {
@@ -258,9 +272,17 @@ void ReadSalaryFile(const QString &fileName, TIncomeTable &table)
         fail(errno);
 }
 
+} // namespace
+
+void ReadSalaryFile(const QString &fileName, TIncomeTable &table)
+{
+    auto lines = tableLines(table);
+    readFileLines(fileName, lines);
+}
+
 void ReadSalaryBytes(const QByteArray &bytes, TIncomeTable &table)
 {
-    TLineStore lines(table);
+    auto lines = tableLines(table);
     lines.Feed(bytes.constData(), size_t(bytes.size()));
     lines.Finish();
 }
@@ -269,7 +291,7 @@ void ReadSalaryStandardInput(TIncomeTable &table)
 {
     // Read to the end even past the last line that counts, as a pipe's
     // writer expects.
-    TLineStore lines(table);
+    auto lines = tableLines(table);
     std::array<char, 64 * 1024> buffer;
     for (;;) {
         const ssize_t got = ReadSome(STDIN_FILENO, buffer.data(), buffer.size());
@@ -280,6 +302,23 @@ void ReadSalaryStandardInput(TIncomeTable &table)
         lines.Feed(buffer.data(), size_t(got));
     }
     lines.Finish();
+}
+
+QStringList ReadSalaryFileLines(const QString &fileName, int count)
+{
+    QStringList list;
+    auto lines = listLines(list, count);
+    readFileLines(fileName, lines);
+    return list;
+}
+
+QStringList SalaryFileLinesOfBytes(const QByteArray &bytes, int count)
+{
+    QStringList list;
+    auto lines = listLines(list, count);
+    lines.Feed(bytes.constData(), size_t(bytes.size()));
+    lines.Finish();
+    return list;
 }
 
 QByteArray SalaryFileBytes(const TIncomeTable &table)

@@ -18,6 +18,8 @@
 #   Form5-law     the calculation window after a calculation of the sample
 #                 year under 2025 with one child
 #   Form5-explanation  the same, on the page "Подробный расчет"
+#   Form8         the payslip check of the sample year under 2025 with one
+#                 child, January withheld without the child deduction
 #   error         the error box of a calculation on the empty table
 #   save          the save dialog of "Сохранение сумм доходов в файл"
 #   print         the print dialog after a calculation, its list of print
@@ -131,7 +133,7 @@ Form4)
     ;;
 Form5 | Form5-legend)
     workMenu
-    keys Down Down Down Down Return # N7, N8, N10, N4
+    keys Down Down Down Down Down Return # N7, N8, N10, N12, N4
     waitFor '^Расчет НДФЛ$'
     [ "$view" = Form5-legend ] && keys ctrl+Tab
     ;;
@@ -140,7 +142,7 @@ Form5-results | print)
     keys Down Right Return # N7, N5: the sample year in the entry window
     sleep 0.8
     workMenu
-    keys Down Down Down Down Return
+    keys Down Down Down Down Down Return
     waitFor '^Расчет НДФЛ$'
     # Focus starts on the page tabs; "Расчет НДФЛ" follows the 13 fields and
     # "Сброс данных".
@@ -163,6 +165,30 @@ Form7)
     waitFor '^Налоговый период$'
     keys Down Down # the list starts on the own formulas: 2026, 2025
     ;;
+Form8)
+    workMenu
+    keys Down Down Down Return
+    waitFor '^Налоговый период$'
+    keys Down Down Return # 2025
+    sleep 0.5
+    workMenu
+    keys Down Right Return # the sample year
+    sleep 0.8
+    workMenu
+    keys Down Down Return # N8
+    waitFor '^Указание оснований'
+    clickIn '^Указание оснований' 213 42  # "1"
+    clickIn '^Указание оснований' 372 110 # "Применить"
+    workMenu
+    keys Down Down Down Down Return # N12
+    waitFor '^Сверка с удержанным налогом$'
+    for amount in 23400 34398 28145 23400 23400 23400 30420 25220 23400 37440 26910 32479; do
+        xdotool type --delay 20 "$amount"
+        keys Tab
+    done
+    keys Return # "Сверить", the default button
+    sleep 0.5
+    ;;
 Form5-law | Form5-explanation)
     workMenu
     keys Down Down Down Return
@@ -178,7 +204,7 @@ Form5-law | Form5-explanation)
     clickIn '^Указание оснований' 213 42  # "1"
     clickIn '^Указание оснований' 372 110 # "Применить"
     workMenu
-    keys Down Down Down Down Return
+    keys Down Down Down Down Down Return
     waitFor '^Расчет НДФЛ за 2025 год$'
     for _ in $(seq 15); do xdotool key Tab; done
     keys space
@@ -187,7 +213,7 @@ Form5-law | Form5-explanation)
     ;;
 error)
     workMenu
-    keys Down Down Down Down Return
+    keys Down Down Down Down Down Return
     waitFor '^Расчет НДФЛ$'
     for _ in $(seq 15); do xdotool key Tab; done
     keys space

@@ -17,6 +17,9 @@ namespace {
 const QString SampleYear = u"salary/sample-year.ndfl"_s;
 const QString SmallYear = u"cli/small-year.ndfl"_s; // one child's small year
 const QString BadCell = u"cli/bad-cell.ndfl"_s;     // the sample year, April's bonus "12a"
+// 2025 with one child: January's tax without the child deduction, then the
+// computed tax; CR LF.
+const QString Withheld2025 = u"cli/sample-year-2025-withheld.txt"_s;
 
 struct Run {
     int exitCode = -1;
@@ -141,6 +144,10 @@ private Q_SLOTS:
     void rulesListing();
     void rulesFiles_data();
     void rulesFiles();
+    void withheldText();
+    void withheldCsvAndJson();
+    void badWithheldFile_data();
+    void badWithheldFile();
 };
 
 void TestCli::deductionGrounds_data()
@@ -397,6 +404,7 @@ void TestCli::usageErrors_data()
     QTest::newRow("year of five digits") << QStringList{u"--year=20255"_s, SampleYear};
     QTest::newRow("year without files") << QStringList{u"--year"_s, u"2025"_s};
     QTest::newRow("rules file without a name") << QStringList{SampleYear, u"--rules-file"_s};
+    QTest::newRow("withheld file without a name") << QStringList{SampleYear, u"--withheld-file"_s};
 }
 
 void TestCli::usageErrors()
@@ -601,6 +609,145 @@ void TestCli::rulesFiles()
             run({u"--rules-file"_s, u"rules.json"_s, u"year.ndfl"_s}, {}, folder.path());
         QCOMPARE(plain.out, run({u"year.ndfl"_s}, {}, folder.path()).out);
     }
+}
+
+void TestCli::withheldText()
+{
+    // The example of the README: January withheld without the child deduction.
+    const QStringList arguments{u"--year"_s,          u"2025"_s,    u"--children"_s, u"1"_s,
+                                u"--withheld-file"_s, Withheld2025, SampleYear};
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QByteArray());
+    // Today's columns, then withheld and difference.
+    QCOMPARE(textRow(result.out, u"Январь"_s),
+             QStringList({u"Январь"_s, u"180000"_s, u"0"_s, u"180000"_s, u"1400"_s, u"178600"_s,
+                          u"23218"_s, u"13"_s, u"23218"_s, u"23400"_s, u"182"_s}));
+    QCOMPARE(textRow(result.out, u"Декабрь"_s).mid(8),
+             QStringList({u"32479"_s, u"32479"_s, u"0"_s}));
+    const QString text = QString::fromUtf8(result.out);
+    QVERIFY(text.contains(u"НДФЛ     Удержано    Разница\n"_s));
+    const QString last = text.split(u'\n', Qt::SkipEmptyParts).last();
+    QVERIFY2(last.startsWith(u"Сверка с удержанным налогом: Январь: удержано 23 400 руб., по "
+                             "расчету 23 218 руб., на 182 руб. больше; это 13 % от 1 400 руб.: "
+                             "работодатель не предоставил вычет на первого ребенка"_s),
+             qPrintable(last));
+
+    // The own formulas: the same amounts against 23270, the 1000 of one child.
+    const Run own = run({u"--children"_s, u"1"_s, u"--withheld-file"_s, Withheld2025, SampleYear});
+    QCOMPARE(own.exitCode, 0);
+    QCOMPARE(textRow(own.out, u"Январь"_s).mid(6),
+             QStringList({u"23270"_s, u"0"_s, u"23400"_s, u"130"_s}));
+    QVERIFY(QString::fromUtf8(own.out).contains(
+        u"по формулам программы 23 270 руб., на 130 руб. больше; это 13 % от 1 000 руб.: "
+        "работодатель не предоставил вычет на детей"_s));
+}
+
+void TestCli::withheldCsvAndJson()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // February unknown, March to December missing: only January counts.
+    writeFile(folder.filePath(u"partial.txt"_s), "23400\r\n\r\n1\r\n");
+    writeFile(folder.filePath(u"year.ndfl"_s), fileBytes(SampleYear));
+    // Everything as computed by the own formulas.
+    writeFile(folder.filePath(u"agreeing.txt"_s),
+              "23400\n34580\n28145\n23400\n23400\n23400\n30420\n25220\n23400\n37440\n26910\n"
+              "29835\n");
+
+    const QStringList law{u"--year"_s,          u"2025"_s,        u"--children"_s, u"1"_s,
+                          u"--withheld-file"_s, u"partial.txt"_s, u"year.ndfl"_s};
+    const Run csv = run(law + QStringList{u"--format"_s, u"csv"_s}, {}, folder.path());
+    QCOMPARE(csv.exitCode, 0);
+    const QList<QStringList> records = csvRecords(csv.out);
+    QCOMPARE(records.size(), 1 + 13);
+    QCOMPARE(records[0].mid(16), QStringList({u"withheld"_s, u"difference"_s, u"first_month"_s,
+                                              u"cause"_s, u"explanation"_s}));
+    for (const QStringList &record : records)
+        QCOMPARE(record.size(), 21);
+    QCOMPARE(records[1].mid(15), QStringList({u"2025"_s, u"23400"_s, u"182"_s, {}, {}, {}}));
+    QCOMPARE(records[2].mid(15), QStringList({u"2025"_s, {}, {}, {}, {}, {}}));
+    // March's "1" is the third line: known, far below the computed tax.
+    QCOMPARE(records[3].mid(16, 2), QStringList({u"1"_s, u"-28144"_s}));
+    QCOMPARE(records[13].mid(15, 5), QStringList({u"2025"_s, {}, {}, u"1"_s, u"deduction"_s}));
+    QVERIFY(records[13][20].startsWith(u"Январь: удержано 23 400 руб."_s));
+
+    const Run json = run(law + QStringList{u"--format"_s, u"json"_s}, {}, folder.path());
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject file = jsonOf(json.out).at(0).toObject();
+    const QJsonArray months = file[u"months"_s].toArray();
+    QCOMPARE(months[0][u"withheld"_s].toInt(), 23400);
+    QCOMPARE(months[0][u"difference"_s].toInt(), 182);
+    QVERIFY(months[1][u"withheld"_s].isNull());
+    QVERIFY(months[1][u"difference"_s].isNull());
+    QVERIFY(months[11][u"withheld"_s].isNull());
+    const QJsonObject reconciliation = file[u"reconciliation"_s].toObject();
+    QCOMPARE(reconciliation[u"first_month"_s].toInt(), 1);
+    QCOMPARE(reconciliation[u"cause"_s].toString(), u"deduction"_s);
+    QVERIFY(reconciliation[u"explanation"_s].toString().contains(u"вычет на первого ребенка"_s));
+
+    // Agreement: no first month and no cause, in CSV and JSON alike.
+    const QStringList own{u"--withheld-file"_s, u"agreeing.txt"_s, u"year.ndfl"_s};
+    const Run agreeing = run(own + QStringList{u"--format"_s, u"json"_s}, {}, folder.path());
+    QCOMPARE(agreeing.exitCode, 0);
+    const QJsonObject agreed = jsonOf(agreeing.out).at(0)[u"reconciliation"_s].toObject();
+    QVERIFY(agreed[u"first_month"_s].isNull());
+    QVERIFY(agreed[u"cause"_s].isNull());
+    QCOMPARE(agreed[u"explanation"_s].toString(),
+             u"Удержанный налог совпадает с расчетом во всех месяцах."_s);
+    const QList<QStringList> agreedCsv =
+        csvRecords(run(own + QStringList{u"--format"_s, u"csv"_s}, {}, folder.path()).out);
+    QCOMPARE(agreedCsv[0].mid(9), QStringList({u"withheld"_s, u"difference"_s, u"first_month"_s,
+                                               u"cause"_s, u"explanation"_s}));
+    QCOMPARE(agreedCsv[13].mid(7, 6), QStringList({u"329550"_s, {}, {}, {}, {}, {}}));
+    QCOMPARE(agreedCsv[13][13], u"Удержанный налог совпадает с расчетом во всех месяцах."_s);
+
+    // Without the option not a byte changes.
+    const Run plain = run({u"--format"_s, u"csv"_s, u"year.ndfl"_s}, {}, folder.path());
+    QVERIFY(!plain.out.contains("withheld"));
+}
+
+void TestCli::badWithheldFile_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("emptyOutput");
+    QTest::newRow("text") << u"text"_s << QByteArray();
+    QTest::newRow("csv") << u"csv"_s
+                         << QByteArray("file,month,income,running_income,allowance,deductions,"
+                                       "tax_base,tax_text,non_taxable,withheld,difference,"
+                                       "first_month,cause,explanation\r\n");
+    QTest::newRow("json") << u"json"_s << QByteArray("[\n]\n");
+}
+
+void TestCli::badWithheldFile()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, emptyOutput);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // windows-1251 and CR LF, as salary files: "12р" on the third line.
+    writeFile(folder.filePath(u"W"_s), "23400\r\n\r\n12\xF0\r\n");
+    writeFile(folder.filePath(u"year.ndfl"_s), fileBytes(SampleYear));
+
+    const Run bad = run({u"--format"_s, format, u"--withheld-file"_s, u"W"_s, u"year.ndfl"_s}, {},
+                        folder.path());
+    QCOMPARE(bad.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(bad.err), u"W: строка 3: ''12р'' is not a valid integer value.\n"_s);
+    // Nothing can be checked: no file comes out.
+    QCOMPARE(bad.out, emptyOutput);
+
+    const Run missing = run({u"--format"_s, format, u"--withheld-file=missing"_s, u"year.ndfl"_s},
+                            {}, folder.path());
+    QCOMPARE(missing.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(missing.err), u"missing: The specified file was not found.\n"_s);
+    QCOMPARE(missing.out, emptyOutput);
+
+    // A usage error still comes first, with its own status.
+    QCOMPARE(run({u"--withheld-file"_s, u"W"_s, u"--children"_s, u"5"_s, u"year.ndfl"_s}, {},
+                 folder.path())
+                 .exitCode,
+             2);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -8,6 +8,7 @@
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "forms/Unit7.h"
+#include "forms/Unit8.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "tax/LawRules.h"
 #include "tax/LawYearCalculation.h"
@@ -18,8 +19,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void modalWindowBlocksMenu();
     void argumentsIgnored();
     void taxPeriodWindow();
+    void payslipWindow();
 
 private:
     QStringList m_errors;
@@ -85,7 +89,10 @@ void TestManualEdition::menuHasOneIncomeCommand()
     QVERIFY(!menuItem("N9"));
     QVERIFY(!menuItem("N11"));
     QVERIFY(!Form6->findChild<QObject *>(QStringLiteral("OpenDialog1")));
-    QVERIFY(!Form6->findChild<QObject *>(QStringLiteral("SaveDialog1")));
+    // The income table's save dialog; the explanation page of the
+    // calculation window has a save dialog of its own for its table.
+    QVERIFY(
+        !Form6->findChild<QObject *>(QStringLiteral("SaveDialog1"), Qt::FindDirectChildrenOnly));
 
     QAction *N7 = menuItem("N7");
     QVERIFY(N7);
@@ -96,7 +103,8 @@ void TestManualEdition::menuHasOneIncomeCommand()
     QVERIFY(N6);
     QCOMPARE(itemNames(N6),
              (QStringList{QStringLiteral("N7"), QStringLiteral("N8"), QStringLiteral("N10"),
-                          QStringLiteral("N4"), QStringLiteral("N2"), QStringLiteral("N3")}));
+                          QStringLiteral("N12"), QStringLiteral("N4"), QStringLiteral("N2"),
+                          QStringLiteral("N3")}));
 }
 
 void TestManualEdition::entryWindowIsModal()
@@ -195,6 +203,24 @@ void TestManualEdition::taxPeriodWindow()
     const TLawYearResults core =
         ComputeLawYear(Form1->Table, TDeductionBasis{}, ResolveLawYear(BuiltInRules(), 2025));
     QCOMPARE(Form5->Edit[12]->text(), QString::number(core.YearWithholding));
+}
+
+// The payslip check is the full program's: modeless, over the table typed in.
+void TestManualEdition::payslipWindow()
+{
+    QAction *N12 = menuItem("N12");
+    QVERIFY(N12 && N12->isEnabled());
+    N12->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(Form8));
+    QVERIFY(!Form8->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    Form1->Table.FillSampleYear();
+    QTest::keyClicks(Form8->Edit[0], QStringLiteral("23401"));
+    Form8->Button1->click();
+    QCOMPARE(Form8->StringGrid1->item(0, 1)->text(), QStringLiteral("23400"));
+    QCOMPARE(Form8->StringGrid1->item(0, 3)->text(), QStringLiteral("1"));
+    QVERIFY(Form8->Memo1->toPlainText().startsWith(QStringLiteral("Январь: ")));
 }
 
 QTEST_MAIN(TestManualEdition)

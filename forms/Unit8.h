@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+// The payslip check: the tax withheld each month, as the payslips show it,
+// against the tax computed from the income table, the deduction grounds and
+// the tax period chosen at the moment "Сверить" is pressed. Modeless, so that
+// it stays open beside the other windows.
+class TForm8 final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TForm8(QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    std::array<QLabel *, 12> MonthLabel{};
+    std::array<QLineEdit *, 12> Edit{}; // Edit1 .. Edit12: withheld, digits only
+    QLabel *Label2 = nullptr;
+    QPushButton *Button1 = nullptr;      // "Сверить"
+    QTableWidget *StringGrid1 = nullptr; // month, computed, withheld, difference
+    QLabel *Label3 = nullptr;            // what the computation follows
+    QPlainTextEdit *Memo1 = nullptr;     // the cause's sentence
+
+    void Button1Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+extern TForm8 *Form8;

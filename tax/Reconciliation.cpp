@@ -1,0 +1,609 @@
+#include "tax/Reconciliation.h"
+
+#include "income/IncomeTable.h"
+#include "platform/Errors.h"
+#include "tax/Conversions.h"
+#include "tax/TaxCalculation.h"
+#include "tax/TaxPeriod.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The months as "в январе" needs them.
+constexpr std::array<const char16_t *, 12> MonthsPrepositional = {
+    u"январе", u"феврале", u"марте",    u"апреле",  u"мае",    u"июне",
+    u"июле",   u"августе", u"сентябре", u"октябре", u"ноябре", u"декабре"};
+
+// The design's own rate, 13 %, as the explanations name it.
+constexpr int OwnRatePercent = 13;
+
+QString rub(qint64 amount)
+{
+    return RoublesText(amount) + QStringLiteral(" руб.");
+}
+
+QString monthName(int month)
+{
+    return TIncomeTable::MonthCaption(month);
+}
+
+QString inMonth(int month)
+{
+    return QStringLiteral("в ") + QString::fromUtf16(MonthsPrepositional[std::size_t(month - 1)]);
+}
+
+QString joinLaws(const QStringList &laws)
+{
+    QStringList unique;
+    for (const QString &law : laws) {
+        if (!law.isEmpty() && !unique.contains(law))
+            unique << law;
+    }
+    return unique.join(QStringLiteral("; "));
+}
+
+// A deduction the grounds give, or a part of one, as a possible cause.
+struct TDeductionCandidate {
+    QString Name;
+    qint64 Amount = 0; // a month
+    QString Law;
+    std::optional<qint64> Limit;
+    QString LimitLaw;
+    std::array<bool, 12> Granted{};  // by the calculation
+    std::optional<int> StoppedMonth; // 1-based: the calculation's first month without it
+};
+
+// A kind with a yearly allowance as the calculation applied it.
+struct TAllowanceFacts {
+    QString Kind;
+    qint64 Allowance = 0;
+    QString Law;
+    std::array<qint64, 12> Income{};
+    std::array<qint64, 12> Exempt{};
+};
+
+// A month whose base passed one or more rate thresholds.
+struct TRateStep {
+    qint64 Base = 0;
+    int Lower = 0; // the rate before the month
+    std::vector<TRateBracket> Passed;
+    qint64 ExtraKopecks = 0; // what the brackets passed add to the tax
+};
+
+// What the rules of the reconciliation need of either calculation.
+struct TYearFacts {
+    bool OwnFormulas = false;
+    std::array<qint64, 12> Computed{};
+    std::array<int, 12> RatePercent{};
+    std::array<qint64, 12> IncomeFromJanuary{}; // what the deduction limits compare with
+    QString IncomeWords;                        // what that income is called
+    QString LimitVerb;                          // how it ends a deduction
+    QString WithinLimitWords;                   // how it keeps one
+    std::vector<TDeductionCandidate> Deductions;
+    std::vector<TAllowanceFacts> Allowances;
+    std::array<std::optional<TRateStep>, 12> RateSteps;
+    QString RoundingLaw;
+    QString RateLaw;
+};
+
+// `difference` roubles against a tax effect in kopecks: the same to the
+// rouble, as the employer's whole roubles allow.
+bool sameToTheRouble(qint64 difference, qint64 kopecks)
+{
+    return std::llabs(difference * 100 - kopecks) < 100;
+}
+
+QString withLaw(const QString &sentence, const QString &law)
+{
+    if (law.isEmpty())
+        return sentence.endsWith(u'.') ? sentence : sentence + u'.';
+    return QStringLiteral("%1 (%2).").arg(sentence, law);
+}
+
+QString head(int month, const TReconciliationMonth &figures, qint64 difference, bool ownFormulas)
+{
+    return QStringLiteral("%1: удержано %2, по %3 %4, на %5 %6")
+        .arg(monthName(month), rub(*figures.Withheld),
+             ownFormulas ? QStringLiteral("формулам программы") : QStringLiteral("расчету"),
+             rub(figures.Computed), rub(std::llabs(difference)),
+             difference > 0 ? QStringLiteral("больше") : QStringLiteral("меньше"));
+}
+
+QString ratePart(int ratePercent, qint64 amount)
+{
+    return QStringLiteral("это %1 % от %2").arg(ratePercent).arg(rub(amount));
+}
+
+std::optional<QString> roundingCause(const TYearFacts &facts, const TReconciliation &result,
+                                     int first)
+{
+    const TReconciliationMonth &month = result.Months[std::size_t(first - 1)];
+    if (std::llabs(*month.DifferenceFromJanuary) > 1)
+        return std::nullopt;
+    for (int later = first + 1; later <= 12; ++later) {
+        const std::optional<qint64> &fromJanuary =
+            result.Months[std::size_t(later - 1)].DifferenceFromJanuary;
+        if (!fromJanuary || *fromJanuary != 0)
+            continue;
+        const QString sentence =
+            QStringLiteral("%1, а %2 разница с начала года снова равна нулю: это округление "
+                           "налога до полных рублей%3")
+                .arg(head(first, month, *month.Difference, facts.OwnFormulas), inMonth(later),
+                     facts.OwnFormulas ? QStringLiteral(", налог формул программы считается "
+                                                        "с копейками")
+                                       : QString());
+        return withLaw(sentence, facts.RoundingLaw);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> deductionCause(const TYearFacts &facts, const TReconciliation &result,
+                                      int first)
+{
+    const std::size_t m = std::size_t(first - 1);
+    const TReconciliationMonth &month = result.Months[m];
+    const qint64 difference = *month.Difference;
+    const int rate = facts.RatePercent[m];
+    for (const TDeductionCandidate &deduction : facts.Deductions) {
+        const qint64 effect = deduction.Amount * rate;
+        if (deduction.Amount <= 0 ||
+            !sameToTheRouble(difference, difference > 0 ? effect : -effect))
+            continue;
+        const QString start = QStringLiteral("%1; %2").arg(
+            head(first, month, difference, facts.OwnFormulas), ratePart(rate, deduction.Amount));
+        const QString what =
+            QStringLiteral("%1 (%2 в месяц)").arg(deduction.Name, rub(deduction.Amount));
+        if (difference > 0) {
+            QString sentence =
+                QStringLiteral("%1: работодатель не предоставил %2").arg(start, what);
+            if (deduction.Granted[m] && deduction.Limit)
+                sentence += QStringLiteral(", положенный в этом месяце: %1 (%2) %3 %4")
+                                .arg(facts.IncomeWords, rub(facts.IncomeFromJanuary[m]),
+                                     facts.WithinLimitWords, rub(*deduction.Limit));
+            else if (deduction.Granted[m])
+                sentence += QStringLiteral(", положенный в этом месяце");
+            return withLaw(sentence, joinLaws({deduction.Law, deduction.LimitLaw}));
+        }
+        if (deduction.StoppedMonth && *deduction.StoppedMonth <= first && deduction.Limit) {
+            const int stopped = *deduction.StoppedMonth;
+            return withLaw(QStringLiteral("%1: работодатель предоставил %2, хотя %3 (%4) %5 %6 %7")
+                               .arg(start, what, facts.IncomeWords,
+                                    rub(facts.IncomeFromJanuary[std::size_t(stopped - 1)]),
+                                    facts.LimitVerb, rub(*deduction.Limit), inMonth(stopped)),
+                           joinLaws({deduction.LimitLaw, deduction.Law}));
+        }
+        return withLaw(QStringLiteral("%1: работодатель предоставил %2 сверх положенного по "
+                                      "указанным основаниям")
+                           .arg(start, what),
+                       deduction.Law);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> allowanceCause(const TYearFacts &facts, const TReconciliation &result,
+                                      int first)
+{
+    const std::size_t m = std::size_t(first - 1);
+    const TReconciliationMonth &month = result.Months[m];
+    const qint64 difference = *month.Difference;
+    const int rate = facts.RatePercent[m];
+    for (const TAllowanceFacts &kind : facts.Allowances) {
+        const QString allowance =
+            QStringLiteral("не облагаются %1 в год по виду %2").arg(rub(kind.Allowance), kind.Kind);
+        // Taxed by the employer although the allowance exempts it.
+        const qint64 exempt = kind.Exempt[m];
+        if (difference > 0 && exempt > 0 && sameToTheRouble(difference, exempt * rate))
+            return withLaw(QStringLiteral("%1; %2: работодатель не освободил от налога %3 "
+                                          "дохода %4, а %5")
+                               .arg(head(first, month, difference, facts.OwnFormulas),
+                                    ratePart(rate, exempt), rub(exempt), kind.Kind, allowance),
+                           kind.Law);
+        // Exempted by the employer beyond what the allowance leaves.
+        const qint64 beyond = std::clamp<qint64>(kind.Income[m], 0, kind.Allowance) - exempt;
+        if (difference < 0 && beyond > 0 && sameToTheRouble(difference, -beyond * rate))
+            return withLaw(QStringLiteral("%1; %2: работодатель освободил от налога %3 дохода "
+                                          "%4, хотя %5 и за год они уже учтены")
+                               .arg(head(first, month, difference, facts.OwnFormulas),
+                                    ratePart(rate, beyond), rub(beyond), kind.Kind, allowance),
+                           kind.Law);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> rateCause(const TYearFacts &facts, const TReconciliation &result, int first)
+{
+    const std::size_t m = std::size_t(first - 1);
+    const TReconciliationMonth &month = result.Months[m];
+    const std::optional<TRateStep> &step = facts.RateSteps[m];
+    if (!step || !sameToTheRouble(*month.Difference, -step->ExtraKopecks))
+        return std::nullopt;
+    QStringList rates;
+    QStringList thresholds;
+    for (const TRateBracket &bracket : step->Passed) {
+        rates << QStringLiteral("%1 %").arg(bracket.RatePercent);
+        thresholds << rub(bracket.Above);
+    }
+    const bool one = step->Passed.size() == 1;
+    const QString and_ = QStringLiteral(" и ");
+    return withLaw(
+        QStringLiteral("%1; это разница между ставкой %2 % и %3 %4 на %5 налоговой базы с начала "
+                       "года (%6) сверх %7: работодатель не применил в этом месяце %8 %4")
+            .arg(head(first, month, *month.Difference, facts.OwnFormulas))
+            .arg(step->Lower)
+            .arg(one ? QStringLiteral("ставкой") : QStringLiteral("ставками"), rates.join(and_),
+                 one ? QStringLiteral("часть") : QStringLiteral("части"), rub(step->Base),
+                 thresholds.join(and_), one ? QStringLiteral("ставку") : QStringLiteral("ставки")),
+        facts.RateLaw);
+}
+
+QString unexplained(const TYearFacts &facts, const TReconciliation &result, int first)
+{
+    const TReconciliationMonth &month = result.Months[std::size_t(first - 1)];
+    return withLaw(QStringLiteral("%1; разницу не объясняют ни округление, ни вычеты, ни "
+                                  "необлагаемые суммы, ни ставки: сверьте доходы месяца и "
+                                  "основания вычетов с расчетным листком")
+                       .arg(head(first, month, *month.Difference, facts.OwnFormulas)),
+                   facts.RateLaw);
+}
+
+TReconciliation reconcile(const TYearFacts &facts, const TWithheldAmounts &withheld)
+{
+    TReconciliation result;
+    qint64 fromJanuary = 0;
+    int known = 0;
+    for (std::size_t m = 0; m < 12; ++m) {
+        TReconciliationMonth &month = result.Months[m];
+        month.Computed = facts.Computed[m];
+        if (!withheld[m])
+            continue;
+        ++known;
+        month.Withheld = withheld[m];
+        month.Difference = *withheld[m] - month.Computed;
+        fromJanuary += *month.Difference;
+        month.DifferenceFromJanuary = fromJanuary;
+        if (!result.FirstMonth && fromJanuary != 0)
+            result.FirstMonth = int(m + 1);
+    }
+    if (!result.FirstMonth) {
+        if (known == 0)
+            result.Explanation = QStringLiteral("Удержанный налог не указан ни за один месяц.");
+        else if (known == 12)
+            result.Explanation =
+                QStringLiteral("Удержанный налог совпадает с расчетом во всех месяцах.");
+        else
+            result.Explanation = QStringLiteral("Удержанный налог совпадает с расчетом во всех "
+                                                "месяцах, за которые он указан (%1 из 12).")
+                                     .arg(known);
+        return result;
+    }
+
+    const int first = *result.FirstMonth;
+    using TRule = std::optional<QString> (*)(const TYearFacts &, const TReconciliation &, int);
+    constexpr std::array<std::pair<TReconciliationCause, TRule>, 4> Rules = {{
+        {TReconciliationCause::Rounding, roundingCause},
+        {TReconciliationCause::Deduction, deductionCause},
+        {TReconciliationCause::Allowance, allowanceCause},
+        {TReconciliationCause::Rate, rateCause},
+    }};
+    for (const auto &[cause, rule] : Rules) {
+        if (std::optional<QString> sentence = rule(facts, result, first)) {
+            result.Cause = cause;
+            result.Explanation = *sentence;
+            return result;
+        }
+    }
+    result.Cause = TReconciliationCause::Unexplained;
+    result.Explanation = unexplained(facts, result, first);
+    return result;
+}
+
+QString lawOf(const TLawYear &law, TLawParameter parameter)
+{
+    const TRuleEntry *entry = law.Entries[std::size_t(parameter)];
+    return entry ? entry->Law : QString();
+}
+
+QString allowanceKind(int index)
+{
+    return QStringLiteral("«%1»").arg(TIncomeTable::KindCaption(int(TIncomeKind::Gift) + index));
+}
+
+std::array<qint64, DeductionKindCount> lawAmountsWithout(TDeductionBasis basis, const TLawYear &law,
+                                                         bool disability, bool refusal)
+{
+    if (disability)
+        basis.ChildDisability = false;
+    if (refusal)
+        basis.ParentRefusal = false;
+    return LawDeductionAmounts(basis, law);
+}
+
+void addLawDeductions(TYearFacts &facts, const TLawYearResults &results, const TLawYear &law,
+                      const TDeductionBasis &basis)
+{
+    const std::array<qint64, DeductionKindCount> amounts = LawDeductionAmounts(basis, law);
+    const auto statusOf = [&results](TDeductionCandidate &candidate, TDeductionKind kind) {
+        const std::size_t d = std::size_t(kind);
+        for (std::size_t m = 0; m < 12; ++m) {
+            candidate.Granted[m] = results.Months[m].Granted[d] != 0;
+            if (!candidate.StoppedMonth && results.Months[m].LimitPassed[d])
+                candidate.StoppedMonth = int(m + 1);
+        }
+    };
+
+    struct TKind {
+        TDeductionKind Kind;
+        const char16_t *Name;
+        TLawParameter Amount;
+    };
+    const bool disabledFirst = basis.ChildDisability;
+    const std::array<TKind, DeductionKindCount> kinds = {{
+        {TDeductionKind::Personal400, u"стандартный вычет на налогоплательщика",
+         TLawParameter::Personal400},
+        {TDeductionKind::Veteran500, u"стандартный вычет на налогоплательщика",
+         TLawParameter::Veteran500},
+        {TDeductionKind::Chernobyl3000, u"стандартный вычет на налогоплательщика",
+         TLawParameter::Chernobyl3000},
+        {TDeductionKind::FirstChild,
+         disabledFirst ? u"вычет на первого ребенка (ребенка-инвалида)"
+                       : u"вычет на первого ребенка",
+         disabledFirst ? TLawParameter::ChildDisabled : TLawParameter::ChildFirst},
+        {TDeductionKind::SecondChild, u"вычет на второго ребенка", TLawParameter::ChildSecond},
+        {TDeductionKind::ThirdChild, u"вычет на третьего ребенка", TLawParameter::ChildThird},
+    }};
+    for (const TKind &kind : kinds) {
+        const std::size_t d = std::size_t(kind.Kind);
+        if (amounts[d] == 0)
+            continue;
+        TDeductionCandidate candidate;
+        candidate.Name = QString::fromUtf16(kind.Name);
+        candidate.Amount = amounts[d];
+        candidate.Law = lawOf(law, kind.Amount);
+        if (kind.Kind == TDeductionKind::Personal400) {
+            candidate.Limit = law.Personal400Limit;
+            candidate.LimitLaw = lawOf(law, TLawParameter::Personal400Limit);
+        } else if (kind.Kind >= TDeductionKind::FirstChild) {
+            candidate.Limit = law.ChildLimit;
+            candidate.LimitLaw = lawOf(law, TLawParameter::ChildLimit);
+        }
+        statusOf(candidate, kind.Kind);
+        facts.Deductions.push_back(candidate);
+    }
+
+    // The children's deductions together, and the parts a disability or the
+    // other parent's refusal adds: all share the children's limit.
+    const auto children = [](const std::array<qint64, DeductionKindCount> &of) {
+        return of[std::size_t(TDeductionKind::FirstChild)] +
+               of[std::size_t(TDeductionKind::SecondChild)] +
+               of[std::size_t(TDeductionKind::ThirdChild)];
+    };
+    const auto addChildPart = [&](const QString &name, qint64 amount, const QString &amountLaw) {
+        if (amount <= 0)
+            return;
+        TDeductionCandidate candidate;
+        candidate.Name = name;
+        candidate.Amount = amount;
+        candidate.Law = amountLaw;
+        candidate.Limit = law.ChildLimit;
+        candidate.LimitLaw = lawOf(law, TLawParameter::ChildLimit);
+        statusOf(candidate, TDeductionKind::FirstChild);
+        facts.Deductions.push_back(candidate);
+    };
+    const int childCount = int(amounts[std::size_t(TDeductionKind::FirstChild)] != 0) +
+                           int(amounts[std::size_t(TDeductionKind::SecondChild)] != 0) +
+                           int(amounts[std::size_t(TDeductionKind::ThirdChild)] != 0);
+    if (childCount > 1)
+        addChildPart(
+            QStringLiteral("вычет на всех детей"), children(amounts),
+            joinLaws({lawOf(law, TLawParameter::ChildFirst), lawOf(law, TLawParameter::ChildSecond),
+                      lawOf(law, TLawParameter::ChildThird)}));
+    if (basis.ChildDisability)
+        addChildPart(QStringLiteral("вычет на ребенка-инвалида сверх обычного"),
+                     children(amounts) - children(lawAmountsWithout(basis, law, true, false)),
+                     lawOf(law, TLawParameter::ChildDisabled));
+    if (basis.ParentRefusal)
+        addChildPart(QStringLiteral("удвоение вычетов на детей при отказе другого родителя"),
+                     children(amounts) - children(lawAmountsWithout(basis, law, false, true)),
+                     lawOf(law, TLawParameter::ChildRefusalFactor));
+}
+
+// The design's allowance rule per kind: a cell below the limit is exempt in
+// full, even past it.
+std::array<std::array<qint64, 12>, 3> ownExemptParts(const TLawIncomes &incomes)
+{
+    std::array<std::array<qint64, 12>, 3> exempt{};
+    std::array<qint64, 3> used{};
+    for (std::size_t m = 0; m < 12; ++m) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (used[k] >= AllowanceLimit)
+                continue;
+            const qint64 amount = incomes[m][k + 2];
+            if (amount >= AllowanceLimit) {
+                exempt[k][m] = AllowanceLimit - used[k];
+                used[k] = AllowanceLimit;
+            } else {
+                exempt[k][m] = amount;
+                used[k] += amount;
+            }
+        }
+    }
+    return exempt;
+}
+
+} // namespace
+
+TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawIncomes &incomes,
+                                 const TLawYear &law, const TDeductionBasis &basis,
+                                 const TWithheldAmounts &withheld)
+{
+    TYearFacts facts;
+    facts.IncomeWords = QStringLiteral("облагаемый доход с начала года");
+    facts.LimitVerb = QStringLiteral("превысил");
+    facts.WithinLimitWords = QStringLiteral("не больше");
+    facts.RoundingLaw = lawOf(law, TLawParameter::Rounding);
+    facts.RateLaw = lawOf(law, TLawParameter::RateScale);
+    int bracketBefore = 0;
+    for (std::size_t m = 0; m < 12; ++m) {
+        const TLawMonth &month = results.Months[m];
+        facts.Computed[m] = month.Withholding;
+        facts.RatePercent[m] = month.HighestRatePercent;
+        facts.IncomeFromJanuary[m] = month.TaxableFromJanuary;
+
+        // A marginal scale is the sum of each rate's step over its threshold,
+        // so the brackets first reached this month add their steps.
+        int bracket = bracketBefore;
+        qint64 extra = 0;
+        for (std::size_t i = std::size_t(bracketBefore) + 1; i < law.RateScale.size(); ++i) {
+            if (month.BaseFromJanuary <= law.RateScale[i].Above)
+                break;
+            extra += (month.BaseFromJanuary - law.RateScale[i].Above) *
+                     (law.RateScale[i].RatePercent - law.RateScale[i - 1].RatePercent);
+            bracket = int(i);
+        }
+        if (bracket > bracketBefore) {
+            TRateStep step;
+            step.Base = month.BaseFromJanuary;
+            step.Lower = law.RateScale[std::size_t(bracketBefore)].RatePercent;
+            step.Passed.assign(law.RateScale.begin() + bracketBefore + 1,
+                               law.RateScale.begin() + bracket + 1);
+            step.ExtraKopecks = extra;
+            facts.RateSteps[m] = step;
+            bracketBefore = bracket;
+        }
+    }
+    addLawDeductions(facts, results, law, basis);
+
+    const std::array<qint64, 3> allowances = {law.AllowanceGift, law.AllowanceMaterialAid,
+                                              law.AllowanceMedicine};
+    constexpr std::array<TLawParameter, 3> AllowanceLaws = {TLawParameter::AllowanceGift,
+                                                            TLawParameter::AllowanceMaterialAid,
+                                                            TLawParameter::AllowanceMedicine};
+    for (std::size_t k = 0; k < 3; ++k) {
+        TAllowanceFacts kind;
+        kind.Kind = allowanceKind(int(k));
+        kind.Allowance = allowances[k];
+        kind.Law = lawOf(law, AllowanceLaws[k]);
+        for (std::size_t m = 0; m < 12; ++m) {
+            kind.Income[m] = incomes[m][k + 2];
+            kind.Exempt[m] = results.Months[m].Exempt[k];
+        }
+        facts.Allowances.push_back(kind);
+    }
+    return reconcile(facts, withheld);
+}
+
+TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TLawIncomes &incomes,
+                                     const TDeductionBasis &basis, const TWithheldAmounts &withheld)
+{
+    TYearFacts facts;
+    facts.OwnFormulas = true;
+    facts.IncomeWords = QStringLiteral("доход с начала периода");
+    facts.LimitVerb = QStringLiteral("достиг");
+    facts.WithinLimitWords = QStringLiteral("меньше");
+    for (std::size_t m = 0; m < 12; ++m) {
+        facts.Computed[m] = WholeRoublesOfTax(results.MonthTax[m]);
+        facts.RatePercent[m] = OwnRatePercent;
+        facts.IncomeFromJanuary[m] = results.RunningIncome[m];
+    }
+
+    // The design's deductions hold while the income from January is below
+    // their limits (see ComputeTaxResults).
+    const auto addDeduction = [&](const QString &name, qint64 amount, std::optional<qint64> limit) {
+        if (amount <= 0)
+            return;
+        TDeductionCandidate candidate;
+        candidate.Name = name;
+        candidate.Amount = amount;
+        candidate.Limit = limit;
+        for (std::size_t m = 0; m < 12; ++m) {
+            const bool given = !limit || results.RunningIncome[m] < *limit;
+            candidate.Granted[m] = given;
+            if (!given && !candidate.StoppedMonth)
+                candidate.StoppedMonth = int(m + 1);
+        }
+        facts.Deductions.push_back(candidate);
+    };
+    const qint32 personal = basis.PersonalDeduction();
+    addDeduction(QStringLiteral("стандартный вычет на налогоплательщика"), personal,
+                 personal == TDeductionBasis().PersonalDeduction()
+                     ? std::optional<qint64>(PersonalIncomeLimit)
+                     : std::nullopt);
+    int children = 0;
+    switch (basis.ChildrenCount) {
+    case TChildrenCount::None:
+    case TChildrenCount::Zero:
+        break;
+    case TChildrenCount::One:
+        children = 1;
+        break;
+    case TChildrenCount::Two:
+        children = 2;
+        break;
+    case TChildrenCount::Three:
+        children = 3;
+        break;
+    }
+    if (children > 0) {
+        addDeduction(QStringLiteral("вычет на детей"), basis.ChildDeduction(), ChildIncomeLimit);
+        if (children > 1)
+            addDeduction(QStringLiteral("вычет на одного ребенка"),
+                         basis.ChildDeduction() / children, ChildIncomeLimit);
+    }
+
+    const std::array<std::array<qint64, 12>, 3> exempt = ownExemptParts(incomes);
+    for (std::size_t k = 0; k < 3; ++k) {
+        TAllowanceFacts kind;
+        kind.Kind = allowanceKind(int(k));
+        kind.Allowance = AllowanceLimit;
+        for (std::size_t m = 0; m < 12; ++m) {
+            kind.Income[m] = incomes[m][k + 2];
+            kind.Exempt[m] = exempt[k][m];
+        }
+        facts.Allowances.push_back(kind);
+    }
+    return reconcile(facts, withheld);
+}
+
+qint64 WholeRoublesOfTax(double tax)
+{
+    // A month's tax is a 32-bit base times 13 %: its text has whole kopecks
+    // and fewer than 15 digits, so rounding the kopecks is rounding the text.
+    const qint64 kopecks = std::llround(tax * 100.0);
+    const qint64 roubles = (std::llabs(kopecks) + 50) / 100;
+    return kopecks < 0 ? -roubles : roubles;
+}
+
+const char *ReconciliationCauseKey(TReconciliationCause cause)
+{
+    switch (cause) {
+    case TReconciliationCause::Rounding:
+        return "rounding";
+    case TReconciliationCause::Deduction:
+        return "deduction";
+    case TReconciliationCause::Allowance:
+        return "allowance";
+    case TReconciliationCause::Rate:
+        return "rate";
+    case TReconciliationCause::Unexplained:
+        break;
+    }
+    return "unexplained";
+}
+
+TWithheldAmounts ParseWithheldLines(const QStringList &lines)
+{
+    TWithheldAmounts amounts;
+    for (qsizetype line = 0; line < std::min<qsizetype>(lines.size(), 12); ++line) {
+        if (lines[line].isEmpty())
+            continue;
+        try {
+            amounts[std::size_t(line)] = ParseAmount(lines[line]);
+        } catch (const EConvertError &error) {
+            throw EConvertError(QStringLiteral("строка %1: %2").arg(line + 1).arg(error.Message()));
+        }
+    }
+    return amounts;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "tax/DeductionBasis.h"
+#include "tax/LawYearCalculation.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+struct TTaxResults;
+
+// What a payslip says was withheld each month, whole roubles; nullopt where
+// it is not known.
+using TWithheldAmounts = std::array<std::optional<qint64>, 12>;
+
+// Why the withholding first parted from the calculation, tried in this order.
+enum class TReconciliationCause { Rounding, Deduction, Allowance, Rate, Unexplained };
+
+struct TReconciliationMonth {
+    qint64 Computed = 0; // whole roubles
+    std::optional<qint64> Withheld;
+    std::optional<qint64> Difference; // Withheld - Computed
+    // The differences of the known months from January to this one; unknown
+    // months count as agreeing.
+    std::optional<qint64> DifferenceFromJanuary;
+};
+
+struct TReconciliation {
+    std::array<TReconciliationMonth, 12> Months;
+    // 1-based: the first month whose difference from January is not zero;
+    // nullopt when every known month agrees.
+    std::optional<int> FirstMonth;
+    std::optional<TReconciliationCause> Cause; // set with FirstMonth
+    // One sentence: the month, the figures, the cause and its law; or that
+    // the known months agree.
+    QString Explanation;
+};
+
+// The employer's withholding by the law of a year against what was withheld.
+// `incomes` and `basis` are the ones `results` was computed from.
+TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawIncomes &incomes,
+                                 const TLawYear &law, const TDeductionBasis &basis,
+                                 const TWithheldAmounts &withheld);
+
+// The program's own formulas against what was withheld: each month's tax
+// text is rounded to whole roubles (WholeRoublesOfTax) first.
+TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TLawIncomes &incomes,
+                                     const TDeductionBasis &basis,
+                                     const TWithheldAmounts &withheld);
+
+// A tax of the own formulas as its text reads, rounded to whole roubles: under
+// 50 kopecks dropped, 50 and more away from zero.
+qint64 WholeRoublesOfTax(double tax);
+
+// "rounding", "deduction", "allowance", "rate", "unexplained".
+const char *ReconciliationCauseKey(TReconciliationCause cause);
+
+// The lines of a withheld file: the first twelve are January to December, an
+// empty line is an unknown month, missing lines are unknown too. Throws
+// EConvertError for a line that is not an amount (ParseAmount), naming the
+// line.
+TWithheldAmounts ParseWithheldLines(const QStringList &lines);
