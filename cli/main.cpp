@@ -96,7 +96,7 @@ int main(int argc, char **argv)
             constexpr int WithheldLines = 12;
             withheld =
                 ParseWithheldLines(std::string_view(command.WithheldFile) == "-"
-                                       ? SalaryFileLinesOfBytes(readStandardInput(), WithheldLines)
+                                       ? ReadSalaryStandardInputLines(WithheldLines)
                                        : ReadSalaryFileLines(withheldName, WithheldLines));
         } catch (const EAppError &error) {
             printError(withheldName + QStringLiteral(": ") + WithFullStop(error.Message()));

@@ -272,6 +272,22 @@ template <typename TStore> void readFileLines(const QString &fileName, TLineStor
         fail(errno);
 }
 
+template <typename TStore> void readStandardInputLines(TLineStore<TStore> &lines)
+{
+    // Read to the end even past the last line that counts, as a pipe's
+    // writer expects.
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        const ssize_t got = ReadSome(STDIN_FILENO, buffer.data(), buffer.size());
+        if (got < 0)
+            throw EInOutError(InOutErrorText(errno));
+        if (got == 0)
+            break;
+        lines.Feed(buffer.data(), size_t(got));
+    }
+    lines.Finish();
+}
+
 } // namespace
 
 void ReadSalaryFile(const QString &fileName, TIncomeTable &table)
@@ -289,19 +305,16 @@ void ReadSalaryBytes(const QByteArray &bytes, TIncomeTable &table)
 
 void ReadSalaryStandardInput(TIncomeTable &table)
 {
-    // Read to the end even past the last line that counts, as a pipe's
-    // writer expects.
     auto lines = tableLines(table);
-    std::array<char, 64 * 1024> buffer;
-    for (;;) {
-        const ssize_t got = ReadSome(STDIN_FILENO, buffer.data(), buffer.size());
-        if (got < 0)
-            throw EInOutError(InOutErrorText(errno));
-        if (got == 0)
-            break;
-        lines.Feed(buffer.data(), size_t(got));
-    }
-    lines.Finish();
+    readStandardInputLines(lines);
+}
+
+QStringList ReadSalaryStandardInputLines(int count)
+{
+    QStringList list;
+    auto lines = listLines(list, count);
+    readStandardInputLines(lines);
+    return list;
 }
 
 QStringList ReadSalaryFileLines(const QString &fileName, int count)
@@ -309,15 +322,6 @@ QStringList ReadSalaryFileLines(const QString &fileName, int count)
     QStringList list;
     auto lines = listLines(list, count);
     readFileLines(fileName, lines);
-    return list;
-}
-
-QStringList SalaryFileLinesOfBytes(const QByteArray &bytes, int count)
-{
-    QStringList list;
-    auto lines = listLines(list, count);
-    lines.Feed(bytes.constData(), size_t(bytes.size()));
-    lines.Finish();
     return list;
 }
 

@@ -21,10 +21,11 @@ void ReadSalaryBytes(const QByteArray &bytes, TIncomeTable &table);
 // The same for standard input, read to its end (the command line's "-").
 // Throws EInOutError when a read fails.
 void ReadSalaryStandardInput(TIncomeTable &table);
+
 // The first `count` lines of any file of amounts read as a salary file is:
 // the same code page, line ends and failures; lines the file lacks are empty.
 QStringList ReadSalaryFileLines(const QString &fileName, int count);
-QStringList SalaryFileLinesOfBytes(const QByteArray &bytes, int count);
+QStringList ReadSalaryStandardInputLines(int count);
 
 // Writes the table as a salary file that ReadSalaryFile reads back to the
 // same table: the 84 cells in the reader's order, each followed by CR LF, in
