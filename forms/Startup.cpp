@@ -17,13 +17,13 @@ namespace {
 
 // The first window is the main one and owns the others: they have no
 // taskbar button of their own and go when it goes.
-void CreateMainForm()
+void createMainForm()
 {
     UseWindowLook();
     Form6 = new TForm6;
 }
 
-void CreateOtherForms()
+void createOtherForms()
 {
     QApplication::setWindowIcon(ProgramIcon());
     Form1 = new TForm1(Form6);
@@ -39,8 +39,8 @@ void CreateOtherForms()
 
 void CreateForms()
 {
-    CreateMainForm();
-    CreateOtherForms();
+    createMainForm();
+    createOtherForms();
 }
 
 void DestroyForms()
@@ -62,10 +62,10 @@ int RunProgram(int argc, char **argv)
     // The main window goes on screen before the hidden windows are made, so
     // that the user does not wait for them; they are all there before the
     // first input is handled.
-    CreateMainForm();
+    createMainForm();
     Form6->show();
     TApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    CreateOtherForms();
+    createOtherForms();
     Edition::ProgramArgumentsGiven(TApplication::arguments().mid(1));
     const int result = TApplication::exec();
     DestroyForms();

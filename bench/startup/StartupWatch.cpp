@@ -21,7 +21,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using TClock = std::chrono::steady_clock;
 
 xcb_atom_t atom(xcb_connection_t *connection, std::string_view name)
 {
@@ -34,10 +34,10 @@ xcb_atom_t atom(xcb_connection_t *connection, std::string_view name)
 }
 
 // The first window that becomes visible on the screen, or none in time.
-xcb_window_t waitForMap(xcb_connection_t *connection, pid_t child, Clock::time_point deadline)
+xcb_window_t waitForMap(xcb_connection_t *connection, pid_t child, TClock::time_point deadline)
 {
     pollfd watched{xcb_get_file_descriptor(connection), POLLIN, 0};
-    while (Clock::now() < deadline) {
+    while (TClock::now() < deadline) {
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
             xcb_window_t mapped = XCB_WINDOW_NONE;
             if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     std::free(xcb_request_check(connection, xcb_change_window_attributes_checked(
                                                 connection, root, XCB_CW_EVENT_MASK, &mask)));
 
-    const Clock::time_point start = Clock::now();
+    const TClock::time_point start = TClock::now();
     const pid_t child = fork();
     if (child == 0) {
         execvp(argv[1], argv + 1);
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
         _exit(127);
     }
     const xcb_window_t window = waitForMap(connection, child, start + std::chrono::seconds(30));
-    const std::chrono::duration<double, std::milli> toMap = Clock::now() - start;
+    const std::chrono::duration<double, std::milli> toMap = TClock::now() - start;
     if (window == XCB_WINDOW_NONE) {
         std::fprintf(stderr, "startup-watch: %s showed no window\n", argv[1]);
         kill(child, SIGKILL);
@@ -108,9 +108,9 @@ int main(int argc, char **argv)
     askToClose(connection, window);
     int status = 0;
     rusage usage{};
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    const TClock::time_point deadline = TClock::now() + std::chrono::seconds(10);
     while (wait4(child, &status, WNOHANG, &usage) == 0) {
-        if (Clock::now() > deadline)
+        if (TClock::now() > deadline)
             kill(child, SIGKILL);
         usleep(10 * 1000);
     }

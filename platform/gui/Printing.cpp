@@ -16,22 +16,22 @@ namespace {
 
 // One printer object for the whole run, so that the choice made in the dialog
 // is offered again next time. Created only once there is a printer to open.
-QPrinter *runPrinter = nullptr;
+QPrinter *runPrinterInstance = nullptr;
 
-void DeleteRunPrinter()
+void deleteRunPrinter()
 {
-    delete runPrinter;
-    runPrinter = nullptr;
+    delete runPrinterInstance;
+    runPrinterInstance = nullptr;
 }
 
-QPrinter &RunPrinter()
+QPrinter &runPrinter()
 {
-    if (!runPrinter) {
+    if (!runPrinterInstance) {
         // Device pixels of the printer itself, not of the screen.
-        runPrinter = new QPrinter(QPrinter::HighResolution);
-        qAddPostRoutine(DeleteRunPrinter);
+        runPrinterInstance = new QPrinter(QPrinter::HighResolution);
+        qAddPostRoutine(deleteRunPrinter);
     }
-    return *runPrinter;
+    return *runPrinterInstance;
 }
 
 bool printing = false;
@@ -83,7 +83,7 @@ private:
 
 // One job on the printer, the lines laid out from the top-left corner of the
 // printable area.
-void PrintTextLines(QPrinter &printer, const QStringList &lines, const QString &fontName,
+void printTextLines(QPrinter &printer, const QStringList &lines, const QString &fontName,
                     int pointSize)
 {
     printer.setDocName(QString());
@@ -110,9 +110,9 @@ void PrintTextLines(QPrinter &printer, const QStringList &lines, const QString &
 void PrintLinesWithDialog(QWidget *owner, const QStringList &lines)
 {
     const TPrintingMark mark;
-    if (!runPrinter && QPrinterInfo::defaultPrinterName().isEmpty())
+    if (!runPrinterInstance && QPrinterInfo::defaultPrinterName().isEmpty())
         throw EPrinter(QStringLiteral("There is no default printer currently selected"));
-    QPrinter &printer = RunPrinter();
+    QPrinter &printer = runPrinter();
 
     QPrintDialog dialog(&printer, owner);
     // Printer and copies, and Qt's own PDF output beside the print queues.
@@ -120,5 +120,5 @@ void PrintLinesWithDialog(QWidget *owner, const QStringList &lines)
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    PrintTextLines(printer, lines, QStringLiteral("Arial"), 10);
+    printTextLines(printer, lines, QStringLiteral("Arial"), 10);
 }

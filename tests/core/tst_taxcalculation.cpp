@@ -12,47 +12,47 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Cell {
-    int month;
-    int kind;
-    QString text;
+struct TCell {
+    int Month;
+    int Kind;
+    QString Text;
 };
-using Cells = QList<Cell>;
+using TCells = QList<TCell>;
 
 // Everything one run hands out, in the order it arrives, as "M3 28145",
 // "P 329550" and "N4 90000", and how it ended.
-struct Run {
-    QStringList delivered;
-    TTaxResults results;
-    QString error; // "EConvertError" or "ERangeError", empty when the run ended
-    QString message;
+struct TRun {
+    QStringList Delivered;
+    TTaxResults Results;
+    QString Error; // "EConvertError" or "ERangeError", empty when the run ended
+    QString Message;
 };
 
-Run runCalculation(const TIncomeTable &table, const TDeductionBasis &basis,
-                   const QString &separator = u","_s)
+TRun runCalculation(const TIncomeTable &table, const TDeductionBasis &basis,
+                    const QString &separator = u","_s)
 {
-    Run run;
+    TRun run;
     TTaxDelivery delivery;
     delivery.MonthTax = [&run](int month, const QString &text) {
-        run.delivered << u"M%1 %2"_s.arg(month).arg(text);
+        run.Delivered << u"M%1 %2"_s.arg(month).arg(text);
     };
-    delivery.PeriodTax = [&run](const QString &text) { run.delivered << u"P "_s + text; };
+    delivery.PeriodTax = [&run](const QString &text) { run.Delivered << u"P "_s + text; };
     delivery.NonTaxable = [&run](int month, const QString &text) {
-        run.delivered << u"N%1 %2"_s.arg(month).arg(text);
+        run.Delivered << u"N%1 %2"_s.arg(month).arg(text);
     };
     try {
-        run.results = ComputeTaxResults(table, basis, separator, delivery);
+        run.Results = ComputeTaxResults(table, basis, separator, delivery);
     } catch (const EConvertError &error) {
-        run.error = u"EConvertError"_s;
-        run.message = error.Message();
+        run.Error = u"EConvertError"_s;
+        run.Message = error.Message();
     } catch (const ERangeError &error) {
-        run.error = u"ERangeError"_s;
-        run.message = error.Message();
+        run.Error = u"ERangeError"_s;
+        run.Message = error.Message();
     }
     return run;
 }
 
-void fillTable(TIncomeTable &table, bool sampleYear, const Cells &cells)
+void fillTable(TIncomeTable &table, bool sampleYear, const TCells &cells)
 {
     if (sampleYear) {
         table.FillSampleYear();
@@ -62,8 +62,8 @@ void fillTable(TIncomeTable &table, bool sampleYear, const Cells &cells)
                 table.SetCell(month, kind, u"0"_s);
         }
     }
-    for (const Cell &cell : cells)
-        table.SetCell(cell.month, cell.kind, cell.text);
+    for (const TCell &cell : cells)
+        table.SetCell(cell.Month, cell.Kind, cell.Text);
 }
 
 QStringList repeated(const QString &text, int times)
@@ -112,7 +112,7 @@ const TDeductionBasis NoGrounds{};
 
 // A run without grounds over the sample year or a year of zeros, with `cells`
 // written over it.
-Run runOver(bool sampleYear, const Cells &cells)
+TRun runOver(bool sampleYear, const TCells &cells)
 {
     TIncomeTable table;
     fillTable(table, sampleYear, cells);
@@ -126,7 +126,7 @@ QString rangeMessage(const QString &month)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Cells)
+Q_DECLARE_METATYPE(TCells)
 Q_DECLARE_METATYPE(TDeductionBasis)
 
 class TestTaxCalculation final : public QObject {
@@ -207,7 +207,7 @@ void TestTaxCalculation::deductionBasis()
 void TestTaxCalculation::results_data()
 {
     QTest::addColumn<bool>("sampleYear");
-    QTest::addColumn<Cells>("cells");
+    QTest::addColumn<TCells>("cells");
     QTest::addColumn<TDeductionBasis>("basis");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QStringList>("monthTexts");
@@ -217,26 +217,26 @@ void TestTaxCalculation::results_data()
     const QString comma = u","_s;
     const QStringList zeroSums = repeated(u"0"_s, 12);
 
-    QTest::newRow("sample year") << true << Cells{} << NoGrounds << comma << SampleYearMonthTaxes
+    QTest::newRow("sample year") << true << TCells{} << NoGrounds << comma << SampleYearMonthTaxes
                                  << SampleYearPeriodTax << SampleYearNonTaxable;
     {
         QStringList texts = SampleYearMonthTaxes;
         texts[0] = u"23270"_s;
         QTest::newRow("sample year, one child")
-            << true << Cells{} << basisOf(TChildrenCount::One) << comma << texts << u"329420"_s
+            << true << TCells{} << basisOf(TChildrenCount::One) << comma << texts << u"329420"_s
             << SampleYearNonTaxable;
     }
     QTest::newRow("sample year, everything ticked")
-        << true << Cells{} << basisOf(TChildrenCount::Three, true, true, true, true) << comma
+        << true << TCells{} << basisOf(TChildrenCount::Three, true, true, true, true) << comma
         << QStringList{u"21450"_s, u"34190"_s, u"27755"_s, u"23010"_s, u"23010"_s, u"23010"_s,
                        u"30030"_s, u"24830"_s, u"23010"_s, u"37050"_s, u"26520"_s, u"29445"_s}
         << u"323310"_s << SampleYearNonTaxable;
 
-    Cells smallYear{{1, 1, u"10000"_s}, {1, 3, u"3000"_s}, {2, 1, u"10000"_s}, {2, 3, u"2000"_s},
-                    {2, 4, u"5000"_s},  {3, 1, u"9000"_s}, {3, 3, u"1000"_s},  {4, 1, u"4000"_s},
-                    {6, 1, u"10001"_s}, {6, 6, u"2500"_s}, {6, 7, u"1000"_s}};
+    TCells smallYear{{1, 1, u"10000"_s}, {1, 3, u"3000"_s}, {2, 1, u"10000"_s}, {2, 3, u"2000"_s},
+                     {2, 4, u"5000"_s},  {3, 1, u"9000"_s}, {3, 3, u"1000"_s},  {4, 1, u"4000"_s},
+                     {6, 1, u"10001"_s}, {6, 6, u"2500"_s}, {6, 7, u"1000"_s}};
     for (int month = 7; month <= 12; ++month)
-        smallYear << Cell{month, 1, u"10000"_s};
+        smallYear << TCell{month, 1, u"10000"_s};
     const QStringList smallYearComma{u"1118"_s, u"1248"_s,    u"1170"_s, u"390"_s,
                                      u"-130"_s, u"1170,13"_s, u"1170"_s, u"1170"_s,
                                      u"1170"_s, u"1170"_s,    u"1170"_s, u"1170"_s};
@@ -252,25 +252,26 @@ void TestTaxCalculation::results_data()
         << u"11986.13"_s << smallYearNonTaxable;
     QTest::newRow("small year written with blanks, signs and hex")
         << false
-        << smallYear + Cells{{1, 1, u"   10000"_s}, {2, 1, u"$2710"_s}, {3, 3, u"+1000"_s},
-                             {4, 1, u"0x0FA0"_s},   {5, 1, u"-0"_s},    {6, 7, u"00001000"_s}}
+        << smallYear + TCells{{1, 1, u"   10000"_s}, {2, 1, u"$2710"_s}, {3, 3, u"+1000"_s},
+                              {4, 1, u"0x0FA0"_s},   {5, 1, u"-0"_s},    {6, 7, u"00001000"_s}}
         << basisOf(TChildrenCount::One) << comma << smallYearComma << u"11986,13"_s
         << smallYearNonTaxable;
 
     {
-        Cells cells{{1, 1, u"410"_s}, {2, 1, u"420"_s}, {3, 1, u"370"_s}};
+        TCells cells{{1, 1, u"410"_s}, {2, 1, u"420"_s}, {3, 1, u"370"_s}};
         for (int month = 4; month <= 12; ++month)
-            cells << Cell{month, 1, u"400"_s};
+            cells << TCell{month, 1, u"400"_s};
         QTest::newRow("period sum in binary64")
             << false << cells << NoGrounds << comma
             << QStringList{u"1,3"_s, u"2,6"_s, u"-3,9"_s} + repeated(u"0"_s, 9)
             << u"4,44089209850063E-16"_s << zeroSums;
     }
-    QTest::newRow("zeros") << false << Cells{} << NoGrounds << comma << repeated(u"-52"_s, 12)
+    QTest::newRow("zeros") << false << TCells{} << NoGrounds << comma << repeated(u"-52"_s, 12)
                            << u"-624"_s << zeroSums;
 
     // The running income reaches 40000 in February and 280000 in April.
-    const Cells thresholds{{1, 1, u"39999"_s}, {2, 1, u"1"_s}, {3, 1, u"239999"_s}, {4, 1, u"1"_s}};
+    const TCells thresholds{
+        {1, 1, u"39999"_s}, {2, 1, u"1"_s}, {3, 1, u"239999"_s}, {4, 1, u"1"_s}};
     QTest::newRow("limits 40000 and 280000 reached exactly, personal 400")
         << false << thresholds << basisOf(TChildrenCount::One) << comma
         << QStringList{u"5017,87"_s, u"-129,87"_s, u"31069,87"_s, u"0,13"_s} + repeated(u"0"_s, 8)
@@ -287,23 +288,23 @@ void TestTaxCalculation::results_data()
         << u"31330"_s << zeroSums;
 
     QTest::newRow("gift of 4000 exempt, a later gift taxed")
-        << false << Cells{{1, 3, u"4000"_s}, {2, 3, u"1000"_s}} << NoGrounds << comma
+        << false << TCells{{1, 3, u"4000"_s}, {2, 3, u"1000"_s}} << NoGrounds << comma
         << QStringList{u"-52"_s, u"78"_s} + repeated(u"-52"_s, 10) << u"-494"_s << zeroSums;
     QTest::newRow("gifts of 3999 twice exempt, the third taxed")
-        << false << Cells{{1, 3, u"3999"_s}, {2, 3, u"3999"_s}, {3, 3, u"3999"_s}} << NoGrounds
+        << false << TCells{{1, 3, u"3999"_s}, {2, 3, u"3999"_s}, {3, 3, u"3999"_s}} << NoGrounds
         << comma << QStringList{u"-52"_s, u"-52"_s, u"467,87"_s} + repeated(u"-52"_s, 9)
         << u"-104,13"_s << zeroSums;
     QTest::newRow("part of the allowance left, a larger amount")
-        << false << Cells{{1, 3, u"3000"_s}, {2, 3, u"5000"_s}} << NoGrounds << comma
+        << false << TCells{{1, 3, u"3000"_s}, {2, 3, u"5000"_s}} << NoGrounds << comma
         << QStringList{u"-52"_s, u"468"_s} + repeated(u"-52"_s, 10) << u"-104"_s << zeroSums;
     QTest::newRow("part of the allowance left, exactly 4000")
-        << false << Cells{{1, 3, u"3000"_s}, {2, 3, u"4000"_s}} << NoGrounds << comma
+        << false << TCells{{1, 3, u"3000"_s}, {2, 3, u"4000"_s}} << NoGrounds << comma
         << QStringList{u"-52"_s, u"338"_s} + repeated(u"-52"_s, 10) << u"-234"_s << zeroSums;
     // Shared counters would tax February's material aid; April's medicine
     // payment is still within its own 4000.
     QTest::newRow("three independent allowances")
-        << false << Cells{{1, 3, u"4000"_s}, {2, 4, u"4000"_s}, {3, 5, u"3000"_s},
-                          {4, 3, u"1000"_s}, {4, 4, u"1000"_s}, {4, 5, u"1000"_s}}
+        << false << TCells{{1, 3, u"4000"_s}, {2, 4, u"4000"_s}, {3, 5, u"3000"_s},
+                           {4, 3, u"1000"_s}, {4, 4, u"1000"_s}, {4, 5, u"1000"_s}}
         << NoGrounds << comma
         << QStringList{u"-52"_s, u"-52"_s, u"-52"_s, u"208"_s} + repeated(u"-52"_s, 8) << u"-364"_s
         << zeroSums;
@@ -312,7 +313,7 @@ void TestTaxCalculation::results_data()
         QStringList sums = zeroSums;
         sums[0] = u"100000"_s;
         QTest::newRow("columns 6 and 7 are no income")
-            << false << Cells{{1, 6, u"50000"_s}, {1, 7, u"50000"_s}, {2, 1, u"1000"_s}}
+            << false << TCells{{1, 6, u"50000"_s}, {1, 7, u"50000"_s}, {2, 1, u"1000"_s}}
             << NoGrounds << comma << QStringList{u"-52"_s, u"78"_s} + repeated(u"-52"_s, 10)
             << u"-494"_s << sums;
     }
@@ -321,7 +322,7 @@ void TestTaxCalculation::results_data()
 void TestTaxCalculation::results()
 {
     QFETCH(bool, sampleYear);
-    QFETCH(Cells, cells);
+    QFETCH(TCells, cells);
     QFETCH(TDeductionBasis, basis);
     QFETCH(QString, separator);
     QFETCH(QStringList, monthTexts);
@@ -331,20 +332,20 @@ void TestTaxCalculation::results()
     TIncomeTable table;
     fillTable(table, sampleYear, cells);
 
-    const Run first = runCalculation(table, basis, separator);
-    QCOMPARE(first.error, QString());
-    QCOMPARE(first.delivered, allEntries(monthTexts, periodText, nonTaxable));
+    const TRun first = runCalculation(table, basis, separator);
+    QCOMPARE(first.Error, QString());
+    QCOMPARE(first.Delivered, allEntries(monthTexts, periodText, nonTaxable));
     for (int month = 1; month <= 12; ++month) {
-        QCOMPARE(first.results.MonthTaxText[month - 1], monthTexts[month - 1]);
-        QCOMPARE(QString::number(first.results.NonTaxable[month - 1]), nonTaxable[month - 1]);
+        QCOMPARE(first.Results.MonthTaxText[month - 1], monthTexts[month - 1]);
+        QCOMPARE(QString::number(first.Results.NonTaxable[month - 1]), nonTaxable[month - 1]);
     }
-    QCOMPARE(first.results.PeriodTaxText, periodText);
+    QCOMPARE(first.Results.PeriodTaxText, periodText);
 
     // Nothing carries over from one run to the next.
-    const Run second = runCalculation(table, basis, separator);
-    QCOMPARE(second.delivered, first.delivered);
-    QVERIFY(second.results.MonthTax == first.results.MonthTax);
-    QCOMPARE(second.results.PeriodTax, first.results.PeriodTax);
+    const TRun second = runCalculation(table, basis, separator);
+    QCOMPARE(second.Delivered, first.Delivered);
+    QVERIFY(second.Results.MonthTax == first.Results.MonthTax);
+    QCOMPARE(second.Results.PeriodTax, first.Results.PeriodTax);
 }
 
 void TestTaxCalculation::conversionFailure_data()
@@ -379,103 +380,103 @@ void TestTaxCalculation::conversionFailure()
     QFETCH(QString, text);
     QFETCH(QString, message);
 
-    const Run run = runOver(true, {{month, kind, text}});
+    const TRun run = runOver(true, {{month, kind, text}});
 
-    QCOMPARE(run.error, u"EConvertError"_s);
-    QCOMPARE(run.message, message);
+    QCOMPARE(run.Error, u"EConvertError"_s);
+    QCOMPARE(run.Message, message);
     // Columns 1 to 5 are converted month by month before the month's text,
     // columns 6 and 7 only after the period text.
     const QStringList expected = kind <= 5 ? monthEntries(SampleYearMonthTaxes, month - 1)
                                            : monthEntries(SampleYearMonthTaxes) +
                                                  QStringList{u"P "_s + SampleYearPeriodTax} +
                                                  nonTaxableEntries(SampleYearNonTaxable, month - 1);
-    QCOMPARE(run.delivered, expected);
+    QCOMPARE(run.Delivered, expected);
 }
 
 void TestTaxCalculation::firstInvalidCellInConversionOrder_data()
 {
-    QTest::addColumn<Cells>("cells");
+    QTest::addColumn<TCells>("cells");
     QTest::addColumn<QString>("reported");
 
     QTest::newRow("Salary before MedicinePayment of the same month")
-        << Cells{{4, 5, u"later"_s}, {4, 1, u"first"_s}} << u"first"_s;
+        << TCells{{4, 5, u"later"_s}, {4, 1, u"first"_s}} << u"first"_s;
     QTest::newRow("SanatoriumVoucher before BereavementAid of the same month")
-        << Cells{{5, 7, u"later"_s}, {5, 6, u"first"_s}} << u"first"_s;
+        << TCells{{5, 7, u"later"_s}, {5, 6, u"first"_s}} << u"first"_s;
     QTest::newRow("column 2 of July before column 7 of March")
-        << Cells{{3, 7, u"later"_s}, {7, 2, u"first"_s}} << u"first"_s;
+        << TCells{{3, 7, u"later"_s}, {7, 2, u"first"_s}} << u"first"_s;
     QTest::newRow("column 5 of December before column 6 of January")
-        << Cells{{1, 6, u"later"_s}, {12, 5, u"first"_s}} << u"first"_s;
+        << TCells{{1, 6, u"later"_s}, {12, 5, u"first"_s}} << u"first"_s;
     QTest::newRow("earlier month first")
-        << Cells{{9, 1, u"later"_s}, {8, 5, u"first"_s}} << u"first"_s;
+        << TCells{{9, 1, u"later"_s}, {8, 5, u"first"_s}} << u"first"_s;
 }
 
 void TestTaxCalculation::firstInvalidCellInConversionOrder()
 {
-    QFETCH(Cells, cells);
+    QFETCH(TCells, cells);
     QFETCH(QString, reported);
 
-    const Run run = runOver(true, cells);
+    const TRun run = runOver(true, cells);
 
-    QCOMPARE(run.error, u"EConvertError"_s);
-    QCOMPARE(run.message, u"''%1'' is not a valid integer value"_s.arg(reported));
+    QCOMPARE(run.Error, u"EConvertError"_s);
+    QCOMPARE(run.Message, u"''%1'' is not a valid integer value"_s.arg(reported));
 }
 
 void TestTaxCalculation::rangeFailure_data()
 {
-    QTest::addColumn<Cells>("cells");
+    QTest::addColumn<TCells>("cells");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("delivered");
 
     const QStringList zerosYear = monthEntries(repeated(u"-52"_s, 12)) + QStringList{u"P -624"_s};
 
     QTest::newRow("March Salary and Bonus")
-        << Cells{{3, 1, u"2000000000"_s}, {3, 2, u"2000000000"_s}} << rangeMessage(u"март"_s)
+        << TCells{{3, 1, u"2000000000"_s}, {3, 2, u"2000000000"_s}} << rangeMessage(u"март"_s)
         << monthEntries(repeated(u"-52"_s, 2), 2);
     QTest::newRow("April income below the range")
-        << Cells{{4, 1, u"-2147483648"_s}, {4, 2, u"-1"_s}} << rangeMessage(u"апрель"_s)
+        << TCells{{4, 1, u"-2147483648"_s}, {4, 2, u"-1"_s}} << rangeMessage(u"апрель"_s)
         << monthEntries(repeated(u"-52"_s, 3), 3);
     QTest::newRow("running income over three months")
-        << Cells{{1, 1, u"1000000000"_s}, {2, 1, u"1000000000"_s}, {3, 1, u"200000000"_s}}
+        << TCells{{1, 1, u"1000000000"_s}, {2, 1, u"1000000000"_s}, {3, 1, u"200000000"_s}}
         << rangeMessage(u"март"_s) << QStringList{u"M1 130000000"_s, u"M2 130000000"_s};
     QTest::newRow("running income below the range in February")
-        << Cells{{1, 1, u"-2000000000"_s}, {2, 1, u"-2000000000"_s}} << rangeMessage(u"февраль"_s)
+        << TCells{{1, 1, u"-2000000000"_s}, {2, 1, u"-2000000000"_s}} << rangeMessage(u"февраль"_s)
         << QStringList{u"M1 -260000052"_s};
     // January's gift of -2000000000 is exempt in full and drives its counter
     // down; February's adds as much again.
     QTest::newRow("gift counter below the range")
-        << Cells{{1, 3, u"-2000000000"_s}, {2, 1, u"2000000000"_s}, {2, 3, u"-2000000000"_s}}
+        << TCells{{1, 3, u"-2000000000"_s}, {2, 1, u"2000000000"_s}, {2, 3, u"-2000000000"_s}}
         << rangeMessage(u"февраль"_s) << QStringList{u"M1 -52"_s};
     QTest::newRow("month allowance below the range")
-        << Cells{{5, 1, u"2000000000"_s},
-                 {5, 3, u"-2000000000"_s},
-                 {5, 4, u"-2000000000"_s},
-                 {5, 5, u"2000000000"_s}}
+        << TCells{{5, 1, u"2000000000"_s},
+                  {5, 3, u"-2000000000"_s},
+                  {5, 4, u"-2000000000"_s},
+                  {5, 5, u"2000000000"_s}}
         << rangeMessage(u"май"_s) << monthEntries(repeated(u"-52"_s, 4), 4);
     // 4000 less a counter of -2147483648 is past the top of the range.
     QTest::newRow("month allowance above the range")
-        << Cells{{1, 3, u"-2147483648"_s}, {2, 3, u"4000"_s}} << rangeMessage(u"февраль"_s)
+        << TCells{{1, 3, u"-2147483648"_s}, {2, 3, u"4000"_s}} << rangeMessage(u"февраль"_s)
         << QStringList{u"M1 -52"_s};
     QTest::newRow("tax base below the range")
-        << Cells{{1, 1, u"-2147483648"_s}} << rangeMessage(u"январь"_s) << QStringList{};
+        << TCells{{1, 1, u"-2147483648"_s}} << rangeMessage(u"январь"_s) << QStringList{};
     QTest::newRow("June non-taxable sum")
-        << Cells{{6, 6, u"2000000000"_s}, {6, 7, u"2000000000"_s}} << rangeMessage(u"июнь"_s)
+        << TCells{{6, 6, u"2000000000"_s}, {6, 7, u"2000000000"_s}} << rangeMessage(u"июнь"_s)
         << zerosYear + nonTaxableEntries(repeated(u"0"_s, 5), 5);
     QTest::newRow("December non-taxable sum below the range")
-        << Cells{{12, 6, u"-2147483648"_s}, {12, 7, u"-1"_s}} << rangeMessage(u"декабрь"_s)
+        << TCells{{12, 6, u"-2147483648"_s}, {12, 7, u"-1"_s}} << rangeMessage(u"декабрь"_s)
         << zerosYear + nonTaxableEntries(repeated(u"0"_s, 11), 11);
 }
 
 void TestTaxCalculation::rangeFailure()
 {
-    QFETCH(Cells, cells);
+    QFETCH(TCells, cells);
     QFETCH(QString, message);
     QFETCH(QStringList, delivered);
 
-    const Run run = runOver(false, cells);
+    const TRun run = runOver(false, cells);
 
-    QCOMPARE(run.error, u"ERangeError"_s);
-    QCOMPARE(run.message, message);
-    QCOMPARE(run.delivered, delivered);
+    QCOMPARE(run.Error, u"ERangeError"_s);
+    QCOMPARE(run.Message, message);
+    QCOMPARE(run.Delivered, delivered);
 }
 
 QTEST_GUILESS_MAIN(TestTaxCalculation)

@@ -51,17 +51,17 @@ namespace {
 class TDialogAnswer final : public QObject {
 public:
     explicit TDialogAnswer(std::function<void(QPrintDialog &)> answer)
-        : m_answer(std::move(answer)), m_alreadyShown(VisibleDialogs())
+        : m_answer(std::move(answer)), m_alreadyShown(visibleDialogs())
     {
         m_poll.setInterval(10);
-        connect(&m_poll, &QTimer::timeout, this, [this] { Poll(); });
+        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
         m_poll.start();
     }
 
     int Shown() const { return m_shown; }
 
 private:
-    static QList<QPrintDialog *> VisibleDialogs()
+    static QList<QPrintDialog *> visibleDialogs()
     {
         QList<QPrintDialog *> dialogs;
         for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -72,9 +72,9 @@ private:
         return dialogs;
     }
 
-    void Poll()
+    void poll()
     {
-        for (QPrintDialog *dialog : VisibleDialogs()) {
+        for (QPrintDialog *dialog : visibleDialogs()) {
             if (!m_alreadyShown.contains(dialog)) {
                 m_poll.stop();
                 ++m_shown;
@@ -92,7 +92,7 @@ private:
 
 // Picks a printer and a number of copies in the dialog as a user would, and
 // presses "Print".
-void Choose(QPrintDialog &dialog, const QString &printer, int copies)
+void choose(QPrintDialog &dialog, const QString &printer, int copies)
 {
     auto *printers = dialog.findChild<QComboBox *>(u"printers"_s);
     auto *copyCount = dialog.findChild<QSpinBox *>(u"copies"_s);
@@ -105,7 +105,7 @@ void Choose(QPrintDialog &dialog, const QString &printer, int copies)
 
 // Chooses Qt's own PDF output, the last entry of the dialog's list, and a
 // file for it, and presses "Print".
-void ChoosePdf(QPrintDialog &dialog, const QString &file)
+void choosePdf(QPrintDialog &dialog, const QString &file)
 {
     auto *printers = dialog.findChild<QComboBox *>(u"printers"_s);
     auto *fileName = dialog.findChild<QLineEdit *>(u"filename"_s);
@@ -126,7 +126,7 @@ struct TPrintedJob {
 };
 
 // The first value of each attribute of an IPP message (a job's control file).
-std::map<QByteArray, QByteArray> IppAttributes(const QByteArray &message)
+std::map<QByteArray, QByteArray> ippAttributes(const QByteArray &message)
 {
     std::map<QByteArray, QByteArray> attributes;
     qsizetype at = 8; // version, operation, request id
@@ -156,7 +156,7 @@ std::map<QByteArray, QByteArray> IppAttributes(const QByteArray &message)
 }
 
 // The program's output, nothing when it failed.
-std::optional<QByteArray> Run(const QString &program, const QStringList &arguments)
+std::optional<QByteArray> run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
@@ -167,10 +167,10 @@ std::optional<QByteArray> Run(const QString &program, const QStringList &argumen
 }
 
 // The non-empty lines of a PDF file as text extraction reads them.
-QStringList PdfTextLines(const QString &pdf)
+QStringList pdfTextLines(const QString &pdf)
 {
     const QString text = QString::fromUtf8(
-        Run(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}).value_or(""));
+        run(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}).value_or(""));
     QStringList lines;
     for (const QString &line : text.split(u'\n')) {
         const QString trimmed = QString(line).remove(u'\f');
@@ -211,7 +211,7 @@ public:
             QFile control(spool.filePath(u"c%1"_s.arg(id, 5, 10, QChar(u'0'))));
             if (!control.open(QIODevice::ReadOnly))
                 return false;
-            attributes = IppAttributes(control.readAll());
+            attributes = ippAttributes(control.readAll());
             const QByteArray state = attributes[QByteArrayLiteral("job-state")];
             return state.size() == 4 && qFromBigEndian<qint32>(state.constData()) == 9;
         };
@@ -223,9 +223,9 @@ public:
         job.Printer =
             QString::fromUtf8(attributes[QByteArrayLiteral("job-printer-uri")]).section(u'/', -1);
         const QString data = spool.filePath(u"d%1-001"_s.arg(id, 5, 10, QChar(u'0')));
-        job.Text = PdfTextLines(data);
+        job.Text = pdfTextLines(data);
         job.WordBoxes =
-            Run(u"pdftotext"_s, {u"-bbox"_s, u"-enc"_s, u"UTF-8"_s, data, u"-"_s}).value_or("");
+            run(u"pdftotext"_s, {u"-bbox"_s, u"-enc"_s, u"UTF-8"_s, data, u"-"_s}).value_or("");
         return job;
     }
 };
@@ -237,7 +237,7 @@ struct TWord {
     QString Text;
 };
 
-QList<TWord> Words(const QByteArray &wordBoxes)
+QList<TWord> words(const QByteArray &wordBoxes)
 {
     static const QRegularExpression word(
         u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"_s);
@@ -253,7 +253,7 @@ QList<TWord> Words(const QByteArray &wordBoxes)
 
 using TFields = std::array<QString, 13>;
 
-std::array<QString, 13> SampleYearFields()
+std::array<QString, 13> sampleYearFields()
 {
     TIncomeTable table;
     table.FillSampleYear();
@@ -294,9 +294,9 @@ private Q_SLOTS:
 
 private:
     // Runs `print` while `answer` answers the print dialog; returns the new jobs.
-    std::set<int> PrintBy(const std::function<void()> &print,
+    std::set<int> printBy(const std::function<void()> &print,
                           std::function<void(QPrintDialog &)> answer, int *shown = nullptr);
-    std::set<int> Print(const QStringList &lines, std::function<void(QPrintDialog &)> answer,
+    std::set<int> print(const QStringList &lines, std::function<void(QPrintDialog &)> answer,
                         int *shown = nullptr);
 
     QDialog m_owner;
@@ -316,14 +316,14 @@ void TestPrinting::cleanup()
     ErrorDisplay::SetObserver({});
 }
 
-std::set<int> TestPrinting::Print(const QStringList &lines,
+std::set<int> TestPrinting::print(const QStringList &lines,
                                   std::function<void(QPrintDialog &)> answer, int *shown)
 {
-    return PrintBy([&] { Guarded([&] { PrintLinesWithDialog(&m_owner, lines); }); },
+    return printBy([&] { Guarded([&] { PrintLinesWithDialog(&m_owner, lines); }); },
                    std::move(answer), shown);
 }
 
-std::set<int> TestPrinting::PrintBy(const std::function<void()> &print,
+std::set<int> TestPrinting::printBy(const std::function<void()> &print,
                                     std::function<void(QPrintDialog &)> answer, int *shown)
 {
     const std::set<int> before = TQueue::JobIds();
@@ -349,7 +349,7 @@ void TestPrinting::dialogOffersPrinterAndCopies()
     QStringList offered;
     QString preselected;
     int shown = 0;
-    const std::set<int> jobs = Print(
+    const std::set<int> jobs = print(
         BuildSummaryLines({}),
         [&](QPrintDialog &dialog) {
             parent = dialog.parentWidget();
@@ -387,7 +387,7 @@ void TestPrinting::summaryReachesTheQueue_data()
     QTest::addColumn<int>("copies");
 
     QTest::newRow("empty fields, one copy") << TFields{} << 1;
-    QTest::newRow("sample year, three copies") << SampleYearFields() << 3;
+    QTest::newRow("sample year, three copies") << sampleYearFields() << 3;
 }
 
 void TestPrinting::summaryReachesTheQueue()
@@ -395,8 +395,8 @@ void TestPrinting::summaryReachesTheQueue()
     QFETCH(TFields, fields);
     QFETCH(int, copies);
 
-    const std::set<int> jobs = Print(BuildSummaryLines(fields), [&](QPrintDialog &dialog) {
-        Choose(dialog, TQueue::Printer(), copies);
+    const std::set<int> jobs = print(BuildSummaryLines(fields), [&](QPrintDialog &dialog) {
+        choose(dialog, TQueue::Printer(), copies);
     });
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(jobs.size(), std::size_t{1});
@@ -410,15 +410,15 @@ void TestPrinting::summaryReachesTheQueue()
 void TestPrinting::summaryLayoutOnPaper()
 {
     const std::set<int> jobs =
-        Print(BuildSummaryLines(SampleYearFields()),
-              [](QPrintDialog &dialog) { Choose(dialog, TQueue::Printer(), 1); });
+        print(BuildSummaryLines(sampleYearFields()),
+              [](QPrintDialog &dialog) { choose(dialog, TQueue::Printer(), 1); });
     QCOMPARE(jobs.size(), std::size_t{1});
     const TPrintedJob job = TQueue::Job(*jobs.begin());
     QCOMPARE(job.WordBoxes.count("<page "), 1);
 
     // The first word of each line, top to bottom.
     QList<TWord> lineStarts;
-    for (const TWord &word : Words(job.WordBoxes)) {
+    for (const TWord &word : words(job.WordBoxes)) {
         if (word.Text == u"НДФЛ"_s)
             lineStarts << word;
     }
@@ -463,20 +463,20 @@ void TestPrinting::summaryToPdfFile()
     const QString pdf = folder.filePath(u"НДФЛ.pdf"_s);
 
     const std::set<int> jobs =
-        Print(BuildSummaryLines(fields), [&](QPrintDialog &dialog) { ChoosePdf(dialog, pdf); });
+        print(BuildSummaryLines(fields), [&](QPrintDialog &dialog) { choosePdf(dialog, pdf); });
 
     QCOMPARE(m_errors, QStringList());
     QVERIFY(jobs.empty());
-    QCOMPARE(PdfTextLines(pdf), expectedSummaryTextLines(fields));
+    QCOMPARE(pdfTextLines(pdf), expectedSummaryTextLines(fields));
     const QByteArray boxes =
-        Run(u"pdftotext"_s, {u"-bbox"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}).value_or("");
+        run(u"pdftotext"_s, {u"-bbox"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}).value_or("");
     QCOMPARE(boxes.count("<page "), 1);
 
     // Qt's dialog opens on the print queue again; printing as offered sends
     // the job there, not to the file.
     QVERIFY(QFile::remove(pdf));
     QString offered;
-    const std::set<int> queued = Print(BuildSummaryLines(fields), [&](QPrintDialog &dialog) {
+    const std::set<int> queued = print(BuildSummaryLines(fields), [&](QPrintDialog &dialog) {
         if (auto *printers = dialog.findChild<QComboBox *>(u"printers"_s))
             offered = printers->currentText();
         dialog.accept();
@@ -491,7 +491,7 @@ void TestPrinting::cancelPrintsNothing()
 {
     for (int press = 1; press <= 2; ++press) {
         int shown = 0;
-        const std::set<int> jobs = Print(
+        const std::set<int> jobs = print(
             BuildSummaryLines({}), [](QPrintDialog &dialog) { dialog.reject(); }, &shown);
         QCOMPARE(shown, 1); // pressing again shows the dialog again
         QVERIFY(jobs.empty());
@@ -506,7 +506,7 @@ void TestPrinting::choiceStaysForTheNextPrint()
         QSKIP("No second test print queue (MONTHTAX_TEST_PRINTER_B)");
 
     std::set<int> jobs =
-        Print(BuildSummaryLines({}), [&](QPrintDialog &dialog) { Choose(dialog, second, 2); });
+        print(BuildSummaryLines({}), [&](QPrintDialog &dialog) { choose(dialog, second, 2); });
     QCOMPARE(jobs.size(), std::size_t{1});
     TPrintedJob job = TQueue::Job(*jobs.begin());
     QCOMPARE(job.Printer, second);
@@ -515,7 +515,7 @@ void TestPrinting::choiceStaysForTheNextPrint()
     // The next dialog opens with that choice; printing as offered uses it.
     QString preselected;
     int offeredCopies = 0;
-    jobs = Print(BuildSummaryLines({}), [&](QPrintDialog &dialog) {
+    jobs = print(BuildSummaryLines({}), [&](QPrintDialog &dialog) {
         if (auto *printers = dialog.findChild<QComboBox *>(u"printers"_s))
             preselected = printers->currentText();
         if (auto *copies = dialog.findChild<QSpinBox *>(u"copies"_s))
@@ -534,15 +534,15 @@ void TestPrinting::choiceStaysForTheNextPrint()
 void TestPrinting::printerThatCannotBeOpened()
 {
     const QString leaving = u"monthtax-test-leaving"_s;
-    if (!Run(u"lpadmin"_s, {u"-p"_s, leaving, u"-E"_s, u"-v"_s, u"file:///dev/null"_s}))
+    if (!run(u"lpadmin"_s, {u"-p"_s, leaving, u"-E"_s, u"-v"_s, u"file:///dev/null"_s}))
         QSKIP("lpadmin cannot add a queue to the test print system");
     std::set<int> jobs =
-        Print(BuildSummaryLines({}), [&](QPrintDialog &dialog) { Choose(dialog, leaving, 1); });
+        print(BuildSummaryLines({}), [&](QPrintDialog &dialog) { choose(dialog, leaving, 1); });
     QCOMPARE(jobs.size(), std::size_t{1});
 
     // The printer leaves the system while the dialog that offers it is open.
-    jobs = Print(BuildSummaryLines({}), [&](QPrintDialog &dialog) {
-        Run(u"lpadmin"_s, {u"-x"_s, leaving});
+    jobs = print(BuildSummaryLines({}), [&](QPrintDialog &dialog) {
+        run(u"lpadmin"_s, {u"-x"_s, leaving});
         dialog.accept();
     });
     QCOMPARE(m_errors, QStringList{u"Printer selected is not valid."_s});
@@ -550,8 +550,8 @@ void TestPrinting::printerThatCannotBeOpened()
 
     // Nothing is left half done: the next print goes through.
     m_errors.clear();
-    jobs = Print(BuildSummaryLines({}),
-                 [](QPrintDialog &dialog) { Choose(dialog, TQueue::Printer(), 1); });
+    jobs = print(BuildSummaryLines({}),
+                 [](QPrintDialog &dialog) { choose(dialog, TQueue::Printer(), 1); });
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(jobs.size(), std::size_t{1});
 }
@@ -559,7 +559,7 @@ void TestPrinting::printerThatCannotBeOpened()
 void TestPrinting::secondPrintWhileTheFirstRuns()
 {
     int innerDialogs = 0;
-    const std::set<int> jobs = Print(BuildSummaryLines({}), [&](QPrintDialog &dialog) {
+    const std::set<int> jobs = print(BuildSummaryLines({}), [&](QPrintDialog &dialog) {
         TDialogAnswer inner([&](QPrintDialog &other) {
             ++innerDialogs;
             other.reject();
@@ -596,10 +596,10 @@ void TestPrinting::printButtonOfTheCalculationWindow()
         fields[field] = Form5->Edit[field]->text();
 
     QWidget *owner = nullptr;
-    const std::set<int> jobs = PrintBy([] { Form5->Button3->click(); },
+    const std::set<int> jobs = printBy([] { Form5->Button3->click(); },
                                        [&](QPrintDialog &dialog) {
                                            owner = dialog.parentWidget();
-                                           Choose(dialog, TQueue::Printer(), 1);
+                                           choose(dialog, TQueue::Printer(), 1);
                                        });
 
     // The line buffer holds the whole summary, empty lines included.
@@ -635,8 +635,8 @@ void TestPrinting::printedSummaryNamesTheLawYear()
     QCOMPARE(fields[0], u"23400"_s);
 
     const std::set<int> jobs =
-        PrintBy([] { Form5->Button3->click(); },
-                [&](QPrintDialog &dialog) { Choose(dialog, TQueue::Printer(), 1); });
+        printBy([] { Form5->Button3->click(); },
+                [&](QPrintDialog &dialog) { choose(dialog, TQueue::Printer(), 1); });
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(jobs.size(), std::size_t{1});
     // The year on the first line, then the summary as always.
