@@ -21,15 +21,15 @@ const QString BadCell = u"cli/bad-cell.ndfl"_s;     // the sample year, April's 
 // computed tax; CR LF.
 const QString Withheld2025 = u"cli/sample-year-2025-withheld.txt"_s;
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
+struct TRun {
+    int ExitCode = -1;
+    QByteArray Out;
+    QByteArray Err;
 };
 
 // Runs the program in the test data folder, in the C locale: "." as the
 // decimal separator and windows-1251 for salary files.
-Run run(const QStringList &arguments, const QByteArray &input = {},
+TRun run(const QStringList &arguments, const QByteArray &input = {},
         const QString &folder = QStringLiteral(MONTHTAX_TEST_DATA))
 {
     QProcess process;
@@ -178,10 +178,10 @@ void TestCli::deductionGrounds()
     QFETCH(QString, february);
     QFETCH(QString, period);
 
-    const Run result = run(options + QStringList{u"--format"_s, u"json"_s, SampleYear});
-    QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.err, QByteArray());
-    const QJsonObject file = jsonOf(result.out).at(0).toObject();
+    const TRun result = run(options + QStringList{u"--format"_s, u"json"_s, SampleYear});
+    QCOMPARE(result.ExitCode, 0);
+    QCOMPARE(result.Err, QByteArray());
+    const QJsonObject file = jsonOf(result.Out).at(0).toObject();
     const QJsonArray months = file[u"months"_s].toArray();
     QCOMPARE(months.at(0)[u"tax_text"_s].toString(), january);
     QCOMPARE(months.at(1)[u"tax_text"_s].toString(), february);
@@ -190,32 +190,32 @@ void TestCli::deductionGrounds()
 
 void TestCli::textTable()
 {
-    const Run result = run({SampleYear});
-    QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.err, QByteArray());
-    const QString text = QString::fromUtf8(result.out);
+    const TRun result = run({SampleYear});
+    QCOMPARE(result.ExitCode, 0);
+    QCOMPARE(result.Err, QByteArray());
+    const QString text = QString::fromUtf8(result.Out);
     QVERIFY(text.startsWith(u"Файл: salary/sample-year.ndfl\n"_s));
     for (const QString &heading : {u"Месяц"_s, u"Доход"_s, u"Доход с начала года"_s, u"Льгота"_s,
                                    u"Вычеты"_s, u"Налоговая база"_s, u"НДФЛ"_s, u"Не облагается"_s})
         QVERIFY2(text.contains(heading), qPrintable(heading));
     // Month, income, running income, allowance, deductions, tax base, tax, non-taxable.
-    QCOMPARE(textRow(result.out, u"Январь"_s),
+    QCOMPARE(textRow(result.Out, u"Январь"_s),
              QStringList({u"Январь"_s, u"180000"_s, u"180000"_s, u"0"_s, u"0"_s, u"180000"_s,
                           u"23400"_s, u"0"_s}));
-    QCOMPARE(textRow(result.out, u"Февраль"_s),
+    QCOMPARE(textRow(result.Out, u"Февраль"_s),
              QStringList({u"Февраль"_s, u"270000"_s, u"450000"_s, u"4000"_s, u"0"_s, u"266000"_s,
                           u"34580"_s, u"0"_s}));
-    QCOMPARE(textRow(result.out, u"Апрель"_s).last(), u"90000"_s);
-    QCOMPARE(textRow(result.out, u"Май"_s).last(), u"135000"_s);
-    QCOMPARE(textRow(result.out, u"Декабрь"_s),
+    QCOMPARE(textRow(result.Out, u"Апрель"_s).last(), u"90000"_s);
+    QCOMPARE(textRow(result.Out, u"Май"_s).last(), u"135000"_s);
+    QCOMPARE(textRow(result.Out, u"Декабрь"_s),
              QStringList({u"Декабрь"_s, u"229500"_s, u"2547000"_s, u"0"_s, u"0"_s, u"229500"_s,
                           u"29835"_s, u"0"_s}));
     QVERIFY(text.endsWith(u"\nНДФЛ за период: 329550\n"_s));
 
     // The deductions column: one child and the 400 before 40000 of income.
-    const Run small = run({u"--children"_s, u"1"_s, SmallYear});
-    QCOMPARE(textRow(small.out, u"Январь"_s).at(4), u"1400"_s);
-    QCOMPARE(textRow(small.out, u"Апрель"_s),
+    const TRun small = run({u"--children"_s, u"1"_s, SmallYear});
+    QCOMPARE(textRow(small.Out, u"Январь"_s).at(4), u"1400"_s);
+    QCOMPARE(textRow(small.Out, u"Апрель"_s),
              QStringList({u"Апрель"_s, u"4000"_s, u"44000"_s, u"0"_s, u"1000"_s, u"3000"_s,
                           u"390"_s, u"0"_s}));
 }
@@ -229,11 +229,11 @@ void TestCli::csvRecordsPerFile()
     writeFile(folder.filePath(oddName), fileBytes(SampleYear));
     const QString small = QStringLiteral(MONTHTAX_TEST_DATA "/") + SmallYear;
 
-    const Run result = run({u"--format"_s, u"csv"_s, u"--decimal-separator"_s, u","_s,
+    const TRun result = run({u"--format"_s, u"csv"_s, u"--decimal-separator"_s, u","_s,
                             u"--children"_s, u"1"_s, oddName, small},
                            {}, folder.path());
-    QCOMPARE(result.exitCode, 0);
-    const QList<QStringList> records = csvRecords(result.out);
+    QCOMPARE(result.ExitCode, 0);
+    const QList<QStringList> records = csvRecords(result.Out);
     QCOMPARE(records.size(), 1 + 13 + 13);
     QCOMPARE(records[0],
              QStringList({u"file"_s, u"month"_s, u"income"_s, u"running_income"_s, u"allowance"_s,
@@ -258,9 +258,9 @@ void TestCli::jsonPerFile()
     writeFile(folder.filePath(oddName), fileBytes(SmallYear));
     const QString sample = QStringLiteral(MONTHTAX_TEST_DATA "/") + SampleYear;
 
-    const Run result = run({u"--format"_s, u"json"_s, sample, oddName}, {}, folder.path());
-    QCOMPARE(result.exitCode, 0);
-    const QJsonArray files = jsonOf(result.out);
+    const TRun result = run({u"--format"_s, u"json"_s, sample, oddName}, {}, folder.path());
+    QCOMPARE(result.ExitCode, 0);
+    const QJsonArray files = jsonOf(result.Out);
     QCOMPARE(files.size(), 2);
     QCOMPARE(files[0][u"file"_s].toString(), sample);
     QCOMPARE(files[1][u"file"_s].toString(), oddName);
@@ -306,13 +306,13 @@ void TestCli::decimalSeparator()
     QFETCH(QString, period);
 
     const QStringList arguments = options + QStringList{u"--children"_s, u"1"_s, SmallYear};
-    const Run text = run(arguments);
-    QCOMPARE(text.exitCode, 0);
-    QCOMPARE(textRow(text.out, u"Июнь"_s).at(6), june);
-    QVERIFY(QString::fromUtf8(text.out).endsWith(u"НДФЛ за период: "_s + period + u'\n'));
+    const TRun text = run(arguments);
+    QCOMPARE(text.ExitCode, 0);
+    QCOMPARE(textRow(text.Out, u"Июнь"_s).at(6), june);
+    QVERIFY(QString::fromUtf8(text.Out).endsWith(u"НДФЛ за период: "_s + period + u'\n'));
 
-    const Run json = run(arguments + QStringList{u"--format"_s, u"json"_s});
-    const QJsonObject file = jsonOf(json.out).at(0).toObject();
+    const TRun json = run(arguments + QStringList{u"--format"_s, u"json"_s});
+    const QJsonObject file = jsonOf(json.Out).at(0).toObject();
     QCOMPARE(file[u"months"_s][5][u"tax_text"_s].toString(), june);
     QCOMPARE(file[u"period_tax_text"_s].toString(), period);
 }
@@ -329,25 +329,25 @@ void TestCli::failedFiles()
 {
     QFETCH(QString, format);
 
-    const Run result =
+    const TRun result =
         run({u"--format"_s, format, BadCell, SampleYear, u"cli/missing.ndfl"_s, SmallYear});
-    QCOMPARE(result.exitCode, 1);
-    QCOMPARE(QString::fromUtf8(result.err),
+    QCOMPARE(result.ExitCode, 1);
+    QCOMPARE(QString::fromUtf8(result.Err),
              u"cli/bad-cell.ndfl: ''12a'' is not a valid integer value.\n"
              "cli/missing.ndfl: The specified file was not found.\n"_s);
 
     // The good files still come out, the failed ones not at all.
-    const QString out = QString::fromUtf8(result.out);
+    const QString out = QString::fromUtf8(result.Out);
     QVERIFY(out.contains(SampleYear));
     QVERIFY(out.contains(SmallYear));
     QVERIFY(!out.contains(BadCell));
     QVERIFY(!out.contains(u"missing"_s));
     if (format == u"json"_s) {
-        const QJsonArray files = jsonOf(result.out);
+        const QJsonArray files = jsonOf(result.Out);
         QCOMPARE(files.size(), 2);
         QCOMPARE(files[0][u"period_tax_text"_s].toString(), u"329550"_s);
     } else if (format == u"csv"_s) {
-        QCOMPARE(csvRecords(result.out).size(), 1 + 13 + 13);
+        QCOMPARE(csvRecords(result.Out).size(), 1 + 13 + 13);
     } else {
         QCOMPARE(out.count(u"НДФЛ за период: "_s), 2);
     }
@@ -362,27 +362,27 @@ void TestCli::outOfRangeSum()
     writeFile(folder.filePath(u"huge.ndfl"_s), lines);
 
     // February's running income passes the 32-bit range.
-    const Run result = run({u"huge.ndfl"_s}, {}, folder.path());
-    QCOMPARE(result.exitCode, 1);
-    QCOMPARE(result.out, QByteArray());
-    QCOMPARE(QString::fromUtf8(result.err),
+    const TRun result = run({u"huge.ndfl"_s}, {}, folder.path());
+    QCOMPARE(result.ExitCode, 1);
+    QCOMPARE(result.Out, QByteArray());
+    QCOMPARE(QString::fromUtf8(result.Err),
              u"huge.ndfl: Сумма за февраль выходит за пределы от -2147483648 до 2147483647.\n"_s);
 }
 
 void TestCli::standardInput()
 {
-    const Run result = run({u"--format"_s, u"json"_s, u"-"_s}, fileBytes(SampleYear));
-    QCOMPARE(result.exitCode, 0);
-    const QJsonArray files = jsonOf(result.out);
+    const TRun result = run({u"--format"_s, u"json"_s, u"-"_s}, fileBytes(SampleYear));
+    QCOMPARE(result.ExitCode, 0);
+    const QJsonArray files = jsonOf(result.Out);
     QCOMPARE(files.size(), 1);
     QCOMPARE(files[0][u"file"_s].toString(), u"-"_s);
     QCOMPARE(files[0][u"period_tax_text"_s].toString(), u"329550"_s);
 
     // Among files, and after "--" a name starting with "-" is a file.
-    const Run mixed = run({SmallYear, u"-"_s, u"--"_s, u"-x"_s}, fileBytes(SampleYear));
-    QCOMPARE(mixed.exitCode, 1);
-    QCOMPARE(QString::fromUtf8(mixed.out).count(u"НДФЛ за период: "_s), 2);
-    QVERIFY(mixed.err.startsWith("-x: "));
+    const TRun mixed = run({SmallYear, u"-"_s, u"--"_s, u"-x"_s}, fileBytes(SampleYear));
+    QCOMPARE(mixed.ExitCode, 1);
+    QCOMPARE(QString::fromUtf8(mixed.Out).count(u"НДФЛ за период: "_s), 2);
+    QVERIFY(mixed.Err.startsWith("-x: "));
 }
 
 void TestCli::usageErrors_data()
@@ -411,17 +411,17 @@ void TestCli::usageErrors()
 {
     QFETCH(QStringList, arguments);
 
-    const Run result = run(arguments);
-    QCOMPARE(result.exitCode, 2);
-    QCOMPARE(result.out, QByteArray());
-    QVERIFY(result.err.startsWith("monthtax-cli: "));
+    const TRun result = run(arguments);
+    QCOMPARE(result.ExitCode, 2);
+    QCOMPARE(result.Out, QByteArray());
+    QVERIFY(result.Err.startsWith("monthtax-cli: "));
 }
 
 void TestCli::helpAndVersion()
 {
-    const Run help = run({u"--help"_s});
-    QCOMPARE(help.exitCode, 0);
-    const QString text = QString::fromUtf8(help.out);
+    const TRun help = run({u"--help"_s});
+    QCOMPARE(help.ExitCode, 0);
+    const QString text = QString::fromUtf8(help.Out);
     QVERIFY(text.startsWith(u"Использование: monthtax-cli"_s));
     for (const QString &option :
          {u"--children"_s, u"--disabled-child"_s, u"--parent-refusal"_s, u"--veteran"_s,
@@ -431,30 +431,30 @@ void TestCli::helpAndVersion()
     // The C locale names no 8-bit code page.
     QVERIFY(text.contains(u"windows-1251"_s));
 
-    const Run version = run({u"--version"_s});
-    QCOMPARE(version.exitCode, 0);
-    QVERIFY(version.out.startsWith("monthtax-cli "));
-    QVERIFY(version.out.endsWith("\n"));
+    const TRun version = run({u"--version"_s});
+    QCOMPARE(version.ExitCode, 0);
+    QVERIFY(version.Out.startsWith("monthtax-cli "));
+    QVERIFY(version.Out.endsWith("\n"));
 }
 
 void TestCli::lawYearText()
 {
-    const Run result = run({u"--year"_s, u"2025"_s, u"--children"_s, u"1"_s, SampleYear});
-    QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.err, QByteArray());
-    const QString text = QString::fromUtf8(result.out);
+    const TRun result = run({u"--year"_s, u"2025"_s, u"--children"_s, u"1"_s, SampleYear});
+    QCOMPARE(result.ExitCode, 0);
+    QCOMPARE(result.Err, QByteArray());
+    const QString text = QString::fromUtf8(result.Out);
     QVERIFY(text.startsWith(u"Файл: salary/sample-year.ndfl\nНалоговый год: 2025"_s));
     // Month, income, exempt, taxable from January, deductions, base from
     // January, tax from January, rate, withholding.
-    QCOMPARE(textRow(result.out, u"Январь"_s),
+    QCOMPARE(textRow(result.Out, u"Январь"_s),
              QStringList({u"Январь"_s, u"180000"_s, u"0"_s, u"180000"_s, u"1400"_s, u"178600"_s,
                           u"23218"_s, u"13"_s, u"23218"_s}));
     // March: 662500 from January is past 450000, no deduction.
-    QCOMPARE(textRow(result.out, u"Март"_s),
+    QCOMPARE(textRow(result.Out, u"Март"_s),
              QStringList({u"Март"_s, u"220500"_s, u"4000"_s, u"662500"_s, u"0"_s, u"659700"_s,
                           u"85761"_s, u"13"_s, u"28145"_s}));
     // December's base passes 2.4 million.
-    QCOMPARE(textRow(result.out, u"Декабрь"_s),
+    QCOMPARE(textRow(result.Out, u"Декабрь"_s),
              QStringList({u"Декабрь"_s, u"229500"_s, u"0"_s, u"2535000"_s, u"0"_s, u"2532200"_s,
                           u"331830"_s, u"15"_s, u"32479"_s}));
     QVERIFY(text.endsWith(u"\nНДФЛ за период: 331830\n"_s));
@@ -466,20 +466,20 @@ void TestCli::lawYearText()
     QList<QByteArray> cells = lines.split('\n');
     cells[11] = "-100000"; // December's salary
     writeFile(folder.filePath(u"refund.ndfl"_s), cells.join('\n'));
-    const Run refund = run({u"--year"_s, u"2015"_s, u"refund.ndfl"_s}, {}, folder.path());
-    QCOMPARE(refund.exitCode, 0);
-    QVERIFY2(QString::fromUtf8(refund.out)
+    const TRun refund = run({u"--year"_s, u"2015"_s, u"refund.ndfl"_s}, {}, folder.path());
+    QCOMPARE(refund.ExitCode, 0);
+    QVERIFY2(QString::fromUtf8(refund.Out)
                  .endsWith(u"НДФЛ за период: 12480\nНалог за год: 0, излишне удержано: 12480 "
                            "(возвращается по ст. 231 НК РФ)\n"_s),
-             refund.out.constData());
+             refund.Out.constData());
 }
 
 void TestCli::lawYearCsvAndJson()
 {
     const QStringList arguments{u"--year"_s, u"2025"_s, u"--children"_s, u"1"_s, SampleYear};
-    const Run csv = run(arguments + QStringList{u"--format"_s, u"csv"_s});
-    QCOMPARE(csv.exitCode, 0);
-    const QList<QStringList> records = csvRecords(csv.out);
+    const TRun csv = run(arguments + QStringList{u"--format"_s, u"csv"_s});
+    QCOMPARE(csv.ExitCode, 0);
+    const QList<QStringList> records = csvRecords(csv.Out);
     QCOMPARE(records.size(), 1 + 13);
     // Today's names first, the new ones after them.
     QCOMPARE(records[0], QStringList({u"file"_s, u"month"_s, u"income"_s, u"running_income"_s,
@@ -495,9 +495,9 @@ void TestCli::lawYearCsvAndJson()
     for (const QStringList &record : records)
         QCOMPARE(record.size(), 16);
 
-    const Run json = run(arguments + QStringList{u"--format"_s, u"json"_s});
-    QCOMPARE(json.exitCode, 0);
-    const QJsonObject file = jsonOf(json.out).at(0).toObject();
+    const TRun json = run(arguments + QStringList{u"--format"_s, u"json"_s});
+    QCOMPARE(json.ExitCode, 0);
+    const QJsonObject file = jsonOf(json.Out).at(0).toObject();
     QCOMPARE(file[u"year"_s].toInt(), 2025);
     QCOMPARE(file[u"period_tax_text"_s].toString(), u"331830"_s);
     QCOMPARE(file[u"year_tax"_s].toInt(), 331830);
@@ -519,22 +519,22 @@ void TestCli::lawYearCsvAndJson()
 void TestCli::lawYearUncovered()
 {
     for (const QString &year : {u"2008"_s, u"2027"_s}) {
-        const Run result = run({u"--year"_s, year, SampleYear});
-        QCOMPARE(result.exitCode, 2);
-        QCOMPARE(result.out, QByteArray());
-        QVERIFY2(QString::fromUtf8(result.err)
+        const TRun result = run({u"--year"_s, year, SampleYear});
+        QCOMPARE(result.ExitCode, 2);
+        QCOMPARE(result.Out, QByteArray());
+        QVERIFY2(QString::fromUtf8(result.Err)
                      .startsWith(u"monthtax-cli: правил для %1 года нет: правила есть на "
                                  "2009-2026 годы\n"_s.arg(year)),
-                 result.err.constData());
+                 result.Err.constData());
     }
 }
 
 void TestCli::rulesListing()
 {
-    const Run result = run({u"--rules"_s});
-    QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.err, QByteArray());
-    const QString text = QString::fromUtf8(result.out);
+    const TRun result = run({u"--rules"_s});
+    QCOMPARE(result.ExitCode, 0);
+    QCOMPARE(result.Err, QByteArray());
+    const QString text = QString::fromUtf8(result.Out);
     QVERIFY(text.startsWith(u"Правила НДФЛ на 2009-2026 годы\n"_s));
     for (int year = 2009; year <= 2026; ++year)
         QVERIFY2(text.contains(u"\n%1 год\n"_s.arg(year)), qPrintable(QString::number(year)));
@@ -586,28 +586,28 @@ void TestCli::rulesFiles()
     writeFile(folder.filePath(u"year.ndfl"_s), fileBytes(SampleYear));
     const QStringList arguments{u"--rules-file"_s, u"rules.json"_s,    u"--year"_s,   u"2027"_s,
                                 u"--children=1"_s, u"--format=json"_s, u"year.ndfl"_s};
-    const Run result = run(arguments, {}, folder.path());
+    const TRun result = run(arguments, {}, folder.path());
     if (message.isEmpty()) {
-        QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.err, QByteArray());
-        const QJsonObject file = jsonOf(result.out).at(0).toObject();
+        QCOMPARE(result.ExitCode, 0);
+        QCOMPARE(result.Err, QByteArray());
+        const QJsonObject file = jsonOf(result.Out).at(0).toObject();
         QCOMPARE(file[u"year"_s].toInt(), 2027);
         // 500000 from January is passed in March, not February.
         QCOMPARE(file[u"months"_s][2][u"deductions"_s].toInt(), 0);
         QCOMPARE(file[u"months"_s][1][u"deductions"_s].toInt(), 1400);
-        const Run listing = run({u"--rules-file=rules.json"_s, u"--rules"_s}, {}, folder.path());
-        QVERIFY(QString::fromUtf8(listing.out).contains(u"\n2027 год\n"_s));
+        const TRun listing = run({u"--rules-file=rules.json"_s, u"--rules"_s}, {}, folder.path());
+        QVERIFY(QString::fromUtf8(listing.Out).contains(u"\n2027 год\n"_s));
     } else {
         // Refused whole: no output, and nothing computed by half a file.
-        QCOMPARE(result.exitCode, 2);
-        QCOMPARE(result.out, QByteArray());
-        QVERIFY2(QString::fromUtf8(result.err).startsWith(message), result.err.constData());
+        QCOMPARE(result.ExitCode, 2);
+        QCOMPARE(result.Out, QByteArray());
+        QVERIFY2(QString::fromUtf8(result.Err).startsWith(message), result.Err.constData());
     }
     // Without --year the file changes nothing of the default output.
     if (message.isEmpty()) {
-        const Run plain =
+        const TRun plain =
             run({u"--rules-file"_s, u"rules.json"_s, u"year.ndfl"_s}, {}, folder.path());
-        QCOMPARE(plain.out, run({u"year.ndfl"_s}, {}, folder.path()).out);
+        QCOMPARE(plain.Out, run({u"year.ndfl"_s}, {}, folder.path()).Out);
     }
 }
 
@@ -616,16 +616,16 @@ void TestCli::withheldText()
     // The example of the README: January withheld without the child deduction.
     const QStringList arguments{u"--year"_s,          u"2025"_s,    u"--children"_s, u"1"_s,
                                 u"--withheld-file"_s, Withheld2025, SampleYear};
-    const Run result = run(arguments);
-    QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.err, QByteArray());
+    const TRun result = run(arguments);
+    QCOMPARE(result.ExitCode, 0);
+    QCOMPARE(result.Err, QByteArray());
     // Today's columns, then withheld and difference.
-    QCOMPARE(textRow(result.out, u"Январь"_s),
+    QCOMPARE(textRow(result.Out, u"Январь"_s),
              QStringList({u"Январь"_s, u"180000"_s, u"0"_s, u"180000"_s, u"1400"_s, u"178600"_s,
                           u"23218"_s, u"13"_s, u"23218"_s, u"23400"_s, u"182"_s}));
-    QCOMPARE(textRow(result.out, u"Декабрь"_s).mid(8),
+    QCOMPARE(textRow(result.Out, u"Декабрь"_s).mid(8),
              QStringList({u"32479"_s, u"32479"_s, u"0"_s}));
-    const QString text = QString::fromUtf8(result.out);
+    const QString text = QString::fromUtf8(result.Out);
     QVERIFY(text.contains(u"НДФЛ     Удержано    Разница\n"_s));
     const QString last = text.split(u'\n', Qt::SkipEmptyParts).last();
     QVERIFY2(last.startsWith(u"Сверка с удержанным налогом: Январь: удержано 23 400 руб., по "
@@ -634,11 +634,11 @@ void TestCli::withheldText()
              qPrintable(last));
 
     // The own formulas: the same amounts against 23270, the 1000 of one child.
-    const Run own = run({u"--children"_s, u"1"_s, u"--withheld-file"_s, Withheld2025, SampleYear});
-    QCOMPARE(own.exitCode, 0);
-    QCOMPARE(textRow(own.out, u"Январь"_s).mid(6),
+    const TRun own = run({u"--children"_s, u"1"_s, u"--withheld-file"_s, Withheld2025, SampleYear});
+    QCOMPARE(own.ExitCode, 0);
+    QCOMPARE(textRow(own.Out, u"Январь"_s).mid(6),
              QStringList({u"23270"_s, u"0"_s, u"23400"_s, u"130"_s}));
-    QVERIFY(QString::fromUtf8(own.out).contains(
+    QVERIFY(QString::fromUtf8(own.Out).contains(
         u"по формулам программы 23 270 руб., на 130 руб. больше; это 13 % от 1 000 руб.: "
         "работодатель не предоставил вычет на детей"_s));
 }
@@ -657,9 +657,9 @@ void TestCli::withheldCsvAndJson()
 
     const QStringList law{u"--year"_s,          u"2025"_s,        u"--children"_s, u"1"_s,
                           u"--withheld-file"_s, u"partial.txt"_s, u"year.ndfl"_s};
-    const Run csv = run(law + QStringList{u"--format"_s, u"csv"_s}, {}, folder.path());
-    QCOMPARE(csv.exitCode, 0);
-    const QList<QStringList> records = csvRecords(csv.out);
+    const TRun csv = run(law + QStringList{u"--format"_s, u"csv"_s}, {}, folder.path());
+    QCOMPARE(csv.ExitCode, 0);
+    const QList<QStringList> records = csvRecords(csv.Out);
     QCOMPARE(records.size(), 1 + 13);
     QCOMPARE(records[0].mid(16), QStringList({u"withheld"_s, u"difference"_s, u"first_month"_s,
                                               u"cause"_s, u"explanation"_s}));
@@ -672,9 +672,9 @@ void TestCli::withheldCsvAndJson()
     QCOMPARE(records[13].mid(15, 5), QStringList({u"2025"_s, {}, {}, u"1"_s, u"deduction"_s}));
     QVERIFY(records[13][20].startsWith(u"Январь: удержано 23 400 руб."_s));
 
-    const Run json = run(law + QStringList{u"--format"_s, u"json"_s}, {}, folder.path());
-    QCOMPARE(json.exitCode, 0);
-    const QJsonObject file = jsonOf(json.out).at(0).toObject();
+    const TRun json = run(law + QStringList{u"--format"_s, u"json"_s}, {}, folder.path());
+    QCOMPARE(json.ExitCode, 0);
+    const QJsonObject file = jsonOf(json.Out).at(0).toObject();
     const QJsonArray months = file[u"months"_s].toArray();
     QCOMPARE(months[0][u"withheld"_s].toInt(), 23400);
     QCOMPARE(months[0][u"difference"_s].toInt(), 182);
@@ -688,23 +688,23 @@ void TestCli::withheldCsvAndJson()
 
     // Agreement: no first month and no cause, in CSV and JSON alike.
     const QStringList own{u"--withheld-file"_s, u"agreeing.txt"_s, u"year.ndfl"_s};
-    const Run agreeing = run(own + QStringList{u"--format"_s, u"json"_s}, {}, folder.path());
-    QCOMPARE(agreeing.exitCode, 0);
-    const QJsonObject agreed = jsonOf(agreeing.out).at(0)[u"reconciliation"_s].toObject();
+    const TRun agreeing = run(own + QStringList{u"--format"_s, u"json"_s}, {}, folder.path());
+    QCOMPARE(agreeing.ExitCode, 0);
+    const QJsonObject agreed = jsonOf(agreeing.Out).at(0)[u"reconciliation"_s].toObject();
     QVERIFY(agreed[u"first_month"_s].isNull());
     QVERIFY(agreed[u"cause"_s].isNull());
     QCOMPARE(agreed[u"explanation"_s].toString(),
              u"Удержанный налог совпадает с расчетом во всех месяцах."_s);
     const QList<QStringList> agreedCsv =
-        csvRecords(run(own + QStringList{u"--format"_s, u"csv"_s}, {}, folder.path()).out);
+        csvRecords(run(own + QStringList{u"--format"_s, u"csv"_s}, {}, folder.path()).Out);
     QCOMPARE(agreedCsv[0].mid(9), QStringList({u"withheld"_s, u"difference"_s, u"first_month"_s,
                                                u"cause"_s, u"explanation"_s}));
     QCOMPARE(agreedCsv[13].mid(7, 6), QStringList({u"329550"_s, {}, {}, {}, {}, {}}));
     QCOMPARE(agreedCsv[13][13], u"Удержанный налог совпадает с расчетом во всех месяцах."_s);
 
     // Without the option not a byte changes.
-    const Run plain = run({u"--format"_s, u"csv"_s, u"year.ndfl"_s}, {}, folder.path());
-    QVERIFY(!plain.out.contains("withheld"));
+    const TRun plain = run({u"--format"_s, u"csv"_s, u"year.ndfl"_s}, {}, folder.path());
+    QVERIFY(!plain.Out.contains("withheld"));
 }
 
 void TestCli::badWithheldFile_data()
@@ -730,23 +730,23 @@ void TestCli::badWithheldFile()
     writeFile(folder.filePath(u"W"_s), "23400\r\n\r\n12\xF0\r\n");
     writeFile(folder.filePath(u"year.ndfl"_s), fileBytes(SampleYear));
 
-    const Run bad = run({u"--format"_s, format, u"--withheld-file"_s, u"W"_s, u"year.ndfl"_s}, {},
+    const TRun bad = run({u"--format"_s, format, u"--withheld-file"_s, u"W"_s, u"year.ndfl"_s}, {},
                         folder.path());
-    QCOMPARE(bad.exitCode, 1);
-    QCOMPARE(QString::fromUtf8(bad.err), u"W: строка 3: ''12р'' is not a valid integer value.\n"_s);
+    QCOMPARE(bad.ExitCode, 1);
+    QCOMPARE(QString::fromUtf8(bad.Err), u"W: строка 3: ''12р'' is not a valid integer value.\n"_s);
     // Nothing can be checked: no file comes out.
-    QCOMPARE(bad.out, emptyOutput);
+    QCOMPARE(bad.Out, emptyOutput);
 
-    const Run missing = run({u"--format"_s, format, u"--withheld-file=missing"_s, u"year.ndfl"_s},
+    const TRun missing = run({u"--format"_s, format, u"--withheld-file=missing"_s, u"year.ndfl"_s},
                             {}, folder.path());
-    QCOMPARE(missing.exitCode, 1);
-    QCOMPARE(QString::fromUtf8(missing.err), u"missing: The specified file was not found.\n"_s);
-    QCOMPARE(missing.out, emptyOutput);
+    QCOMPARE(missing.ExitCode, 1);
+    QCOMPARE(QString::fromUtf8(missing.Err), u"missing: The specified file was not found.\n"_s);
+    QCOMPARE(missing.Out, emptyOutput);
 
     // A usage error still comes first, with its own status.
     QCOMPARE(run({u"--withheld-file"_s, u"W"_s, u"--children"_s, u"5"_s, u"year.ndfl"_s}, {},
                  folder.path())
-                 .exitCode,
+                 .ExitCode,
              2);
 }
 
