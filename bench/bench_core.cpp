@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Speed of the calculation core: one year's calculation, by the design's
 // formulas and by the law of 2025, the two conversions it leans on, and
 // reading a salary file.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times monthtax-cli against cat on the same batch of generated salary files.
 # Both get the files through xargs in the same large batches and write to
 # /dev/null, so the ratio is what the calculation costs over reading.

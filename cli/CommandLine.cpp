@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "cli/CommandLine.h"
 
 #include "income/SalaryFile.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "cli/Report.h"
 
 #include "income/IncomeTable.h"

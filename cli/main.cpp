@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // monthtax-cli: the month-by-month tax of salary files, for batches.
 //
 // No QCoreApplication: nothing here needs an event loop, and its start-up
@@ -94,10 +96,9 @@ int main(int argc, char **argv)
         const QString withheldName = QFile::decodeName(command.WithheldFile);
         try {
             constexpr int WithheldLines = 12;
-            withheld =
-                ParseWithheldLines(std::string_view(command.WithheldFile) == "-"
-                                       ? ReadSalaryStandardInputLines(WithheldLines)
-                                       : ReadSalaryFileLines(withheldName, WithheldLines));
+            withheld = ParseWithheldLines(std::string_view(command.WithheldFile) == "-"
+                                              ? ReadSalaryStandardInputLines(WithheldLines)
+                                              : ReadSalaryFileLines(withheldName, WithheldLines));
         } catch (const EAppError &error) {
             printError(withheldName + QStringLiteral(": ") + WithFullStop(error.Message()));
             report.Finish();

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Settings every target of ours links: warnings as errors and Qt's safety macros.
 add_library(monthtax_common INTERFACE)
 target_compile_options(monthtax_common INTERFACE

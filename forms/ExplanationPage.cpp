@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "forms/ExplanationPage.h"
 
 #include "platform/gui/ErrorDisplay.h"

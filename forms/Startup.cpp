@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "forms/Startup.h"
 
 #include "assets/Assets.h"

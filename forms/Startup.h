@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Creates the six windows hidden, once each, in their fixed order, and sets

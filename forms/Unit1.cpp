@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "forms/Unit1.h"
 
 #include "forms/Edition.h"

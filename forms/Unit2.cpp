@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "forms/Unit2.h"
 
 #include "platform/gui/Placement.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "forms/Unit4.h"
 
 #include "platform/gui/ErrorDisplay.h"

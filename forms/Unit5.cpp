@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "forms/Unit5.h"
 
 #include "forms/ExplanationPage.h"

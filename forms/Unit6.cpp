@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "forms/Unit6.h"
 
 #include "assets/Assets.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // ParseAmount against a second reading of the accepted form: both accept the
 // same texts with the same value, and a rejected text gives the exact message.
 

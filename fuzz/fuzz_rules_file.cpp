@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The rules-file reader: any input either loads whole, passes validation and
 // gives a year's calculation without overflow for every year it covers, or is
 // refused with a message naming the file; the built-in rules never change.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A salary file, read from memory and from disk, then calculated.
 //
 // Properties: the table is the file split at LF with every CR left out (first

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // TaxValueText: read back, the text is the value rounded to 15 significant
 // digits the two-step way (18 correctly rounded digits, then the 16th alone
 // decides), and it is in its one canonical form.

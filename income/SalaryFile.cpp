@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "income/SalaryFile.h"
 
 #include "income/IncomeTable.h"

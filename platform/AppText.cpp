@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/AppText.h"
 
 QString ApplicationTitleFor(const QString &executablePath)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/FileDescriptor.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "tax/Conversions.h"
 
 #include "platform/Errors.h"

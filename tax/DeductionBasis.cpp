@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "tax/DeductionBasis.h"
 
 qint32 TDeductionBasis::ChildDeduction() const

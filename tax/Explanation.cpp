@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "tax/Explanation.h"
 
 #include "income/IncomeTable.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "tax/LawRules.h"
 
 #include <QFile>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "tax/TaxPeriod.h"
 
 #include "tax/DeductionBasis.h"

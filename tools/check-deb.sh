@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the .deb with CPack and proves it on a fresh Debian 12: installs it
 # into a minimal bookworm system with apt (Depends only, no Recommends, so a
 # missing dependency shows), then runs the command-line program on the sample
@@ -26,7 +27,7 @@ while getopts "b:r:o:" option; do
     b) build=$OPTARG ;;
     r) base=$OPTARG ;;
     o) shot=$OPTARG ;;
-    *) sed -n '10,16p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '11,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
     esac
 done
 [ "$(id -u)" -eq 0 ] || { echo "check-deb.sh: needs root (debootstrap, chroot, mount)" >&2; exit 1; }

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build and the tests need, if any is missing.
 # Sourced by run.sh and test.sh.
 monthtax_packages=(

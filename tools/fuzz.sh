@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets of the calculation core with clang, under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for a bounded
 # time, starting from the seeds in fuzz/corpus/<target>/. Any finding (a broken

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts a window program on a virtual X display, opens one of its windows the
 # way a user would (menu clicks and keys through xdotool) and saves the whole
 # screen as a PNG.
@@ -45,7 +46,7 @@ while getopts "p:s:f:" option; do
 done
 shift $((OPTIND - 1))
 if [ $# -ne 2 ]; then
-    sed -n '2,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'
+    sed -n '2,/^set -euo/p' "$0" | grep '^#' | grep -v SPDX-License-Identifier | sed 's/^# \{0,1\}//'
     exit 2
 fi
 view=$1

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A print system of the tests' own: a private cupsd with its own configuration,
 # spool and socket in a temporary folder, so that a print system already on the
 # machine is neither used nor touched. Two queues take PDF as it comes and keep

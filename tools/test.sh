@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs every test: once in a
 # normal build, once with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Starts Xvfb on the first free display and waits until it answers. Sourced by
 # the tools that need a virtual screen; sets `display` and `xvfb_pid`, and the
 # caller stops the server once it has started.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The yardsticks of the start-up bench: an empty main window, and (built with
 // WITH_MENU) the same window with the two top-level menus of monthtax's main
 // window, the least a program with that text on screen pays for (the font

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Starts a window program and prints two figures on one line: the
 // milliseconds from the start until its first top-level window is mapped,
 // and, after that window has been asked to close as a window manager would,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up of monthtax against the smallest Qt programs with a main window, on
 # a virtual X display: the time until the window is mapped and the peak
 # memory, the median of several runs each. The yardstick is the main window

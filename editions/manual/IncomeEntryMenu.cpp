@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "forms/Edition.h"
 
 #include "forms/Unit1.h"

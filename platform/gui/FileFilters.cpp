@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/gui/FileFilters.h"
 
 QStringList QtNameFilters(const QString &filter)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/gui/MessageBox.h"
 
 #include "platform/gui/Application.h"

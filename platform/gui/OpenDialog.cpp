@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/gui/OpenDialog.h"
 
 #include "platform/gui/FileFilters.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/gui/SaveDialog.h"
 
 #include "platform/Errors.h"

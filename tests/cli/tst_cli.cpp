@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The command-line companion end to end: the built program on real files.
 
 #include <QDir>
@@ -30,7 +32,7 @@ struct TRun {
 // Runs the program in the test data folder, in the C locale: "." as the
 // decimal separator and windows-1251 for salary files.
 TRun run(const QStringList &arguments, const QByteArray &input = {},
-        const QString &folder = QStringLiteral(MONTHTAX_TEST_DATA))
+         const QString &folder = QStringLiteral(MONTHTAX_TEST_DATA))
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -230,8 +232,8 @@ void TestCli::csvRecordsPerFile()
     const QString small = QStringLiteral(MONTHTAX_TEST_DATA "/") + SmallYear;
 
     const TRun result = run({u"--format"_s, u"csv"_s, u"--decimal-separator"_s, u","_s,
-                            u"--children"_s, u"1"_s, oddName, small},
-                           {}, folder.path());
+                             u"--children"_s, u"1"_s, oddName, small},
+                            {}, folder.path());
     QCOMPARE(result.ExitCode, 0);
     const QList<QStringList> records = csvRecords(result.Out);
     QCOMPARE(records.size(), 1 + 13 + 13);
@@ -731,14 +733,14 @@ void TestCli::badWithheldFile()
     writeFile(folder.filePath(u"year.ndfl"_s), fileBytes(SampleYear));
 
     const TRun bad = run({u"--format"_s, format, u"--withheld-file"_s, u"W"_s, u"year.ndfl"_s}, {},
-                        folder.path());
+                         folder.path());
     QCOMPARE(bad.ExitCode, 1);
     QCOMPARE(QString::fromUtf8(bad.Err), u"W: строка 3: ''12р'' is not a valid integer value.\n"_s);
     // Nothing can be checked: no file comes out.
     QCOMPARE(bad.Out, emptyOutput);
 
     const TRun missing = run({u"--format"_s, format, u"--withheld-file=missing"_s, u"year.ndfl"_s},
-                            {}, folder.path());
+                             {}, folder.path());
     QCOMPARE(missing.ExitCode, 1);
     QCOMPARE(QString::fromUtf8(missing.Err), u"missing: The specified file was not found.\n"_s);
     QCOMPARE(missing.Out, emptyOutput);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The manual page of the command-line companion against its --help: both
 // languages list the same options, each with or without a value, and the
 // same choices where the value is one of a list.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Work that needs a process of its own: fresh namespaces, lower limits or

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The explanation of a calculation: the rows of the sample year under the law
 // of 2025 and under the program's own formulas, the sentences of the months
 // in which a rule changed its effect, and the table as copied and saved.

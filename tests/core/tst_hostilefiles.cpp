@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Salary files that are not what they should be: binary data, one enormous
 // line, things that are not regular files, files that vanish or cannot be
 // read, odd names. Each gives its message or a clean table, never a crash,

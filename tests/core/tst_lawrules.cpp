@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The rules files: the built-in law of each year, every kind of fault in a
 // file (refused whole, with a message naming the file and the entry), and
 // files merged over the built-in rules.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The employer's withholding by the law of a year: published worked examples
 // for each period whose rules differ, and the boundaries of limits, brackets
 // and rounding.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The payslip check: a year's computed withholding against the amounts
 // withheld, the first month that parts and the cause found for it.
 

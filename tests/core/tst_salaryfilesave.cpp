@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Saving the income table as a salary file: what the reader reads back, the
 // bytes, the characters a file cannot carry, and every way the write can
 // fail, each leaving the old file as it was.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "tax/Summary.h"
 #include "tests/support/ExpectedSummary.h"
 

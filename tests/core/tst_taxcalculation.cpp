@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
 #include "tax/DeductionBasis.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "forms/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "forms/Startup.h"
 #include "forms/Unit4.h"
 #include "forms/Unit6.h"

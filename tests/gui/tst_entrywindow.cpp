@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The income entry window: preparing and showing it, its grid's editing and
 // key filter, reset and apply.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/Errors.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"

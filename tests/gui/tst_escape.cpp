@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Escape closes no tool window: none has a cancel button, whether it is shown
 // modal or not and whichever control has the focus. A plain dialog beside
 // them shows that the key does reach a window, and the save dialog, which has

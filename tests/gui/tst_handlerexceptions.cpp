@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A failure in a handler of any window, modal or not, under the program's own
 // application object: the error is shown once, the rest of the handler is
 // skipped, what it had done stays done, a modal window stays open, and the

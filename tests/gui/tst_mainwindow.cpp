@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "assets/Assets.h"
 #include "forms/Startup.h"
 #include "forms/Unit1.h"

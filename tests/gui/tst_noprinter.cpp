@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Printing on a system without any printer. The print system's address is set
 // to a socket that does not exist before anything asks for printers, so Qt's
 // print support finds none whatever the machine has.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The two passive windows: the non-taxable sums that the calculation writes
 // and no reset clears, and the help text.
 

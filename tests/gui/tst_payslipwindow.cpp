@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The payslip check window: opened modeless from the main menu, digits only
 // in its fields, and the table and sentence of the check for the income
 // table, deduction grounds and tax period chosen at the moment it runs.

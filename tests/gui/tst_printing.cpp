@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Printing through the real print dialog into a print queue of the test run's
 // own print system (tools/test-printers.sh): what the queue received is read
 // back from its spool. The same dialog also prints to a PDF file.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The main window's income commands of the full program: manual entry,
 // reading a salary file through the open dialog into the entry window or
 // named on the command line (as a file manager starts the program), and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The tax period window and what follows the choice: the calculation window's
 // caption, formulas and figures under the law of a year, the non-taxable sums,
 // and the page that explains every month, with its copy and CSV save.
@@ -15,9 +17,9 @@
 #include "tax/Explanation.h"
 #include "tax/LawRules.h"
 #include "tax/LawYearCalculation.h"
-#include "tests/support/SampleYearResults.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/WindowLayout.h"
+#include "tests/support/SampleYearResults.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // What monthtax-manual does differently: one income command that shows the
 // entry window modal, and an entry window that starts from the sample year on
 // every showing.

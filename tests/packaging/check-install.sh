@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks what a desktop needs:
 # the three programs, the desktop entries, the icon in the hicolor sizes,
 # metainfo that validates, the salary file type that a file manager knows by

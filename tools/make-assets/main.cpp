@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Draws the program's two assets: the main window's picture (a magnifying glass
 // over green leather with the letters НДФЛ in gold under the lens) and the icon
 // in four sizes. Everything is computed here; the only input is a system font.
