@@ -399,6 +399,19 @@ TReport::TReport(TReportFormat format, int fd, bool lawYear, bool withheld)
 void TReport::Add(QStringView fileName, const TTaxResults &results,
                   const TReconciliation *reconciliation)
 {
+    add(fileName, results, reconciliation);
+}
+
+void TReport::Add(QStringView fileName, const TLawYearResults &results,
+                  const TReconciliation *reconciliation)
+{
+    add(fileName, results, reconciliation);
+}
+
+template <typename TResults>
+void TReport::add(QStringView fileName, const TResults &results,
+                  const TReconciliation *reconciliation)
+{
     switch (m_format) {
     case TReportFormat::Text:
         addText(fileName, results, reconciliation);
@@ -521,26 +534,8 @@ void TReport::addJson(QStringView fileName, const TTaxResults &results,
     out += '}';
 }
 
-void TReport::Add(QStringView fileName, const TLawYearResults &results,
-                  const TReconciliation *reconciliation)
-{
-    switch (m_format) {
-    case TReportFormat::Text:
-        addLawText(fileName, results, reconciliation);
-        break;
-    case TReportFormat::Csv:
-        addLawCsv(fileName, results, reconciliation);
-        break;
-    case TReportFormat::Json:
-        addLawJson(fileName, results, reconciliation);
-        break;
-    }
-    ++m_files;
-    flushIfLarge();
-}
-
-void TReport::addLawText(QStringView fileName, const TLawYearResults &results,
-                         const TReconciliation *reconciliation)
+void TReport::addText(QStringView fileName, const TLawYearResults &results,
+                      const TReconciliation *reconciliation)
 {
     std::string &out = m_buffer;
     if (m_files > 0)
@@ -584,8 +579,8 @@ void TReport::addLawText(QStringView fileName, const TLawYearResults &results,
         appendReconciliationText(out, *reconciliation);
 }
 
-void TReport::addLawCsv(QStringView fileName, const TLawYearResults &results,
-                        const TReconciliation *reconciliation)
+void TReport::addCsv(QStringView fileName, const TLawYearResults &results,
+                     const TReconciliation *reconciliation)
 {
     std::string &out = m_buffer;
     std::string file;
@@ -620,8 +615,8 @@ void TReport::addLawCsv(QStringView fileName, const TLawYearResults &results,
     out += "\r\n";
 }
 
-void TReport::addLawJson(QStringView fileName, const TLawYearResults &results,
-                         const TReconciliation *reconciliation)
+void TReport::addJson(QStringView fileName, const TLawYearResults &results,
+                      const TReconciliation *reconciliation)
 {
     std::string &out = m_buffer;
     out += m_files > 0 ? ",\n{\"file\":" : "\n{\"file\":";

@@ -34,18 +34,20 @@ public:
     int WriteError() const { return m_writeError; }
 
 private:
+    template <typename TResults>
+    void add(QStringView fileName, const TResults &results, const TReconciliation *reconciliation);
     void addText(QStringView fileName, const TTaxResults &results,
                  const TReconciliation *reconciliation);
     void addCsv(QStringView fileName, const TTaxResults &results,
                 const TReconciliation *reconciliation);
     void addJson(QStringView fileName, const TTaxResults &results,
                  const TReconciliation *reconciliation);
-    void addLawText(QStringView fileName, const TLawYearResults &results,
-                    const TReconciliation *reconciliation);
-    void addLawCsv(QStringView fileName, const TLawYearResults &results,
-                   const TReconciliation *reconciliation);
-    void addLawJson(QStringView fileName, const TLawYearResults &results,
-                    const TReconciliation *reconciliation);
+    void addText(QStringView fileName, const TLawYearResults &results,
+                 const TReconciliation *reconciliation);
+    void addCsv(QStringView fileName, const TLawYearResults &results,
+                const TReconciliation *reconciliation);
+    void addJson(QStringView fileName, const TLawYearResults &results,
+                 const TReconciliation *reconciliation);
     void flushIfLarge();
     bool flush();
 

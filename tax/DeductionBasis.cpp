@@ -2,23 +2,25 @@
 
 #include "tax/DeductionBasis.h"
 
-qint32 TDeductionBasis::ChildDeduction() const
+int TDeductionBasis::Children() const
 {
-    qint32 amount = 0;
     switch (ChildrenCount) {
     case TChildrenCount::None:
     case TChildrenCount::Zero:
-        return 0; // the two flags double nothing
+        return 0;
     case TChildrenCount::One:
-        amount = 1000;
-        break;
+        return 1;
     case TChildrenCount::Two:
-        amount = 2000;
-        break;
+        return 2;
     case TChildrenCount::Three:
-        amount = 3000;
-        break;
+        return 3;
     }
+    return 0;
+}
+
+qint32 TDeductionBasis::ChildDeduction() const
+{
+    qint32 amount = 1000 * Children(); // with no children the two flags double nothing
     if (ChildDisability)
         amount *= 2;
     if (ParentRefusal)

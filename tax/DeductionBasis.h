@@ -16,6 +16,8 @@ struct TDeductionBasis {
     bool VeteranOrHero = false;
     bool ChernobylLiquidator = false;
 
+    // How many children the chosen button counts: 0 to 3.
+    int Children() const;
     qint32 ChildDeduction() const;
     qint32 PersonalDeduction() const;
 };

@@ -18,21 +18,9 @@ constexpr quint32 bit(TLawParameter parameter)
 // disabled child is the first.
 std::array<qint64, 3> childAmounts(const TDeductionBasis &basis, const TLawYear &law)
 {
-    int children = 0;
-    switch (basis.ChildrenCount) {
-    case TChildrenCount::None:
-    case TChildrenCount::Zero:
+    const int children = basis.Children();
+    if (children == 0)
         return {};
-    case TChildrenCount::One:
-        children = 1;
-        break;
-    case TChildrenCount::Two:
-        children = 2;
-        break;
-    case TChildrenCount::Three:
-        children = 3;
-        break;
-    }
     const std::array<qint64, 3> byOrder = {law.ChildFirst, law.ChildSecond, law.ChildThird};
     std::array<qint64, 3> amounts{};
     for (int child = 0; child < children; ++child)

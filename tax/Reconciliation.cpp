@@ -533,21 +533,7 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TLawIncom
                  personal == TDeductionBasis().PersonalDeduction()
                      ? std::optional<qint64>(PersonalIncomeLimit)
                      : std::nullopt);
-    int children = 0;
-    switch (basis.ChildrenCount) {
-    case TChildrenCount::None:
-    case TChildrenCount::Zero:
-        break;
-    case TChildrenCount::One:
-        children = 1;
-        break;
-    case TChildrenCount::Two:
-        children = 2;
-        break;
-    case TChildrenCount::Three:
-        children = 3;
-        break;
-    }
+    const int children = basis.Children();
     if (children > 0) {
         addDeduction(QStringLiteral("вычет на детей"), basis.ChildDeduction(), ChildIncomeLimit);
         if (children > 1)

@@ -115,6 +115,23 @@ waitFor() {
         { echo "screenshot.sh: no window like $1 appeared" >&2; exit 1; }
     sleep 0.5
 }
+# The law of 2025 chosen, the sample year read and one child's deduction
+# applied: the state the law-year views show.
+sampleYear2025WithOneChild() {
+    workMenu
+    keys Down Down Down Return
+    waitFor '^Налоговый период$'
+    keys Down Down Return # 2025
+    sleep 0.5
+    workMenu
+    keys Down Right Return # the sample year
+    sleep 0.8
+    workMenu
+    keys Down Down Return # N8
+    waitFor '^Указание оснований'
+    clickIn '^Указание оснований' 213 42  # "1"
+    clickIn '^Указание оснований' 372 110 # "Применить"
+}
 
 case $view in
 main) ;;
@@ -167,19 +184,7 @@ Form7)
     keys Down Down # the list starts on the own formulas: 2026, 2025
     ;;
 Form8)
-    workMenu
-    keys Down Down Down Return
-    waitFor '^Налоговый период$'
-    keys Down Down Return # 2025
-    sleep 0.5
-    workMenu
-    keys Down Right Return # the sample year
-    sleep 0.8
-    workMenu
-    keys Down Down Return # N8
-    waitFor '^Указание оснований'
-    clickIn '^Указание оснований' 213 42  # "1"
-    clickIn '^Указание оснований' 372 110 # "Применить"
+    sampleYear2025WithOneChild
     workMenu
     keys Down Down Down Down Return # N12
     waitFor '^Сверка с удержанным налогом$'
@@ -191,19 +196,7 @@ Form8)
     sleep 0.5
     ;;
 Form5-law | Form5-explanation)
-    workMenu
-    keys Down Down Down Return
-    waitFor '^Налоговый период$'
-    keys Down Down Return # 2025
-    sleep 0.5
-    workMenu
-    keys Down Right Return # the sample year
-    sleep 0.8
-    workMenu
-    keys Down Down Return # N8
-    waitFor '^Указание оснований'
-    clickIn '^Указание оснований' 213 42  # "1"
-    clickIn '^Указание оснований' 372 110 # "Применить"
+    sampleYear2025WithOneChild
     workMenu
     keys Down Down Down Down Down Return
     waitFor '^Расчет НДФЛ за 2025 год$'

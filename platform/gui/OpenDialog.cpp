@@ -2,21 +2,16 @@
 
 #include "platform/gui/OpenDialog.h"
 
-#include "platform/gui/FileFilters.h"
+#include "platform/gui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QWidget>
 
 namespace {
 
-struct TNextResult {
-    bool Pending = false;
-    std::optional<QString> FileName;
-};
-
-TNextResult &nextResult()
+TFileDialogAnswer &nextAnswer()
 {
-    static TNextResult instance;
+    static TFileDialogAnswer instance;
     return instance;
 }
 
@@ -26,21 +21,9 @@ TOpenDialog::TOpenDialog(QWidget *owner) : QObject(owner) {}
 
 bool TOpenDialog::Execute()
 {
-    TNextResult &next = nextResult();
-    if (next.Pending) {
-        next.Pending = false;
-        if (!next.FileName)
-            return false;
-        FileName = *next.FileName;
-        return true;
-    }
-
-    QFileDialog dialog(qobject_cast<QWidget *>(parent()));
-    Configure(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    FileName = dialog.selectedFiles().constFirst();
-    return true;
+    return RunFileDialog(
+        qobject_cast<QWidget *>(parent()), nextAnswer(),
+        [this](QFileDialog &dialog) { Configure(dialog); }, FileName);
 }
 
 QStringList TOpenDialog::NameFilters() const
@@ -52,13 +35,10 @@ void TOpenDialog::Configure(QFileDialog &dialog) const
 {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = NameFilters();
-    dialog.setNameFilters(filters);
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters.constFirst());
+    ApplyNameFilters(dialog, Filter);
 }
 
 void TOpenDialog::SetNextResult(std::optional<QString> fileName)
 {
-    nextResult() = {true, std::move(fileName)};
+    nextAnswer() = {true, std::move(fileName)};
 }

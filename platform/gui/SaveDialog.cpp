@@ -3,7 +3,7 @@
 #include "platform/gui/SaveDialog.h"
 
 #include "platform/Errors.h"
-#include "platform/gui/FileFilters.h"
+#include "platform/gui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QSaveFile>
@@ -11,14 +11,9 @@
 
 namespace {
 
-struct TNextResult {
-    bool Pending = false;
-    std::optional<QString> FileName;
-};
-
-TNextResult &nextResult()
+TFileDialogAnswer &nextAnswer()
 {
-    static TNextResult instance;
+    static TFileDialogAnswer instance;
     return instance;
 }
 
@@ -28,21 +23,9 @@ TSaveDialog::TSaveDialog(QWidget *owner) : QObject(owner) {}
 
 bool TSaveDialog::Execute()
 {
-    TNextResult &next = nextResult();
-    if (next.Pending) {
-        next.Pending = false;
-        if (!next.FileName)
-            return false;
-        FileName = *next.FileName;
-        return true;
-    }
-
-    QFileDialog dialog(qobject_cast<QWidget *>(parent()));
-    Configure(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    FileName = dialog.selectedFiles().constFirst();
-    return true;
+    return RunFileDialog(
+        qobject_cast<QWidget *>(parent()), nextAnswer(),
+        [this](QFileDialog &dialog) { Configure(dialog); }, FileName);
 }
 
 void TSaveDialog::Configure(QFileDialog &dialog) const
@@ -51,17 +34,14 @@ void TSaveDialog::Configure(QFileDialog &dialog) const
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setDefaultSuffix(DefaultExt);
-    const QStringList filters = QtNameFilters(Filter);
-    dialog.setNameFilters(filters);
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters.constFirst());
+    ApplyNameFilters(dialog, Filter);
     if (!FileName.isEmpty())
         dialog.selectFile(FileName);
 }
 
 void TSaveDialog::SetNextResult(std::optional<QString> fileName)
 {
-    nextResult() = {true, std::move(fileName)};
+    nextAnswer() = {true, std::move(fileName)};
 }
 
 void WriteFileWhole(const QString &path, const QByteArray &bytes)

@@ -11,6 +11,7 @@
 #include "tax/LawYearCalculation.h"
 #include "tax/TaxCalculation.h"
 #include "tax/TaxPeriod.h"
+#include "tests/support/IncomeRuns.h"
 
 #include <QList>
 #include <QTest>
@@ -18,24 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct TIncomeRun {
-    int FromMonth;
-    int ToMonth;
-    int Kind;
-    qint32 Amount;
-};
-using TIncomeRuns = QList<TIncomeRun>;
-
-TLawIncomes incomesOf(const TIncomeRuns &runs)
-{
-    TLawIncomes incomes{};
-    for (const TIncomeRun &run : runs) {
-        for (int month = run.FromMonth; month <= run.ToMonth; ++month)
-            incomes[std::size_t(month - 1)][std::size_t(run.Kind - 1)] = run.Amount;
-    }
-    return incomes;
-}
 
 TDeductionBasis basisWith(TChildrenCount count)
 {
@@ -147,33 +130,33 @@ void TestExplanation::sentencesOfALawYear_data()
     // 20 000 a month, two children (the published 2009-2011 example): the 400
     // is still given at exactly 40 000 in February and stops in March.
     QTest::newRow("2010: the 400 stops in March")
-        << 2010 << incomesOf({{1, 12, 1, 20000}}) << 2
+        << 2010 << IncomesOf({{1, 12, 1, 20000}}) << 2
         << QStringList{u"Март: облагаемый доход с начала года (60 000 руб.) больше 40 000 руб. "
                        u"— вычет 400 руб. с этого месяца не предоставляется (%1)."_s.arg(
                            law(2010, TLawParameter::Personal400Limit))};
     QTest::newRow("2019: children's limit 350 000 passed in April")
-        << 2019 << incomesOf({{1, 12, 1, 100000}}) << 2
+        << 2019 << IncomesOf({{1, 12, 1, 100000}}) << 2
         << QStringList{
                u"Апрель: облагаемый доход с начала года (400 000 руб.) больше 350 000 "
                u"руб. — вычеты на детей (2 800 руб. в месяц) с этого месяца до конца "
                u"года не предоставляются (%1)."_s.arg(law(2019, TLawParameter::ChildLimit))};
     QTest::newRow("2021: 15 % from the month the base passes 5 M")
-        << 2021 << incomesOf({{1, 12, 1, 500000}}) << 0
+        << 2021 << IncomesOf({{1, 12, 1, 500000}}) << 0
         << QStringList{u"Ноябрь: налоговая база с начала года (5 500 000 руб.) больше 5 000 000 "
                        u"руб. — часть сверх этой суммы облагается по ставке 15 % (%1)."_s.arg(
                            law(2021, TLawParameter::RateScale))};
     QTest::newRow("2025: two brackets passed at once name the higher")
-        << 2025 << incomesOf({{1, 1, 1, 6000000}}) << 0
+        << 2025 << IncomesOf({{1, 1, 1, 6000000}}) << 0
         << QStringList{u"Январь: налоговая база с начала года (6 000 000 руб.) больше 5 000 000 "
                        u"руб. — часть сверх этой суммы облагается по ставке 18 % (%1)."_s.arg(
                            law(2025, TLawParameter::RateScale))};
     QTest::newRow("2025: deductions larger than the month's income")
-        << 2025 << incomesOf({{1, 1, 1, 100000}, {2, 2, 1, 1000}, {3, 3, 1, 100000}}) << 1
+        << 2025 << IncomesOf({{1, 1, 1, 100000}, {2, 2, 1, 1000}, {3, 3, 1, 100000}}) << 1
         << QStringList{u"Февраль: вычеты месяца (1 400 руб.) не меньше облагаемого дохода месяца "
                        u"(1 000 руб.) — налог не удержан, остаток вычетов уменьшает базу "
                        u"следующих месяцев года (%1)."_s.arg(law(2025, TLawParameter::ChildFirst))};
     QTest::newRow("2025: nothing changes")
-        << 2025 << incomesOf({{1, 12, 1, 30000}}) << 1 << QStringList{};
+        << 2025 << IncomesOf({{1, 12, 1, 30000}}) << 1 << QStringList{};
 }
 
 void TestExplanation::sentencesOfALawYear()

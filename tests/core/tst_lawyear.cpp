@@ -9,6 +9,8 @@
 #include "tax/DeductionBasis.h"
 #include "tax/LawRules.h"
 #include "tax/LawYearCalculation.h"
+#include "tests/support/DeductionGrounds.h"
+#include "tests/support/IncomeRuns.h"
 
 #include <QList>
 #include <QTest>
@@ -19,47 +21,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An amount in one income kind (1-based, the table's columns) for a run of
-// months.
-struct TIncomeRun {
-    int FromMonth;
-    int ToMonth;
-    int Kind;
-    qint32 Amount;
-};
-using TIncomeRuns = QList<TIncomeRun>;
 using TAmounts = QList<qlonglong>;
-
-TLawIncomes incomesOf(const TIncomeRuns &runs)
-{
-    TLawIncomes incomes{};
-    for (const TIncomeRun &run : runs) {
-        for (int month = run.FromMonth; month <= run.ToMonth; ++month)
-            incomes[std::size_t(month - 1)][std::size_t(run.Kind - 1)] = run.Amount;
-    }
-    return incomes;
-}
-
-TIncomeRuns salary(qint32 amount)
-{
-    return {{1, 12, 1, amount}};
-}
-
-TDeductionBasis basisOf(TChildrenCount count, bool disability = false, bool refusal = false,
-                        bool veteran = false, bool chernobyl = false)
-{
-    TDeductionBasis basis;
-    basis.ChildrenCount = count;
-    basis.ChildDisability = disability;
-    basis.ParentRefusal = refusal;
-    basis.VeteranOrHero = veteran;
-    basis.ChernobylLiquidator = chernobyl;
-    return basis;
-}
 
 TLawYearResults computeYear(int year, const TIncomeRuns &runs, const TDeductionBasis &basis)
 {
-    return ComputeLawYear(incomesOf(runs), basis, ResolveLawYear(BuiltInRules(), year));
+    return ComputeLawYear(IncomesOf(runs), basis, ResolveLawYear(BuiltInRules(), year));
 }
 
 TAmounts withholdings(const TLawYearResults &results)
@@ -118,42 +84,42 @@ void TestLawYear::withholding_data()
     // 2288 in January and February, then 2340.
     for (const int year : {2009, 2010, 2011})
         QTest::addRow("%d, salary 20000, two children", year)
-            << year << salary(20000) << basisOf(TChildrenCount::Two)
+            << year << Salary(20000) << BasisOf(TChildrenCount::Two)
             << TAmounts{2288, 2288} + repeated(2340, 10) << 27976LL;
     // A textbook table (rules of 2009-2011): 7000 a month, two children, the
     // 400 until May (35000), not from June (42000).
     QTest::newRow("2010, salary 7000, two children")
-        << 2010 << salary(7000) << basisOf(TChildrenCount::Two)
+        << 2010 << Salary(7000) << BasisOf(TChildrenCount::Two)
         << repeated(598, 5) + repeated(650, 7) << 7540LL;
     // КонсультантПлюс, practical guide to НДФЛ, 3.1.1.1: 17000 a month in
     // 2011, the 400 in January and February only.
     QTest::newRow("2011, salary 17000, no children")
-        << 2011 << salary(17000) << none << TAmounts{2158, 2158} + repeated(2210, 10) << 26416LL;
+        << 2011 << Salary(17000) << none << TAmounts{2158, 2158} + repeated(2210, 10) << 26416LL;
     // 2012-2015: 10000 - 1400 * 2 = 7200 a month on the other parent's
     // refusal (forumyuristov.ru).
     QTest::newRow("2012, salary 10000, one child, doubled")
-        << 2012 << salary(10000) << basisOf(TChildrenCount::One, false, true) << repeated(936, 12)
+        << 2012 << Salary(10000) << BasisOf(TChildrenCount::One, false, true) << repeated(936, 12)
         << 11232LL;
     // 2016-2024: 1400 + 1400 + 3000 + 12000 for the disabled eldest, 4186 for
     // seven months; July's income from January is exactly 350000.
     QTest::newRow("2020, salary 50000, three children, the eldest disabled")
-        << 2020 << salary(50000) << basisOf(TChildrenCount::Three, true)
+        << 2020 << Salary(50000) << BasisOf(TChildrenCount::Three, true)
         << repeated(4186, 7) + repeated(6500, 5) << 61802LL;
     // 2025 (the tax service's example via garant.ru/news/1865711): a single
     // parent of three, 2800 + 5600 + 12000 a month up to 450000.
     QTest::newRow("2025, salary 50000, three children, doubled")
-        << 2025 << salary(50000) << basisOf(TChildrenCount::Three, false, true)
+        << 2025 << Salary(50000) << BasisOf(TChildrenCount::Three, false, true)
         << repeated(3848, 9) + repeated(6500, 3) << 54132LL;
     // 2025 (a regional tax office's example): 2800 in two months only, 311272
     // for the year. The source calls it two children's deduction, which is
     // 4200 by the 2025 amounts; 2800 is one child doubled.
     QTest::newRow("2025, salary 200000, one child, doubled")
-        << 2025 << salary(200000) << basisOf(TChildrenCount::One, false, true)
+        << 2025 << Salary(200000) << BasisOf(TChildrenCount::One, false, true)
         << TAmounts{25636, 25636} + repeated(26000, 10) << 311272LL;
     // The same office: 550000 a month gives 990000 for the year, through three
     // rates.
     QTest::newRow("2025, salary 550000")
-        << 2025 << salary(550000) << none
+        << 2025 << Salary(550000) << none
         << repeated(71500, 4) + TAmounts{78500} + repeated(82500, 4) + TAmounts{97500, 99000, 99000}
         << 990000LL;
     // 2021-2024 (Главная книга, «НДФЛ по ставке 15%»): 4300000 to October,
@@ -164,10 +130,10 @@ void TestLawYear::withholding_data()
     // The base crosses a threshold inside one month: that month pays both
     // rates on its two parts.
     QTest::newRow("2022, salary 1200000, 5 million crossed in May")
-        << 2022 << salary(1200000) << none
+        << 2022 << Salary(1200000) << none
         << repeated(156000, 4) + TAmounts{26000 + 150000} + repeated(180000, 7) << 2060000LL;
     QTest::newRow("2025, salary 1000000, 2.4 million in March, 5 million in May")
-        << 2025 << salary(1000000) << none
+        << 2025 << Salary(1000000) << none
         << TAmounts{130000, 130000, 52000 + 90000, 150000, 150000} + repeated(180000, 7)
         << 1962000LL;
     // Gifts of 2000, 2500 and 1000: 500 is taxed in July and 1000 in
@@ -178,7 +144,7 @@ void TestLawYear::withholding_data()
     // 1300.13 a month: the rounded tax from January gains a rouble in April
     // and December only.
     QTest::newRow("2015, base 10001 a month")
-        << 2015 << salary(10001) << none
+        << 2015 << Salary(10001) << none
         << repeated(1300, 3) + TAmounts{1301} + repeated(1300, 7) + TAmounts{1301} << 15602LL;
     QTest::newRow("49 kopecks dropped")
         << 2015 << TIncomeRuns{{1, 1, 1, 73}} << none << TAmounts{9} + repeated(0, 11) << 9LL;
@@ -186,7 +152,7 @@ void TestLawYear::withholding_data()
         << 2015 << TIncomeRuns{{1, 1, 1, 50}} << none << TAmounts{7} + repeated(0, 11) << 7LL;
     // Deductions of months without income wait for later income of the year.
     QTest::newRow("2025, no income until March, three children")
-        << 2025 << TIncomeRuns{{3, 12, 1, 30000}} << basisOf(TChildrenCount::Three)
+        << 2025 << TIncomeRuns{{3, 12, 1, 30000}} << BasisOf(TChildrenCount::Three)
         << TAmounts{0, 0, 0, 2496} + repeated(2574, 8) << 23088LL;
     QTest::newRow("a negative correction is set off")
         << 2015 << TIncomeRuns{{1, 1, 1, 100000}, {2, 2, 1, -50000}, {3, 3, 1, 100000}} << none
@@ -232,7 +198,7 @@ void TestLawYear::yearTotals()
     QFETCH(qint32, monthlySalary);
     QFETCH(qlonglong, total);
 
-    const TLawYearResults results = computeYear(year, salary(monthlySalary), TDeductionBasis{});
+    const TLawYearResults results = computeYear(year, Salary(monthlySalary), TDeductionBasis{});
     QCOMPARE(results.YearWithholding, total);
     QCOMPARE(results.YearTax, total);
 }
@@ -247,29 +213,29 @@ void TestLawYear::deductionAmounts_data()
     QTest::newRow("2010, nothing chosen")
         << 2010 << TDeductionBasis{} << TAmounts{400, 0, 0, 0, 0, 0};
     QTest::newRow("2010, veteran: 500 instead of 400")
-        << 2010 << basisOf(TChildrenCount::None, false, false, true)
+        << 2010 << BasisOf(TChildrenCount::None, false, false, true)
         << TAmounts{0, 500, 0, 0, 0, 0};
     QTest::newRow("2010, both statuses: only the 3000")
-        << 2010 << basisOf(TChildrenCount::None, false, false, true, true)
+        << 2010 << BasisOf(TChildrenCount::None, false, false, true, true)
         << TAmounts{0, 0, 3000, 0, 0, 0};
     QTest::newRow("2010, disabled child doubled, then refusal")
-        << 2010 << basisOf(TChildrenCount::Two, true, true) << TAmounts{400, 0, 0, 4000, 2000, 0};
+        << 2010 << BasisOf(TChildrenCount::Two, true, true) << TAmounts{400, 0, 0, 4000, 2000, 0};
     QTest::newRow("2011, three children")
-        << 2011 << basisOf(TChildrenCount::Three) << TAmounts{400, 0, 0, 1000, 1000, 3000};
+        << 2011 << BasisOf(TChildrenCount::Three) << TAmounts{400, 0, 0, 1000, 1000, 3000};
     // Минфин 14.03.2013 № 03-04-05/8-214: not 1400 + 1400 + 3000.
     QTest::newRow("2013, two children, one disabled: 4400, not 5800")
-        << 2013 << basisOf(TChildrenCount::Two, true) << TAmounts{0, 0, 0, 3000, 1400, 0};
+        << 2013 << BasisOf(TChildrenCount::Two, true) << TAmounts{0, 0, 0, 3000, 1400, 0};
     QTest::newRow("2013, disabled child instead of its amount")
-        << 2013 << basisOf(TChildrenCount::Three, true) << TAmounts{0, 0, 0, 3000, 1400, 3000};
+        << 2013 << BasisOf(TChildrenCount::Three, true) << TAmounts{0, 0, 0, 3000, 1400, 3000};
     QTest::newRow("2013, no grounds, no 400")
         << 2013 << TDeductionBasis{} << TAmounts{0, 0, 0, 0, 0, 0};
     QTest::newRow("2020, disabled child added, veteran")
-        << 2020 << basisOf(TChildrenCount::Three, true, false, true)
+        << 2020 << BasisOf(TChildrenCount::Three, true, false, true)
         << TAmounts{0, 500, 0, 13400, 1400, 3000};
     QTest::newRow("2025, refusal doubles the disabled child's amount too")
-        << 2025 << basisOf(TChildrenCount::Two, true, true) << TAmounts{0, 0, 0, 26800, 5600, 0};
+        << 2025 << BasisOf(TChildrenCount::Two, true, true) << TAmounts{0, 0, 0, 26800, 5600, 0};
     QTest::newRow("2025, flags without children give nothing")
-        << 2025 << basisOf(TChildrenCount::Zero, true, true) << TAmounts{0, 0, 0, 0, 0, 0};
+        << 2025 << BasisOf(TChildrenCount::Zero, true, true) << TAmounts{0, 0, 0, 0, 0, 0};
 }
 
 void TestLawYear::deductionAmounts()
@@ -293,24 +259,24 @@ void TestLawYear::incomeLimit_data()
     const int child = int(TDeductionKind::FirstChild);
     const int personal = int(TDeductionKind::Personal400);
     QTest::newRow("2025, exactly 450000 in October: still granted")
-        << 2025 << salary(45000) << basisOf(TChildrenCount::One) << child << 10;
+        << 2025 << Salary(45000) << BasisOf(TChildrenCount::One) << child << 10;
     QTest::newRow("2025, 450001 in October: not in October")
         << 2025 << TIncomeRuns{{1, 12, 1, 45000}, {10, 10, 1, 45001}}
-        << basisOf(TChildrenCount::One) << child << 9;
+        << BasisOf(TChildrenCount::One) << child << 9;
     QTest::newRow("2010, exactly 40000 in April: the 400 still granted")
-        << 2010 << salary(10000) << TDeductionBasis{} << personal << 4;
+        << 2010 << Salary(10000) << TDeductionBasis{} << personal << 4;
     QTest::newRow("2010, 40001 in April: not in April")
         << 2010 << TIncomeRuns{{1, 12, 1, 10000}, {4, 4, 1, 10001}} << TDeductionBasis{} << personal
         << 3;
     // The limit counts taxable income: the exempt 4000 of a gift is left out.
     QTest::newRow("2025, a gift of 4000 does not count")
-        << 2025 << TIncomeRuns{{1, 12, 1, 45000}, {1, 1, 3, 4000}} << basisOf(TChildrenCount::One)
+        << 2025 << TIncomeRuns{{1, 12, 1, 45000}, {1, 1, 3, 4000}} << BasisOf(TChildrenCount::One)
         << child << 10;
     // Once passed, the limit holds for the rest of the year even if a
     // correction brings the income from January back under it.
     QTest::newRow("2025, a correction after the limit")
         << 2025 << TIncomeRuns{{1, 1, 1, 450001}, {2, 2, 1, -100000}}
-        << basisOf(TChildrenCount::One) << child << 0;
+        << BasisOf(TChildrenCount::One) << child << 0;
 }
 
 void TestLawYear::incomeLimit()
@@ -376,7 +342,7 @@ void TestLawYear::fallingBase()
 
     // Deductions above all income: the base stays at zero, never below.
     const TLawYearResults small =
-        computeYear(2025, {{1, 12, 1, 1000}}, basisOf(TChildrenCount::Three));
+        computeYear(2025, {{1, 12, 1, 1000}}, BasisOf(TChildrenCount::Three));
     for (const TLawMonth &month : small.Months) {
         QCOMPARE(month.BaseFromJanuary, 0);
         QCOMPARE(month.Withholding, 0);
@@ -400,7 +366,7 @@ void TestLawYear::changesRecorded()
     QCOMPARE(rates, (QList<int>{13, 13, 15, 15, 18, 18, 18, 18, 18, 18, 18, 18}));
     // The deduction by kind: the 3000 of a status, not the 400, in 2010.
     const TLawYearResults status =
-        computeYear(2010, salary(10000), basisOf(TChildrenCount::One, false, false, false, true));
+        computeYear(2010, Salary(10000), BasisOf(TChildrenCount::One, false, false, false, true));
     QCOMPARE(status.Months[11].Granted[kindIndex(TDeductionKind::Chernobyl3000)], 3000);
     QCOMPARE(status.Months[11].Granted[kindIndex(TDeductionKind::Personal400)], 0);
     QCOMPARE(status.Months[11].Granted[kindIndex(TDeductionKind::FirstChild)], 1000);
@@ -415,7 +381,7 @@ void TestLawYear::largestCellsDoNotOverflow()
     TLawIncomes incomes{};
     for (auto &month : incomes)
         month.fill(std::numeric_limits<qint32>::max());
-    const TDeductionBasis every = basisOf(TChildrenCount::Three, true, true, true, true);
+    const TDeductionBasis every = BasisOf(TChildrenCount::Three, true, true, true, true);
     const TLawYear law = ResolveLawYear(BuiltInRules(), 2025);
     const TLawYearResults results = ComputeLawYear(incomes, every, law);
 

@@ -11,6 +11,7 @@
 #include "tax/LawYearCalculation.h"
 #include "tax/Reconciliation.h"
 #include "tax/TaxCalculation.h"
+#include "tests/support/IncomeRuns.h"
 
 #include <QList>
 #include <QTest>
@@ -27,14 +28,6 @@ constexpr qlonglong UnknownAmount = std::numeric_limits<qlonglong>::min();
 // The own formulas instead of the law of a year.
 constexpr int OwnFormulas = 0;
 
-struct TIncomeRun {
-    int FromMonth;
-    int ToMonth;
-    int Kind;
-    qint32 Amount;
-};
-using TIncomeRuns = QList<TIncomeRun>;
-
 // A payslip's amount as a change of the computed one; Unknown leaves the
 // month empty.
 struct TWithheldChange {
@@ -43,21 +36,6 @@ struct TWithheldChange {
     bool Unknown = false;
 };
 using TWithheldChanges = QList<TWithheldChange>;
-
-TLawIncomes incomesOf(const TIncomeRuns &runs)
-{
-    TLawIncomes incomes{};
-    for (const TIncomeRun &run : runs) {
-        for (int month = run.FromMonth; month <= run.ToMonth; ++month)
-            incomes[std::size_t(month - 1)][std::size_t(run.Kind - 1)] = run.Amount;
-    }
-    return incomes;
-}
-
-TIncomeRuns salary(qint32 amount)
-{
-    return {{1, 12, 1, amount}};
-}
 
 TDeductionBasis withChildren(TChildrenCount count, bool refusal = false)
 {
@@ -75,7 +53,7 @@ struct TChecked {
 TChecked check(int year, const TIncomeRuns &runs, const TDeductionBasis &basis,
                const TWithheldChanges &changes)
 {
-    const TLawIncomes incomes = incomesOf(runs);
+    const TLawIncomes incomes = IncomesOf(runs);
     TChecked checked;
     std::optional<TLawYear> law;
     std::optional<TLawYearResults> lawResults;
@@ -175,41 +153,41 @@ void TestReconciliation::cause_data()
                        lawOf(2025, TLawParameter::ChildFirst)};
     // 500000 from January in May passes the limit: May has no deduction.
     QTest::newRow("2025, the child deduction given in the month past the limit")
-        << 2025 << salary(100000) << oneChild << TWithheldChanges{{5, -182}, {6, 182}} << 5
+        << 2025 << Salary(100000) << oneChild << TWithheldChanges{{5, -182}, {6, 182}} << 5
         << C::Deduction
         << QStringList{u"Май"_s, u"на 182 руб. меньше"_s, u"предоставил"_s,
                        u"(500 000 руб.) превысил 450 000 руб. в мае"_s,
                        lawOf(2025, TLawParameter::ChildLimit)};
     QTest::newRow("2025, the child deduction stopped a month too early")
-        << 2025 << salary(100000) << oneChild << TWithheldChanges{{4, 182}} << 4 << C::Deduction
+        << 2025 << Salary(100000) << oneChild << TWithheldChanges{{4, 182}} << 4 << C::Deduction
         << QStringList{u"Апрель"_s, u"не предоставил"_s,
                        u"положенный в этом месяце: облагаемый доход с начала года (400 000 руб.) "
                        u"не больше 450 000 руб."_s};
     QTest::newRow("2025, two children, neither granted")
-        << 2025 << salary(100000) << withChildren(TChildrenCount::Two)
+        << 2025 << Salary(100000) << withChildren(TChildrenCount::Two)
         << TWithheldChanges{{1, (1400 + 2800) * 13 / 100}} << 1 << C::Deduction
         << QStringList{u"вычет на всех детей (4 200 руб. в месяц)"_s,
                        lawOf(2025, TLawParameter::ChildSecond)};
     QTest::newRow("2025, one child, the other parent's refusal not doubled")
-        << 2025 << salary(100000) << withChildren(TChildrenCount::One, true)
+        << 2025 << Salary(100000) << withChildren(TChildrenCount::One, true)
         << TWithheldChanges{{2, 182}} << 2 << C::Deduction
         << QStringList{u"удвоение вычетов на детей"_s,
                        lawOf(2025, TLawParameter::ChildRefusalFactor)};
     // The gift of 10000 in March: 4000 of it exempt, 520 of tax.
     QTest::newRow("2025, the gift's 4000 not applied")
-        << 2025 << salary(100000) + TIncomeRuns{{3, 3, 3, 10000}} << none
+        << 2025 << Salary(100000) + TIncomeRuns{{3, 3, 3, 10000}} << none
         << TWithheldChanges{{3, 520}} << 3 << C::Allowance
         << QStringList{u"Март"_s, u"на 520 руб. больше"_s, u"13 % от 4 000 руб."_s, u"«Подарок»"_s,
                        lawOf(2025, TLawParameter::AllowanceGift)};
     QTest::newRow("2025, the material aid's 4000 applied twice")
-        << 2025 << salary(100000) + TIncomeRuns{{2, 2, 4, 5000}, {6, 6, 4, 3000}} << none
+        << 2025 << Salary(100000) + TIncomeRuns{{2, 2, 4, 5000}, {6, 6, 4, 3000}} << none
         << TWithheldChanges{{6, -390}} << 6 << C::Allowance
         << QStringList{u"Июнь"_s, u"освободил от налога 3 000 руб."_s,
                        lawOf(2025, TLawParameter::AllowanceMaterialAid)};
     // 300000 a month: 2700000 from January in September, 300000 above 2.4
     // million, 2 % more.
     QTest::newRow("2025, the 2.4 million threshold ignored in its month")
-        << 2025 << salary(300000) << none << TWithheldChanges{{9, -6000}} << 9 << C::Rate
+        << 2025 << Salary(300000) << none << TWithheldChanges{{9, -6000}} << 9 << C::Rate
         << QStringList{u"Сентябрь"_s, u"на 6 000 руб. меньше"_s,
                        u"между ставкой 13 % и ставкой 15 % на часть"_s,
                        u"(2 700 000 руб.) сверх 2 400 000 руб."_s,
@@ -222,44 +200,44 @@ void TestReconciliation::cause_data()
                        u"между ставкой 13 % и ставками 15 % и 18 % на части"_s,
                        u"сверх 2 400 000 руб. и 5 000 000 руб."_s};
     QTest::newRow("2025, a rouble that evens out")
-        << 2025 << salary(10001) << none << TWithheldChanges{{1, 1}, {2, -1}} << 1 << C::Rounding
+        << 2025 << Salary(10001) << none << TWithheldChanges{{1, 1}, {2, -1}} << 1 << C::Rounding
         << QStringList{u"Январь"_s, u"на 1 руб. больше"_s, u"в феврале"_s,
                        lawOf(2025, TLawParameter::Rounding)};
     QTest::newRow("2025, a rouble that stays")
-        << 2025 << salary(10001) << none << TWithheldChanges{{1, 1}} << 1 << C::Unexplained
+        << 2025 << Salary(10001) << none << TWithheldChanges{{1, 1}} << 1 << C::Unexplained
         << QStringList{u"Январь"_s};
     QTest::newRow("2025, unexplained")
-        << 2025 << salary(100000) << oneChild << TWithheldChanges{{4, 1000}} << 4 << C::Unexplained
+        << 2025 << Salary(100000) << oneChild << TWithheldChanges{{4, 1000}} << 4 << C::Unexplained
         << QStringList{u"Апрель"_s, u"на 1 000 руб. больше"_s, u"не объясняют"_s,
                        lawOf(2025, TLawParameter::RateScale)};
     // A difference that is a deduction and an allowance at once: the
     // deduction is tried first.
     QTest::newRow("2025, a deduction before an allowance")
-        << 2025 << salary(100000) + TIncomeRuns{{1, 1, 3, 1400}} << oneChild
+        << 2025 << Salary(100000) + TIncomeRuns{{1, 1, 3, 1400}} << oneChild
         << TWithheldChanges{{1, 182}} << 1 << C::Deduction << QStringList{u"вычет"_s};
 
     // 2019, a flat 13 %: 1400 for a child to 350000.
     QTest::newRow("2019, the child deduction given in the month past the limit")
-        << 2019 << salary(100000) << oneChild << TWithheldChanges{{4, -182}} << 4 << C::Deduction
+        << 2019 << Salary(100000) << oneChild << TWithheldChanges{{4, -182}} << 4 << C::Deduction
         << QStringList{u"Апрель"_s, u"(400 000 руб.) превысил 350 000 руб. в апреле"_s,
                        lawOf(2019, TLawParameter::ChildLimit)};
     QTest::newRow("2019, the gift's 4000 not applied")
-        << 2019 << salary(100000) + TIncomeRuns{{3, 3, 3, 10000}} << none
+        << 2019 << Salary(100000) + TIncomeRuns{{3, 3, 3, 10000}} << none
         << TWithheldChanges{{3, 520}} << 3 << C::Allowance
         << QStringList{u"Март"_s, u"13 % от 4 000 руб."_s,
                        lawOf(2019, TLawParameter::AllowanceGift)};
     QTest::newRow("2019, no threshold to ignore")
-        << 2019 << salary(300000) << none << TWithheldChanges{{9, -6000}} << 9 << C::Unexplained
+        << 2019 << Salary(300000) << none << TWithheldChanges{{9, -6000}} << 9 << C::Unexplained
         << QStringList{u"Сентябрь"_s, lawOf(2019, TLawParameter::RateScale)};
     QTest::newRow("2019, a rouble that evens out three months later")
-        << 2019 << salary(10001) << none << TWithheldChanges{{2, -1}, {5, 1}} << 2 << C::Rounding
+        << 2019 << Salary(10001) << none << TWithheldChanges{{2, -1}, {5, 1}} << 2 << C::Rounding
         << QStringList{u"Февраль"_s, u"в мае"_s};
     QTest::newRow("2019, unexplained")
-        << 2019 << salary(100000) << oneChild << TWithheldChanges{{7, -100}} << 7 << C::Unexplained
+        << 2019 << Salary(100000) << oneChild << TWithheldChanges{{7, -100}} << 7 << C::Unexplained
         << QStringList{u"Июль"_s, u"на 100 руб. меньше"_s};
     // 2021: 5 million passed in September at 600000 a month.
     QTest::newRow("2021, the 5 million threshold ignored")
-        << 2021 << salary(600000) << none << TWithheldChanges{{9, -8000}} << 9 << C::Rate
+        << 2021 << Salary(600000) << none << TWithheldChanges{{9, -8000}} << 9 << C::Rate
         << QStringList{u"ставкой 13 % и ставкой 15 %"_s, u"сверх 5 000 000 руб."_s};
 
     // The own formulas, their taxes rounded to whole roubles.
@@ -269,18 +247,18 @@ void TestReconciliation::cause_data()
                        u"вычет на детей (1 000 руб. в месяц)"_s,
                        u"доход с начала периода (180 000 руб.) меньше 280 000 руб."_s};
     QTest::newRow("own formulas, the 400 given past 40000")
-        << OwnFormulas << salary(15000) << none << TWithheldChanges{{3, -52}} << 3 << C::Deduction
+        << OwnFormulas << Salary(15000) << none << TWithheldChanges{{3, -52}} << 3 << C::Deduction
         << QStringList{u"(45 000 руб.) достиг 40 000 руб. в марте"_s};
     QTest::newRow("own formulas, a gift taxed in full")
-        << OwnFormulas << salary(20000) + TIncomeRuns{{2, 2, 3, 3000}} << none
+        << OwnFormulas << Salary(20000) + TIncomeRuns{{2, 2, 3, 3000}} << none
         << TWithheldChanges{{2, 390}} << 2 << C::Allowance << QStringList{u"«Подарок»"_s};
     // 1170.13 rounds to 1170; an employer rounding from January gains a
     // rouble now and then.
     QTest::newRow("own formulas, a rouble that evens out")
-        << OwnFormulas << salary(9401) << none << TWithheldChanges{{3, 1}, {4, -1}} << 3
+        << OwnFormulas << Salary(9401) << none << TWithheldChanges{{3, 1}, {4, -1}} << 3
         << C::Rounding << QStringList{u"Март"_s, u"в апреле"_s, u"с копейками"_s};
     QTest::newRow("own formulas, no threshold")
-        << OwnFormulas << salary(300000) << none << TWithheldChanges{{9, -6000}} << 9
+        << OwnFormulas << Salary(300000) << none << TWithheldChanges{{9, -6000}} << 9
         << C::Unexplained << QStringList{u"Сентябрь"_s};
 }
 
@@ -335,7 +313,7 @@ void TestReconciliation::agreement()
     QFETCH(QString, explanation);
 
     const TReconciliation result =
-        check(year, salary(100000), withChildren(TChildrenCount::One), changes).Result;
+        check(year, Salary(100000), withChildren(TChildrenCount::One), changes).Result;
     QCOMPARE(result.FirstMonth, std::nullopt);
     QCOMPARE(result.Cause, std::nullopt);
     QCOMPARE(result.Explanation, explanation);
@@ -348,7 +326,7 @@ void TestReconciliation::agreement()
 void TestReconciliation::figures()
 {
     // 2025, 100000 a month, one child: 12818 a month to April, 13000 from May.
-    const TChecked checked = check(2025, salary(100000), withChildren(TChildrenCount::One),
+    const TChecked checked = check(2025, Salary(100000), withChildren(TChildrenCount::One),
                                    {{2, 100}, {3, -40}, {4, -60}, {5, 7}});
     const TReconciliation &result = checked.Result;
     const QList<qlonglong> differences = {0, 100, -40, -60, 7, 0, 0, 0, 0, 0, 0, 0};
@@ -371,7 +349,7 @@ void TestReconciliation::unknownMonthsSkipped()
     // January and February unknown: March's difference is the first, and
     // the rouble comes back in May past an unknown April.
     const TReconciliation result =
-        check(2025, salary(10001), {}, {{1, 0, true}, {2, 0, true}, {3, 1}, {4, 0, true}, {5, -1}})
+        check(2025, Salary(10001), {}, {{1, 0, true}, {2, 0, true}, {3, 1}, {4, 0, true}, {5, -1}})
             .Result;
     for (const int unknown : {1, 2, 4}) {
         const TReconciliationMonth &month = result.Months[std::size_t(unknown - 1)];
@@ -387,7 +365,7 @@ void TestReconciliation::unknownMonthsSkipped()
 
     // A large difference in an unknown month is no difference at all.
     const TReconciliation skipped =
-        check(2025, salary(100000), withChildren(TChildrenCount::One), {{6, 0, true}}).Result;
+        check(2025, Salary(100000), withChildren(TChildrenCount::One), {{6, 0, true}}).Result;
     QCOMPARE(skipped.FirstMonth, std::nullopt);
 }
 

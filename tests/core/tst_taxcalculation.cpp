@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "tax/DeductionBasis.h"
 #include "tax/TaxCalculation.h"
+#include "tests/support/DeductionGrounds.h"
 #include "tests/support/SampleYearResults.h"
 
 #include <QList>
@@ -98,18 +99,6 @@ QStringList allEntries(const QStringList &months, const QString &period,
     return monthEntries(months) + QStringList{u"P "_s + period} + nonTaxableEntries(nonTaxable);
 }
 
-TDeductionBasis basisOf(TChildrenCount count, bool disability = false, bool refusal = false,
-                        bool veteran = false, bool chernobyl = false)
-{
-    TDeductionBasis basis;
-    basis.ChildrenCount = count;
-    basis.ChildDisability = disability;
-    basis.ParentRefusal = refusal;
-    basis.VeteranOrHero = veteran;
-    basis.ChernobylLiquidator = chernobyl;
-    return basis;
-}
-
 const TDeductionBasis NoGrounds{};
 
 // A run without grounds over the sample year or a year of zeros, with `cells`
@@ -157,7 +146,7 @@ void TestTaxCalculation::deductionBasis_data()
 
     const auto child = [](const char *name, TChildrenCount count, bool disability, bool refusal,
                           qint32 expected) {
-        QTest::newRow(name) << basisOf(count, disability, refusal) << expected << 400;
+        QTest::newRow(name) << BasisOf(count, disability, refusal) << expected << 400;
     };
     child("no button", TChildrenCount::None, false, false, 0);
     child("no button, disability", TChildrenCount::None, true, false, 0);
@@ -185,15 +174,15 @@ void TestTaxCalculation::deductionBasis_data()
     child("\"3\", disability, refusal", TChildrenCount::Three, true, true, 12000);
 
     QTest::newRow("veteran or hero")
-        << basisOf(TChildrenCount::None, false, false, true, false) << 0 << 500;
+        << BasisOf(TChildrenCount::None, false, false, true, false) << 0 << 500;
     QTest::newRow("Chernobyl liquidator")
-        << basisOf(TChildrenCount::None, false, false, false, true) << 0 << 3000;
+        << BasisOf(TChildrenCount::None, false, false, false, true) << 0 << 3000;
     QTest::newRow("both statuses, not added up")
-        << basisOf(TChildrenCount::None, false, false, true, true) << 0 << 3000;
+        << BasisOf(TChildrenCount::None, false, false, true, true) << 0 << 3000;
     QTest::newRow("everything ticked")
-        << basisOf(TChildrenCount::Three, true, true, true, true) << 12000 << 3000;
+        << BasisOf(TChildrenCount::Three, true, true, true, true) << 12000 << 3000;
     QTest::newRow("statuses leave the child deduction alone")
-        << basisOf(TChildrenCount::Two, false, false, true, false) << 2000 << 500;
+        << BasisOf(TChildrenCount::Two, false, false, true, false) << 2000 << 500;
 }
 
 void TestTaxCalculation::deductionBasis()
@@ -225,11 +214,11 @@ void TestTaxCalculation::results_data()
         QStringList texts = SampleYearMonthTaxes;
         texts[0] = u"23270"_s;
         QTest::newRow("sample year, one child")
-            << true << TCells{} << basisOf(TChildrenCount::One) << comma << texts << u"329420"_s
+            << true << TCells{} << BasisOf(TChildrenCount::One) << comma << texts << u"329420"_s
             << SampleYearNonTaxable;
     }
     QTest::newRow("sample year, everything ticked")
-        << true << TCells{} << basisOf(TChildrenCount::Three, true, true, true, true) << comma
+        << true << TCells{} << BasisOf(TChildrenCount::Three, true, true, true, true) << comma
         << QStringList{u"21450"_s, u"34190"_s, u"27755"_s, u"23010"_s, u"23010"_s, u"23010"_s,
                        u"30030"_s, u"24830"_s, u"23010"_s, u"37050"_s, u"26520"_s, u"29445"_s}
         << u"323310"_s << SampleYearNonTaxable;
@@ -247,16 +236,16 @@ void TestTaxCalculation::results_data()
     QStringList smallYearNonTaxable = zeroSums;
     smallYearNonTaxable[5] = u"3500"_s;
     QTest::newRow("small year, one child, comma")
-        << false << smallYear << basisOf(TChildrenCount::One) << comma << smallYearComma
+        << false << smallYear << BasisOf(TChildrenCount::One) << comma << smallYearComma
         << u"11986,13"_s << smallYearNonTaxable;
     QTest::newRow("small year, one child, point")
-        << false << smallYear << basisOf(TChildrenCount::One) << u"."_s << smallYearPoint
+        << false << smallYear << BasisOf(TChildrenCount::One) << u"."_s << smallYearPoint
         << u"11986.13"_s << smallYearNonTaxable;
     QTest::newRow("small year written with blanks, signs and hex")
         << false
         << smallYear + TCells{{1, 1, u"   10000"_s}, {2, 1, u"$2710"_s}, {3, 3, u"+1000"_s},
                               {4, 1, u"0x0FA0"_s},   {5, 1, u"-0"_s},    {6, 7, u"00001000"_s}}
-        << basisOf(TChildrenCount::One) << comma << smallYearComma << u"11986,13"_s
+        << BasisOf(TChildrenCount::One) << comma << smallYearComma << u"11986,13"_s
         << smallYearNonTaxable;
 
     {
@@ -275,16 +264,16 @@ void TestTaxCalculation::results_data()
     const TCells thresholds{
         {1, 1, u"39999"_s}, {2, 1, u"1"_s}, {3, 1, u"239999"_s}, {4, 1, u"1"_s}};
     QTest::newRow("limits 40000 and 280000 reached exactly, personal 400")
-        << false << thresholds << basisOf(TChildrenCount::One) << comma
+        << false << thresholds << BasisOf(TChildrenCount::One) << comma
         << QStringList{u"5017,87"_s, u"-129,87"_s, u"31069,87"_s, u"0,13"_s} + repeated(u"0"_s, 8)
         << u"35958"_s << zeroSums;
     QTest::newRow("limits 40000 and 280000 reached exactly, personal 500")
-        << false << thresholds << basisOf(TChildrenCount::One, false, false, true, false) << comma
+        << false << thresholds << BasisOf(TChildrenCount::One, false, false, true, false) << comma
         << QStringList{u"5004,87"_s, u"-194,87"_s, u"31004,87"_s, u"-64,87"_s} +
                repeated(u"-65"_s, 8)
         << u"35230"_s << zeroSums;
     QTest::newRow("limits 40000 and 280000 reached exactly, personal 3000")
-        << false << thresholds << basisOf(TChildrenCount::One, false, false, false, true) << comma
+        << false << thresholds << BasisOf(TChildrenCount::One, false, false, false, true) << comma
         << QStringList{u"4679,87"_s, u"-519,87"_s, u"30679,87"_s, u"-389,87"_s} +
                repeated(u"-390"_s, 8)
         << u"31330"_s << zeroSums;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 
-#include "platform/gui/FileFilters.h"
+#include "platform/gui/FileDialogs.h"
+
+#include <QFileDialog>
 
 QStringList QtNameFilters(const QString &filter)
 {
@@ -20,4 +22,31 @@ QStringList QtNameFilters(const QString &filter)
         filters.append(description.endsWith(shown) ? description : description + u' ' + shown);
     }
     return filters;
+}
+
+void ApplyNameFilters(QFileDialog &dialog, const QString &filter)
+{
+    const QStringList filters = QtNameFilters(filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.constFirst());
+}
+
+bool RunFileDialog(QWidget *owner, TFileDialogAnswer &answer,
+                   const std::function<void(QFileDialog &)> &configure, QString &fileName)
+{
+    if (answer.Pending) {
+        answer.Pending = false;
+        if (!answer.FileName)
+            return false;
+        fileName = *answer.FileName;
+        return true;
+    }
+
+    QFileDialog dialog(owner);
+    configure(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = dialog.selectedFiles().constFirst();
+    return true;
 }

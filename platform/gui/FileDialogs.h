@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+// A filter of "description|patterns" pairs in Qt's form, one entry per
+// choice: "все файлы|*.*" gives "все файлы (*)".
+QStringList QtNameFilters(const QString &filter);
+
+// Gives a dialog the filter's choices with the first one selected.
+void ApplyNameFilters(QFileDialog &dialog, const QString &filter);
+
+// A test's answer to the next run of a kind of file dialog, given in the
+// user's place: a file name, or std::nullopt for a cancelled dialog.
+struct TFileDialogAnswer {
+    bool Pending = false;
+    std::optional<QString> FileName;
+};
+
+// Runs a modal file dialog set up by configure, or takes the pending answer
+// in its place; true with fileName set when the user chose a file.
+bool RunFileDialog(QWidget *owner, TFileDialogAnswer &answer,
+                   const std::function<void(QFileDialog &)> &configure, QString &fileName);

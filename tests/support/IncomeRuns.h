@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "tax/LawYearCalculation.h"
+
+#include <QList>
+
+#include <cstddef>
+
+// An amount in one income kind (1-based, the table's columns) for a run of
+// months: a year of incomes written as a few runs instead of 84 cells.
+struct TIncomeRun {
+    int FromMonth;
+    int ToMonth;
+    int Kind;
+    qint32 Amount;
+};
+using TIncomeRuns = QList<TIncomeRun>;
+
+inline TLawIncomes IncomesOf(const TIncomeRuns &runs)
+{
+    TLawIncomes incomes{};
+    for (const TIncomeRun &run : runs) {
+        for (int month = run.FromMonth; month <= run.ToMonth; ++month)
+            incomes[std::size_t(month - 1)][std::size_t(run.Kind - 1)] = run.Amount;
+    }
+    return incomes;
+}
+
+// The same salary every month.
+inline TIncomeRuns Salary(qint32 amount)
+{
+    return {{1, 12, 1, amount}};
+}
