@@ -19,6 +19,12 @@ cleanup() {
         kill "${pids[i]}" 2>/dev/null || true
         wait "${pids[i]}" 2>/dev/null || true
     done
+    # A program the desktop started but whose window never came is ours too.
+    local process
+    for process in /proc/[0-9]*; do
+        [[ $(readlink "$process/exe" 2>/dev/null) == "$prefix"/bin/* ]] &&
+            kill "${process#/proc/}" 2>/dev/null
+    done
     rm -rf "$prefix"
 }
 trap cleanup EXIT
@@ -86,9 +92,10 @@ mkdir "$prefix/files"
 cp "$repo/tests/data/salary/sample-year.ndfl" "$prefix/files/ivanov.ndfl"
 cp "$repo/tests/data/salary/sample-year.ndfl" "$prefix/files/ivanov.txt"
 # The desktop as a file manager sees it: the prefix's data, no settings of
-# the user's, the prefix's programs first.
+# the user's, the prefix's programs first, and the windows on the display
+# even when the caller runs tests off screen.
 mkdir "$prefix/config"
-desktop_env=(env XDG_DATA_HOME="$prefix/share" XDG_DATA_DIRS="$prefix/share:/usr/share"
+desktop_env=(env -u QT_QPA_PLATFORM XDG_DATA_HOME="$prefix/share" XDG_DATA_DIRS="$prefix/share:/usr/share"
     XDG_CONFIG_HOME="$prefix/config" PATH="$prefix/bin:$PATH")
 content_type() {
     "${desktop_env[@]}" gio info -a standard::content-type "$1" |
@@ -143,7 +150,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
         status=1
     fi
 
-    (cd "$prefix/files" && DISPLAY=$display exec "$prefix/bin/monthtax" no-such-file.ndfl 2>/dev/null) &
+    (cd "$prefix/files" && DISPLAY=$display exec "${desktop_env[@]}" "$prefix/bin/monthtax" no-such-file.ndfl 2>/dev/null) &
     pids+=($!)
     waitForWindow '^Monthtax$' >/dev/null || { echo "monthtax MISSING-FILE: no error box"; status=1; }
     sleep 0.5
