@@ -28,9 +28,9 @@
 #                 tools/test-printers.sh starts one)
 #
 # The program defaults to build/editions/full/monthtax; -f starts it with a
-# salary file, as a file manager does (view main). An X window manager
-# (openbox) is used when installed, so that frames and maximising look as on
-# a desktop; without one the windows are bare.
+# salary file, as a file manager does (view main). The windows run under an
+# X window manager (openbox): it frames and maximises them as on a desktop
+# and gives the keyboard to the window that opens, which the views' keys need.
 set -euo pipefail
 
 program=build/editions/full/monthtax
@@ -51,7 +51,7 @@ if [ $# -ne 2 ]; then
 fi
 view=$1
 out=$2
-for tool in Xvfb xdotool import xdpyinfo xwininfo; do
+for tool in Xvfb openbox xdotool import xdpyinfo xwininfo; do
     command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "screenshot.sh: no program at $program" >&2; exit 1; }
@@ -71,11 +71,9 @@ source "$(dirname "$0")/xvfb.sh"
 monthtax_start_xvfb "$size"
 pids+=("$xvfb_pid")
 export DISPLAY=$display
-if command -v openbox >/dev/null; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    pids+=($!)
-    sleep 0.5
-fi
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
 
 "$program" "${arguments[@]}" >/dev/null 2>&1 &
 pids+=($!)
