@@ -86,8 +86,8 @@ void TestLawYear::withholding_data()
         QTest::addRow("%d, salary 20000, two children", year)
             << year << Salary(20000) << BasisOf(TChildrenCount::Two)
             << TAmounts{2288, 2288} + repeated(2340, 10) << 27976LL;
-    // A textbook table (rules of 2009-2011): 7000 a month, two children, the
-    // 400 until May (35000), not from June (42000).
+    // The 400's limit under the rules of 2009-2011, worked by hand: 7000 a
+    // month, two children, the 400 until May (35000), not from June (42000).
     QTest::newRow("2010, salary 7000, two children")
         << 2010 << Salary(7000) << BasisOf(TChildrenCount::Two)
         << repeated(598, 5) + repeated(650, 7) << 7540LL;
@@ -100,8 +100,9 @@ void TestLawYear::withholding_data()
     QTest::newRow("2012, salary 10000, one child, doubled")
         << 2012 << Salary(10000) << BasisOf(TChildrenCount::One, false, true) << repeated(936, 12)
         << 11232LL;
-    // 2016-2024: 1400 + 1400 + 3000 + 12000 for the disabled eldest, 4186 for
-    // seven months; July's income from January is exactly 350000.
+    // 2016-2024 (vnews.uz/?p=141064): 1400 + 1400 + 3000 + 12000 for the
+    // disabled eldest, 4186 for seven months; July's income from January is
+    // exactly 350000.
     QTest::newRow("2020, salary 50000, three children, the eldest disabled")
         << 2020 << Salary(50000) << BasisOf(TChildrenCount::Three, true)
         << repeated(4186, 7) + repeated(6500, 5) << 61802LL;
@@ -110,7 +111,7 @@ void TestLawYear::withholding_data()
     QTest::newRow("2025, salary 50000, three children, doubled")
         << 2025 << Salary(50000) << BasisOf(TChildrenCount::Three, false, true)
         << repeated(3848, 9) + repeated(6500, 3) << 54132LL;
-    // 2025 (a regional tax office's example): 2800 in two months only, 311272
+    // 2025 (a tax office's example as retold by Клерк): 2800 in two months only, 311272
     // for the year. The source calls it two children's deduction, which is
     // 4200 by the 2025 amounts; 2800 is one child doubled.
     QTest::newRow("2025, salary 200000, one child, doubled")
