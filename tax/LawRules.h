@@ -113,6 +113,11 @@ struct TLawYear {
 
     // The entry each parameter was resolved from: its law and source.
     std::array<const TRuleEntry *, LawParameterCount> Entries{};
+
+    const QString &LawOf(TLawParameter parameter) const
+    {
+        return Entries[std::size_t(parameter)]->Law;
+    }
 };
 
 // A rules file that cannot be used: the message names the file, the entry and
