@@ -6,37 +6,11 @@
 #include "tax/Conversions.h"
 #include "tax/ExtendedPrecision.h"
 #include "tax/LawRules.h"
+#include "tax/LawTexts.h"
 #include "tax/LawYearCalculation.h"
 #include "tax/TaxCalculation.h"
-#include "tax/TaxPeriod.h"
 
 namespace {
-
-QString rub(qint64 amount)
-{
-    return RoublesText(amount) + QStringLiteral(" руб.");
-}
-
-QString monthName(int month)
-{
-    return TIncomeTable::MonthCaption(month);
-}
-
-// The three kinds with a yearly allowance, in the table's columns 3 to 5.
-QString allowanceKind(int index)
-{
-    return QStringLiteral("«%1»").arg(TIncomeTable::KindCaption(int(TIncomeKind::Gift) + index));
-}
-
-QString withLaw(const QString &sentence, const QString &law)
-{
-    return QStringLiteral("%1 (%2).").arg(sentence, law);
-}
-
-QString lawOf(const TLawYear &law, TLawParameter parameter)
-{
-    return law.Entries[std::size_t(parameter)]->Law;
-}
 
 // The references of the deductions granted in a month, each once.
 QString grantedLaws(const TLawMonth &month, const TLawYear &law)
@@ -46,47 +20,41 @@ QString grantedLaws(const TLawMonth &month, const TLawYear &law)
         TLawParameter::ChildFirst,  TLawParameter::ChildSecond, TLawParameter::ChildThird};
     QStringList laws;
     for (std::size_t kind = 0; kind < Parameters.size(); ++kind) {
-        if (month.Granted[kind] != 0 && !laws.contains(lawOf(law, Parameters[kind])))
-            laws << lawOf(law, Parameters[kind]);
+        if (month.Granted[kind] != 0)
+            laws << law.LawOf(Parameters[kind]);
     }
-    return laws.join(QStringLiteral("; "));
+    return JoinLaws(laws);
 }
 
 QStringList lawSentences(int monthNumber, const TLawMonth &month, const TLawYear &law,
                          const TDeductionBasis &basis)
 {
-    const QString name = monthName(monthNumber);
+    const QString name = TIncomeTable::MonthCaption(monthNumber);
     QStringList sentences;
-    constexpr std::array<TLawParameter, 3> Allowances = {TLawParameter::AllowanceGift,
-                                                         TLawParameter::AllowanceMaterialAid,
-                                                         TLawParameter::AllowanceMedicine};
-    const std::array<qint64, 3> allowanceAmounts = {law.AllowanceGift, law.AllowanceMaterialAid,
-                                                    law.AllowanceMedicine};
+    const std::array<qint64, 3> allowanceAmounts = law.Allowances();
     for (int kind = 0; kind < 3; ++kind) {
-        if (month.Changed(Allowances[std::size_t(kind)]))
-            sentences << withLaw(
-                QStringLiteral("%1: необлагаемые %2 за год по виду %3 исчерпаны "
-                               "— сверх них доход облагается")
-                    .arg(name, rub(allowanceAmounts[std::size_t(kind)]), allowanceKind(kind)),
-                lawOf(law, Allowances[std::size_t(kind)]));
+        if (month.Changed(AllowanceParameters[std::size_t(kind)]))
+            sentences << WithLaw(QStringLiteral("%1: необлагаемые %2 за год по виду %3 исчерпаны "
+                                                "— сверх них доход облагается")
+                                     .arg(name, RubText(allowanceAmounts[std::size_t(kind)]),
+                                          AllowanceKindText(kind)),
+                                 law.LawOf(AllowanceParameters[std::size_t(kind)]));
     }
     if (month.Changed(TLawParameter::Personal400Limit))
-        sentences << withLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
+        sentences << WithLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
                                             "вычет %4 с этого месяца не предоставляется")
-                                 .arg(name, rub(month.TaxableFromJanuary),
-                                      rub(law.Personal400Limit.value_or(0)), rub(law.Personal400)),
-                             lawOf(law, TLawParameter::Personal400Limit));
+                                 .arg(name, RubText(month.TaxableFromJanuary),
+                                      RubText(law.Personal400Limit.value_or(0)),
+                                      RubText(law.Personal400)),
+                             law.LawOf(TLawParameter::Personal400Limit));
     if (month.Changed(TLawParameter::ChildLimit)) {
-        const std::array<qint64, DeductionKindCount> amounts = LawDeductionAmounts(basis, law);
-        const qint64 children = amounts[std::size_t(TDeductionKind::FirstChild)] +
-                                amounts[std::size_t(TDeductionKind::SecondChild)] +
-                                amounts[std::size_t(TDeductionKind::ThirdChild)];
-        sentences << withLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
+        const qint64 children = ChildrenDeduction(LawDeductionAmounts(basis, law));
+        sentences << WithLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
                                             "вычеты на детей (%4 в месяц) с этого месяца до конца "
                                             "года не предоставляются")
-                                 .arg(name, rub(month.TaxableFromJanuary),
-                                      rub(law.ChildLimit.value_or(0)), rub(children)),
-                             lawOf(law, TLawParameter::ChildLimit));
+                                 .arg(name, RubText(month.TaxableFromJanuary),
+                                      RubText(law.ChildLimit.value_or(0)), RubText(children)),
+                             law.LawOf(TLawParameter::ChildLimit));
     }
     if (month.Changed(TLawParameter::RateScale)) {
         std::size_t bracket = 0;
@@ -94,21 +62,22 @@ QStringList lawSentences(int monthNumber, const TLawMonth &month, const TLawYear
             if (month.BaseFromJanuary > law.RateScale[i].Above)
                 bracket = i;
         }
-        sentences << withLaw(
+        sentences << WithLaw(
             QStringLiteral("%1: налоговая база с начала года (%2) больше %3 — "
                            "часть сверх этой суммы облагается по ставке %4 %")
-                .arg(name, rub(month.BaseFromJanuary), rub(law.RateScale[bracket].Above))
+                .arg(name, RubText(month.BaseFromJanuary), RubText(law.RateScale[bracket].Above))
                 .arg(law.RateScale[bracket].RatePercent),
-            lawOf(law, TLawParameter::RateScale));
+            law.LawOf(TLawParameter::RateScale));
     }
     // A month without income withholds nothing anyway; that needs no sentence.
     if (month.Withholding == 0 && month.TaxableIncome > 0 &&
         month.TaxableIncome <= month.Deductions)
-        sentences << withLaw(QStringLiteral("%1: вычеты месяца (%2) не меньше облагаемого дохода "
-                                            "месяца (%3) — налог не удержан, остаток вычетов "
-                                            "уменьшает базу следующих месяцев года")
-                                 .arg(name, rub(month.Deductions), rub(month.TaxableIncome)),
-                             grantedLaws(month, law));
+        sentences << WithLaw(
+            QStringLiteral("%1: вычеты месяца (%2) не меньше облагаемого дохода "
+                           "месяца (%3) — налог не удержан, остаток вычетов "
+                           "уменьшает базу следующих месяцев года")
+                .arg(name, RubText(month.Deductions), RubText(month.TaxableIncome)),
+            grantedLaws(month, law));
     return sentences;
 }
 
@@ -122,11 +91,13 @@ void ownLimitSentences(const TTaxResults &results, qint32 limit, const QString &
     if (given && !now)
         sentences << QStringLiteral("%1: доход с начала периода (%2) не меньше %3 — %4 с этого "
                                     "месяца не предоставляется.")
-                         .arg(monthName(month), rub(income), rub(limit), deduction);
+                         .arg(TIncomeTable::MonthCaption(month), RubText(income), RubText(limit),
+                              deduction);
     else if (!given && now)
         sentences << QStringLiteral("%1: доход с начала периода (%2) снова меньше %3 — %4 снова "
                                     "предоставляется.")
-                         .arg(monthName(month), rub(income), rub(limit), deduction);
+                         .arg(TIncomeTable::MonthCaption(month), RubText(income), RubText(limit),
+                              deduction);
     given = now;
 }
 
@@ -201,22 +172,23 @@ TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasi
             if (results.AllowancesUsedUp[i] & (1U << kind))
                 sentences << QStringLiteral("%1: льгота %2 по виду %3 исчерпана — сверх нее "
                                             "доход облагается.")
-                                 .arg(monthName(m), rub(AllowanceLimit), allowanceKind(kind));
+                                 .arg(TIncomeTable::MonthCaption(m), RubText(AllowanceLimit),
+                                      AllowanceKindText(kind));
         }
-        if (personal == TDeductionBasis().PersonalDeduction())
-            ownLimitSentences(results, PersonalIncomeLimit,
-                              QStringLiteral("вычет %1").arg(rub(personal)), sentences, m,
-                              personalGiven);
+        if (const std::optional<qint32> limit = PersonalDeductionLimit(basis))
+            ownLimitSentences(results, *limit, QStringLiteral("вычет %1").arg(RubText(personal)),
+                              sentences, m, personalGiven);
         if (children > 0)
             ownLimitSentences(results, ChildIncomeLimit,
-                              QStringLiteral("вычет на детей %1").arg(rub(children)), sentences, m,
-                              childrenGiven);
+                              QStringLiteral("вычет на детей %1").arg(RubText(children)), sentences,
+                              m, childrenGiven);
         const qint64 takenOff = qint64(results.Deductions[i]) + results.MonthAllowance[i];
         if (results.TaxBase[i] <= 0 && takenOff > 0)
             sentences
                 << QStringLiteral("%1: вычеты и льгота (%2) не меньше дохода месяца (%3) — "
                                   "налог за месяц %4.")
-                       .arg(monthName(m), rub(takenOff), rub(results.MonthIncome[i]),
+                       .arg(TIncomeTable::MonthCaption(m), RubText(takenOff),
+                            RubText(results.MonthIncome[i]),
                             results.TaxBase[i] == 0
                                 ? QStringLiteral("равен нулю")
                                 : QStringLiteral("отрицательный: %1").arg(results.MonthTaxText[i]));
@@ -226,7 +198,7 @@ TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasi
 
 QStringList ExplanationCells(const TExplanationRow &row)
 {
-    return {monthName(row.Month),
+    return {TIncomeTable::MonthCaption(row.Month),
             QString::number(row.Income),
             QString::number(row.Exempt),
             QString::number(row.IncomeFromJanuary),

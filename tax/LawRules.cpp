@@ -432,16 +432,16 @@ qint64 amountOf(const TRuleEntry *entry)
     return entry->Value.Amount.value_or(0);
 }
 
+TRuleUnit lawParameterUnit(TLawParameter parameter)
+{
+    return ParameterInfo[std::size_t(parameter)].Unit;
+}
+
 } // namespace
 
 const char *LawParameterName(TLawParameter parameter)
 {
     return ParameterInfo[std::size_t(parameter)].Name;
-}
-
-TRuleUnit LawParameterUnit(TLawParameter parameter)
-{
-    return ParameterInfo[std::size_t(parameter)].Unit;
 }
 
 TLawRules ParseRules(const QByteArray &json, const QString &fileName, bool complete)
@@ -549,13 +549,12 @@ TLawYear ResolveLawYear(const TLawRules &rules, int year)
     law.SanatoriumVoucherExempt = entry(TLawParameter::SanatoriumVoucherExempt)->Value.Flag;
     law.BereavementAidExempt = entry(TLawParameter::BereavementAidExempt)->Value.Flag;
     law.RateScale = entry(TLawParameter::RateScale)->Value.Scale;
-    law.Rounding = TTaxRounding::RoublesHalfUp;
     return law;
 }
 
 QString RuleValueText(TLawParameter parameter, const TRuleValue &value)
 {
-    switch (LawParameterUnit(parameter)) {
+    switch (lawParameterUnit(parameter)) {
     case TRuleUnit::Rub:
         if (!value.Amount)
             return QStringLiteral("без ограничения");

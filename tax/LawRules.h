@@ -35,11 +35,15 @@ enum class TLawParameter {
 };
 inline constexpr int LawParameterCount = int(TLawParameter::Rounding) + 1;
 
+// The kinds with a yearly allowance: gift, material aid, medicine payment.
+inline constexpr std::array<TLawParameter, 3> AllowanceParameters = {
+    TLawParameter::AllowanceGift, TLawParameter::AllowanceMaterialAid,
+    TLawParameter::AllowanceMedicine};
+
 enum class TRuleUnit { RubMonth, RubYear, Rub, Factor, Bool, Mode, Scale };
 
 // How the disabled child's deduction relates to its amount by order.
 enum class TChildDisabledMode { Double, Instead, Added };
-enum class TTaxRounding { RoublesHalfUp };
 
 struct TRateBracket {
     qint64 Above = 0; // roubles of the base from January
@@ -109,7 +113,6 @@ struct TLawYear {
     bool SanatoriumVoucherExempt = true;
     bool BereavementAidExempt = true;
     std::vector<TRateBracket> RateScale;
-    TTaxRounding Rounding = TTaxRounding::RoublesHalfUp;
 
     // The entry each parameter was resolved from: its law and source.
     std::array<const TRuleEntry *, LawParameterCount> Entries{};
@@ -117,6 +120,11 @@ struct TLawYear {
     const QString &LawOf(TLawParameter parameter) const
     {
         return Entries[std::size_t(parameter)]->Law;
+    }
+    // In the order of AllowanceParameters.
+    std::array<qint64, 3> Allowances() const
+    {
+        return {AllowanceGift, AllowanceMaterialAid, AllowanceMedicine};
     }
 };
 
@@ -135,7 +143,6 @@ inline constexpr int EarliestRuleYear = 2001; // the Tax Code's chapter 23 took 
 inline constexpr int LatestRuleYear = 2100;
 
 const char *LawParameterName(TLawParameter parameter);
-TRuleUnit LawParameterUnit(TLawParameter parameter);
 
 // Reads a rules file's text. A complete file (the built-in one) must give
 // every parameter; a file over the built-in one may give some. Throws

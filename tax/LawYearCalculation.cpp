@@ -98,11 +98,7 @@ TLawYearResults ComputeLawYear(const TLawIncomes &incomes, const TDeductionBasis
     const std::array<TLawParameter, DeductionKindCount> limitParameters = {
         TLawParameter::Personal400Limit, TLawParameter::Veteran500, TLawParameter::Chernobyl3000,
         TLawParameter::ChildLimit,       TLawParameter::ChildLimit, TLawParameter::ChildLimit};
-    constexpr std::array<TLawParameter, 3> AllowanceParameters = {
-        TLawParameter::AllowanceGift, TLawParameter::AllowanceMaterialAid,
-        TLawParameter::AllowanceMedicine};
-    const std::array<qint64, 3> allowances = {law.AllowanceGift, law.AllowanceMaterialAid,
-                                              law.AllowanceMedicine};
+    const std::array<qint64, 3> allowances = law.Allowances();
 
     TLawYearResults results;
     results.Year = law.Year;
@@ -178,7 +174,6 @@ TLawYearResults ComputeLawYear(const TLawIncomes &incomes, const TDeductionBasis
         // is set off against the later months.
         month.Withholding = std::max<qint64>(0, month.TaxFromJanuary - withheld);
         withheld += month.Withholding;
-        month.WithheldFromJanuary = withheld;
         month.SetOffPending = withheld - month.TaxFromJanuary;
     }
     results.YearTax = results.Months[11].TaxFromJanuary;

@@ -54,7 +54,6 @@ struct TLawMonth {
     qint64 TaxFromJanuary = 0;        // whole roubles
     int HighestRatePercent = 0;       // the rate of the highest bracket the base reached
     qint64 Withholding = 0;           // this month's
-    qint64 WithheldFromJanuary = 0;
     // Withheld above the tax from January: the base fell, the difference is
     // set off against later months.
     qint64 SetOffPending = 0;
@@ -80,6 +79,14 @@ struct TLawYearResults {
 // income limit; zero for a kind the grounds do not give.
 std::array<qint64, DeductionKindCount> LawDeductionAmounts(const TDeductionBasis &basis,
                                                            const TLawYear &law);
+
+// The children's deductions of `amounts` together.
+inline qint64 ChildrenDeduction(const std::array<qint64, DeductionKindCount> &amounts)
+{
+    return amounts[std::size_t(TDeductionKind::FirstChild)] +
+           amounts[std::size_t(TDeductionKind::SecondChild)] +
+           amounts[std::size_t(TDeductionKind::ThirdChild)];
+}
 
 // The employer's cumulative method of art. 226 p. 3 for one year. Pure; no
 // floating point; every sum fits 64 bits for any 32-bit cells.

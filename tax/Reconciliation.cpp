@@ -5,8 +5,8 @@
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
 #include "tax/Conversions.h"
+#include "tax/LawTexts.h"
 #include "tax/TaxCalculation.h"
-#include "tax/TaxPeriod.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -22,29 +22,9 @@ constexpr std::array<const char16_t *, 12> MonthsPrepositional = {
 // The design's own rate, 13 %, as the explanations name it.
 constexpr int OwnRatePercent = 13;
 
-QString rub(qint64 amount)
-{
-    return RoublesText(amount) + QStringLiteral(" руб.");
-}
-
-QString monthName(int month)
-{
-    return TIncomeTable::MonthCaption(month);
-}
-
 QString inMonth(int month)
 {
     return QStringLiteral("в ") + QString::fromUtf16(MonthsPrepositional[std::size_t(month - 1)]);
-}
-
-QString joinLaws(const QStringList &laws)
-{
-    QStringList unique;
-    for (const QString &law : laws) {
-        if (!law.isEmpty() && !unique.contains(law))
-            unique << law;
-    }
-    return unique.join(QStringLiteral("; "));
 }
 
 // A deduction the grounds give, or a part of one, as a possible cause.
@@ -98,25 +78,18 @@ bool sameToTheRouble(qint64 difference, qint64 kopecks)
     return std::llabs(difference * 100 - kopecks) < 100;
 }
 
-QString withLaw(const QString &sentence, const QString &law)
-{
-    if (law.isEmpty())
-        return sentence.endsWith(u'.') ? sentence : sentence + u'.';
-    return QStringLiteral("%1 (%2).").arg(sentence, law);
-}
-
 QString head(int month, const TReconciliationMonth &figures, qint64 difference, bool ownFormulas)
 {
     return QStringLiteral("%1: удержано %2, по %3 %4, на %5 %6")
-        .arg(monthName(month), rub(*figures.Withheld),
+        .arg(TIncomeTable::MonthCaption(month), RubText(*figures.Withheld),
              ownFormulas ? QStringLiteral("формулам программы") : QStringLiteral("расчету"),
-             rub(figures.Computed), rub(std::llabs(difference)),
+             RubText(figures.Computed), RubText(std::llabs(difference)),
              difference > 0 ? QStringLiteral("больше") : QStringLiteral("меньше"));
 }
 
 QString ratePart(int ratePercent, qint64 amount)
 {
-    return QStringLiteral("это %1 % от %2").arg(ratePercent).arg(rub(amount));
+    return QStringLiteral("это %1 % от %2").arg(ratePercent).arg(RubText(amount));
 }
 
 std::optional<QString> roundingCause(const TYearFacts &facts, const TReconciliation &result,
@@ -137,7 +110,7 @@ std::optional<QString> roundingCause(const TYearFacts &facts, const TReconciliat
                      facts.OwnFormulas ? QStringLiteral(", налог формул программы считается "
                                                         "с копейками")
                                        : QString());
-        return withLaw(sentence, facts.RoundingLaw);
+        return WithLaw(sentence, facts.RoundingLaw);
     }
     return std::nullopt;
 }
@@ -157,27 +130,27 @@ std::optional<QString> deductionCause(const TYearFacts &facts, const TReconcilia
         const QString start = QStringLiteral("%1; %2").arg(
             head(first, month, difference, facts.OwnFormulas), ratePart(rate, deduction.Amount));
         const QString what =
-            QStringLiteral("%1 (%2 в месяц)").arg(deduction.Name, rub(deduction.Amount));
+            QStringLiteral("%1 (%2 в месяц)").arg(deduction.Name, RubText(deduction.Amount));
         if (difference > 0) {
             QString sentence =
                 QStringLiteral("%1: работодатель не предоставил %2").arg(start, what);
             if (deduction.Granted[m] && deduction.Limit)
                 sentence += QStringLiteral(", положенный в этом месяце: %1 (%2) %3 %4")
-                                .arg(facts.IncomeWords, rub(facts.IncomeFromJanuary[m]),
-                                     facts.WithinLimitWords, rub(*deduction.Limit));
+                                .arg(facts.IncomeWords, RubText(facts.IncomeFromJanuary[m]),
+                                     facts.WithinLimitWords, RubText(*deduction.Limit));
             else if (deduction.Granted[m])
                 sentence += QStringLiteral(", положенный в этом месяце");
-            return withLaw(sentence, joinLaws({deduction.Law, deduction.LimitLaw}));
+            return WithLaw(sentence, JoinLaws({deduction.Law, deduction.LimitLaw}));
         }
         if (deduction.StoppedMonth && *deduction.StoppedMonth <= first && deduction.Limit) {
             const int stopped = *deduction.StoppedMonth;
-            return withLaw(QStringLiteral("%1: работодатель предоставил %2, хотя %3 (%4) %5 %6 %7")
+            return WithLaw(QStringLiteral("%1: работодатель предоставил %2, хотя %3 (%4) %5 %6 %7")
                                .arg(start, what, facts.IncomeWords,
-                                    rub(facts.IncomeFromJanuary[std::size_t(stopped - 1)]),
-                                    facts.LimitVerb, rub(*deduction.Limit), inMonth(stopped)),
-                           joinLaws({deduction.LimitLaw, deduction.Law}));
+                                    RubText(facts.IncomeFromJanuary[std::size_t(stopped - 1)]),
+                                    facts.LimitVerb, RubText(*deduction.Limit), inMonth(stopped)),
+                           JoinLaws({deduction.LimitLaw, deduction.Law}));
         }
-        return withLaw(QStringLiteral("%1: работодатель предоставил %2 сверх положенного по "
+        return WithLaw(QStringLiteral("%1: работодатель предоставил %2 сверх положенного по "
                                       "указанным основаниям")
                            .arg(start, what),
                        deduction.Law);
@@ -193,23 +166,23 @@ std::optional<QString> allowanceCause(const TYearFacts &facts, const TReconcilia
     const qint64 difference = *month.Difference;
     const int rate = facts.RatePercent[m];
     for (const TAllowanceFacts &kind : facts.Allowances) {
-        const QString allowance =
-            QStringLiteral("не облагаются %1 в год по виду %2").arg(rub(kind.Allowance), kind.Kind);
+        const QString allowance = QStringLiteral("не облагаются %1 в год по виду %2")
+                                      .arg(RubText(kind.Allowance), kind.Kind);
         // Taxed by the employer although the allowance exempts it.
         const qint64 exempt = kind.Exempt[m];
         if (difference > 0 && exempt > 0 && sameToTheRouble(difference, exempt * rate))
-            return withLaw(QStringLiteral("%1; %2: работодатель не освободил от налога %3 "
+            return WithLaw(QStringLiteral("%1; %2: работодатель не освободил от налога %3 "
                                           "дохода %4, а %5")
                                .arg(head(first, month, difference, facts.OwnFormulas),
-                                    ratePart(rate, exempt), rub(exempt), kind.Kind, allowance),
+                                    ratePart(rate, exempt), RubText(exempt), kind.Kind, allowance),
                            kind.Law);
         // Exempted by the employer beyond what the allowance leaves.
         const qint64 beyond = std::clamp<qint64>(kind.Income[m], 0, kind.Allowance) - exempt;
         if (difference < 0 && beyond > 0 && sameToTheRouble(difference, -beyond * rate))
-            return withLaw(QStringLiteral("%1; %2: работодатель освободил от налога %3 дохода "
+            return WithLaw(QStringLiteral("%1; %2: работодатель освободил от налога %3 дохода "
                                           "%4, хотя %5 и за год они уже учтены")
                                .arg(head(first, month, difference, facts.OwnFormulas),
-                                    ratePart(rate, beyond), rub(beyond), kind.Kind, allowance),
+                                    ratePart(rate, beyond), RubText(beyond), kind.Kind, allowance),
                            kind.Law);
     }
     return std::nullopt;
@@ -226,17 +199,17 @@ std::optional<QString> rateCause(const TYearFacts &facts, const TReconciliation 
     QStringList thresholds;
     for (const TRateBracket &bracket : step->Passed) {
         rates << QStringLiteral("%1 %").arg(bracket.RatePercent);
-        thresholds << rub(bracket.Above);
+        thresholds << RubText(bracket.Above);
     }
     const bool one = step->Passed.size() == 1;
     const QString and_ = QStringLiteral(" и ");
-    return withLaw(
+    return WithLaw(
         QStringLiteral("%1; это разница между ставкой %2 % и %3 %4 на %5 налоговой базы с начала "
                        "года (%6) сверх %7: работодатель не применил в этом месяце %8 %4")
             .arg(head(first, month, *month.Difference, facts.OwnFormulas))
             .arg(step->Lower)
             .arg(one ? QStringLiteral("ставкой") : QStringLiteral("ставками"), rates.join(and_),
-                 one ? QStringLiteral("часть") : QStringLiteral("части"), rub(step->Base),
+                 one ? QStringLiteral("часть") : QStringLiteral("части"), RubText(step->Base),
                  thresholds.join(and_), one ? QStringLiteral("ставку") : QStringLiteral("ставки")),
         facts.RateLaw);
 }
@@ -244,7 +217,7 @@ std::optional<QString> rateCause(const TYearFacts &facts, const TReconciliation 
 QString unexplained(const TYearFacts &facts, const TReconciliation &result, int first)
 {
     const TReconciliationMonth &month = result.Months[std::size_t(first - 1)];
-    return withLaw(QStringLiteral("%1; разницу не объясняют ни округление, ни вычеты, ни "
+    return WithLaw(QStringLiteral("%1; разницу не объясняют ни округление, ни вычеты, ни "
                                   "необлагаемые суммы, ни ставки: сверьте доходы месяца и "
                                   "основания вычетов с расчетным листком")
                        .arg(head(first, month, *month.Difference, facts.OwnFormulas)),
@@ -302,17 +275,6 @@ TReconciliation reconcile(const TYearFacts &facts, const TWithheldAmounts &withh
     return result;
 }
 
-QString lawOf(const TLawYear &law, TLawParameter parameter)
-{
-    const TRuleEntry *entry = law.Entries[std::size_t(parameter)];
-    return entry ? entry->Law : QString();
-}
-
-QString allowanceKind(int index)
-{
-    return QStringLiteral("«%1»").arg(TIncomeTable::KindCaption(int(TIncomeKind::Gift) + index));
-}
-
 std::array<qint64, DeductionKindCount> lawAmountsWithout(TDeductionBasis basis, const TLawYear &law,
                                                          bool disability, bool refusal)
 {
@@ -363,13 +325,13 @@ void addLawDeductions(TYearFacts &facts, const TLawYearResults &results, const T
         TDeductionCandidate candidate;
         candidate.Name = QString::fromUtf16(kind.Name);
         candidate.Amount = amounts[d];
-        candidate.Law = lawOf(law, kind.Amount);
+        candidate.Law = law.LawOf(kind.Amount);
         if (kind.Kind == TDeductionKind::Personal400) {
             candidate.Limit = law.Personal400Limit;
-            candidate.LimitLaw = lawOf(law, TLawParameter::Personal400Limit);
+            candidate.LimitLaw = law.LawOf(TLawParameter::Personal400Limit);
         } else if (kind.Kind >= TDeductionKind::FirstChild) {
             candidate.Limit = law.ChildLimit;
-            candidate.LimitLaw = lawOf(law, TLawParameter::ChildLimit);
+            candidate.LimitLaw = law.LawOf(TLawParameter::ChildLimit);
         }
         statusOf(candidate, kind.Kind);
         facts.Deductions.push_back(candidate);
@@ -377,11 +339,6 @@ void addLawDeductions(TYearFacts &facts, const TLawYearResults &results, const T
 
     // The children's deductions together, and the parts a disability or the
     // other parent's refusal adds: all share the children's limit.
-    const auto children = [](const std::array<qint64, DeductionKindCount> &of) {
-        return of[std::size_t(TDeductionKind::FirstChild)] +
-               of[std::size_t(TDeductionKind::SecondChild)] +
-               of[std::size_t(TDeductionKind::ThirdChild)];
-    };
     const auto addChildPart = [&](const QString &name, qint64 amount, const QString &amountLaw) {
         if (amount <= 0)
             return;
@@ -390,7 +347,7 @@ void addLawDeductions(TYearFacts &facts, const TLawYearResults &results, const T
         candidate.Amount = amount;
         candidate.Law = amountLaw;
         candidate.Limit = law.ChildLimit;
-        candidate.LimitLaw = lawOf(law, TLawParameter::ChildLimit);
+        candidate.LimitLaw = law.LawOf(TLawParameter::ChildLimit);
         statusOf(candidate, TDeductionKind::FirstChild);
         facts.Deductions.push_back(candidate);
     };
@@ -399,40 +356,19 @@ void addLawDeductions(TYearFacts &facts, const TLawYearResults &results, const T
                            int(amounts[std::size_t(TDeductionKind::ThirdChild)] != 0);
     if (childCount > 1)
         addChildPart(
-            QStringLiteral("вычет на всех детей"), children(amounts),
-            joinLaws({lawOf(law, TLawParameter::ChildFirst), lawOf(law, TLawParameter::ChildSecond),
-                      lawOf(law, TLawParameter::ChildThird)}));
+            QStringLiteral("вычет на всех детей"), ChildrenDeduction(amounts),
+            JoinLaws({law.LawOf(TLawParameter::ChildFirst), law.LawOf(TLawParameter::ChildSecond),
+                      law.LawOf(TLawParameter::ChildThird)}));
     if (basis.ChildDisability)
         addChildPart(QStringLiteral("вычет на ребенка-инвалида сверх обычного"),
-                     children(amounts) - children(lawAmountsWithout(basis, law, true, false)),
-                     lawOf(law, TLawParameter::ChildDisabled));
+                     ChildrenDeduction(amounts) -
+                         ChildrenDeduction(lawAmountsWithout(basis, law, true, false)),
+                     law.LawOf(TLawParameter::ChildDisabled));
     if (basis.ParentRefusal)
         addChildPart(QStringLiteral("удвоение вычетов на детей при отказе другого родителя"),
-                     children(amounts) - children(lawAmountsWithout(basis, law, false, true)),
-                     lawOf(law, TLawParameter::ChildRefusalFactor));
-}
-
-// The design's allowance rule per kind: a cell below the limit is exempt in
-// full, even past it.
-std::array<std::array<qint64, 12>, 3> ownExemptParts(const TLawIncomes &incomes)
-{
-    std::array<std::array<qint64, 12>, 3> exempt{};
-    std::array<qint64, 3> used{};
-    for (std::size_t m = 0; m < 12; ++m) {
-        for (std::size_t k = 0; k < 3; ++k) {
-            if (used[k] >= AllowanceLimit)
-                continue;
-            const qint64 amount = incomes[m][k + 2];
-            if (amount >= AllowanceLimit) {
-                exempt[k][m] = AllowanceLimit - used[k];
-                used[k] = AllowanceLimit;
-            } else {
-                exempt[k][m] = amount;
-                used[k] += amount;
-            }
-        }
-    }
-    return exempt;
+                     ChildrenDeduction(amounts) -
+                         ChildrenDeduction(lawAmountsWithout(basis, law, false, true)),
+                     law.LawOf(TLawParameter::ChildRefusalFactor));
 }
 
 } // namespace
@@ -445,8 +381,8 @@ TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawIncom
     facts.IncomeWords = QStringLiteral("облагаемый доход с начала года");
     facts.LimitVerb = QStringLiteral("превысил");
     facts.WithinLimitWords = QStringLiteral("не больше");
-    facts.RoundingLaw = lawOf(law, TLawParameter::Rounding);
-    facts.RateLaw = lawOf(law, TLawParameter::RateScale);
+    facts.RoundingLaw = law.LawOf(TLawParameter::Rounding);
+    facts.RateLaw = law.LawOf(TLawParameter::RateScale);
     int bracketBefore = 0;
     for (std::size_t m = 0; m < 12; ++m) {
         const TLawMonth &month = results.Months[m];
@@ -478,16 +414,12 @@ TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawIncom
     }
     addLawDeductions(facts, results, law, basis);
 
-    const std::array<qint64, 3> allowances = {law.AllowanceGift, law.AllowanceMaterialAid,
-                                              law.AllowanceMedicine};
-    constexpr std::array<TLawParameter, 3> AllowanceLaws = {TLawParameter::AllowanceGift,
-                                                            TLawParameter::AllowanceMaterialAid,
-                                                            TLawParameter::AllowanceMedicine};
+    const std::array<qint64, 3> allowances = law.Allowances();
     for (std::size_t k = 0; k < 3; ++k) {
         TAllowanceFacts kind;
-        kind.Kind = allowanceKind(int(k));
+        kind.Kind = AllowanceKindText(int(k));
         kind.Allowance = allowances[k];
-        kind.Law = lawOf(law, AllowanceLaws[k]);
+        kind.Law = law.LawOf(AllowanceParameters[k]);
         for (std::size_t m = 0; m < 12; ++m) {
             kind.Income[m] = incomes[m][k + 2];
             kind.Exempt[m] = results.Months[m].Exempt[k];
@@ -530,9 +462,7 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TLawIncom
     };
     const qint32 personal = basis.PersonalDeduction();
     addDeduction(QStringLiteral("стандартный вычет на налогоплательщика"), personal,
-                 personal == TDeductionBasis().PersonalDeduction()
-                     ? std::optional<qint64>(PersonalIncomeLimit)
-                     : std::nullopt);
+                 PersonalDeductionLimit(basis));
     const int children = basis.Children();
     if (children > 0) {
         addDeduction(QStringLiteral("вычет на детей"), basis.ChildDeduction(), ChildIncomeLimit);
@@ -541,14 +471,13 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TLawIncom
                          basis.ChildDeduction() / children, ChildIncomeLimit);
     }
 
-    const std::array<std::array<qint64, 12>, 3> exempt = ownExemptParts(incomes);
     for (std::size_t k = 0; k < 3; ++k) {
         TAllowanceFacts kind;
-        kind.Kind = allowanceKind(int(k));
+        kind.Kind = AllowanceKindText(int(k));
         kind.Allowance = AllowanceLimit;
         for (std::size_t m = 0; m < 12; ++m) {
             kind.Income[m] = incomes[m][k + 2];
-            kind.Exempt[m] = exempt[k][m];
+            kind.Exempt[m] = results.KindAllowance[m][k];
         }
         facts.Allowances.push_back(kind);
     }

@@ -51,11 +51,11 @@ qint32 monthIncome(const std::array<qint32, 5> &amounts, const TMonthSums &sum)
 }
 
 // What the gift, the material aid and the medicine payment of the month have
-// exempt of their yearly allowance; `used` counts each allowance up over the
-// year, and bit k of `usedUp` (0 gift, 1 material aid, 2 medicine payment)
-// tells that the kind's allowance ran out this month.
+// exempt of their yearly allowance, by kind in `exempt`; `used` counts each
+// allowance up over the year, and bit k of `usedUp` (0 gift, 1 material aid,
+// 2 medicine payment) tells that the kind's allowance ran out this month.
 qint32 monthAllowance(const std::array<qint32, 5> &amounts, std::array<qint32, 3> &used,
-                      const TMonthSums &sum, quint8 &usedUp)
+                      const TMonthSums &sum, std::array<qint64, 3> &exempt, quint8 &usedUp)
 {
     qint32 allowance = 0;
     for (int column = 0; column < 3; ++column) {
@@ -64,13 +64,14 @@ qint32 monthAllowance(const std::array<qint32, 5> &amounts, std::array<qint32, 3
             continue;
         const qint32 amount = amounts[column + 2];
         if (amount >= AllowanceLimit) {
-            allowance = sum(qint64(allowance) + AllowanceLimit - usedOfKind);
+            exempt[column] = qint64(AllowanceLimit) - usedOfKind;
             usedOfKind = AllowanceLimit;
         } else {
             // The whole amount is exempt, even past the limit.
-            allowance = sum(qint64(allowance) + amount);
+            exempt[column] = amount;
             usedOfKind = sum(qint64(usedOfKind) + amount);
         }
+        allowance = sum(allowance + exempt[column]);
         if (usedOfKind >= AllowanceLimit)
             usedUp |= quint8(1U << column);
     }
@@ -78,19 +79,14 @@ qint32 monthAllowance(const std::array<qint32, 5> &amounts, std::array<qint32, 3
 }
 
 // The standard deductions of a month, by the income of the year so far.
-qint64 monthDeductions(qint32 runningIncome, qint32 childDeduction, qint32 personalDeduction)
+qint64 monthDeductions(qint32 runningIncome, qint32 childDeduction, qint32 personalDeduction,
+                       std::optional<qint32> personalLimit)
 {
     qint64 deductions = 0;
-    if (personalDeduction == 400) {
-        if (runningIncome < PersonalIncomeLimit)
-            deductions = childDeduction + personalDeduction;
-        else if (runningIncome < ChildIncomeLimit)
-            deductions = childDeduction;
-    } else {
-        deductions = personalDeduction;
-        if (runningIncome < ChildIncomeLimit)
-            deductions += childDeduction;
-    }
+    if (!personalLimit || runningIncome < *personalLimit)
+        deductions += personalDeduction;
+    if (runningIncome < ChildIncomeLimit)
+        deductions += childDeduction;
     return deductions;
 }
 
@@ -104,11 +100,19 @@ qint32 nonTaxableSum(const TIncomeTable &table, int month)
 
 } // namespace
 
+std::optional<qint32> PersonalDeductionLimit(const TDeductionBasis &basis)
+{
+    if (basis.PersonalDeduction() == 400)
+        return PersonalIncomeLimit;
+    return std::nullopt;
+}
+
 TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &basis,
                               const QString &decimalSeparator, const TTaxDelivery &deliver)
 {
     const qint32 childDeduction = basis.ChildDeduction();
     const qint32 personalDeduction = basis.PersonalDeduction();
+    const std::optional<qint32> personalLimit = PersonalDeductionLimit(basis);
 
     TTaxResults results;
     qint32 runningIncome = 0;
@@ -120,8 +124,10 @@ TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &
         const qint32 income = monthIncome(amounts, sum);
         runningIncome = sum(qint64(runningIncome) + income);
         const qint32 allowance =
-            monthAllowance(amounts, allowanceUsed, sum, results.AllowancesUsedUp[month - 1]);
-        const qint64 deductions = monthDeductions(runningIncome, childDeduction, personalDeduction);
+            monthAllowance(amounts, allowanceUsed, sum, results.KindAllowance[month - 1],
+                           results.AllowancesUsedUp[month - 1]);
+        const qint64 deductions =
+            monthDeductions(runningIncome, childDeduction, personalDeduction, personalLimit);
         const qint32 taxBase = sum(qint64(income) - allowance - deductions);
 
         results.MonthIncome[month - 1] = income;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class TIncomeTable;
 
@@ -28,12 +29,19 @@ struct TTaxResults {
     std::array<qint32, 12> MonthIncome{};
     std::array<qint32, 12> RunningIncome{};
     std::array<qint32, 12> MonthAllowance{};
+    // MonthAllowance by kind: gift, material aid, medicine payment. One kind
+    // alone may pass the 32-bit range that only the month's total must keep.
+    std::array<std::array<qint64, 3>, 12> KindAllowance{};
     std::array<qint32, 12> Deductions{};
     std::array<qint32, 12> TaxBase{};
     // Bit k (0 gift, 1 material aid, 2 medicine payment): the kind's
     // allowance was used up in this month.
     std::array<quint8, 12> AllowancesUsedUp{};
 };
+
+// The income from January below which the own formulas grant the personal
+// deduction; only the 400 one has a limit.
+std::optional<qint32> PersonalDeductionLimit(const TDeductionBasis &basis);
 
 // Receives each entry the moment it is computed, in this order: the twelve
 // month texts, the period text, the twelve non-taxable sums. A run that fails

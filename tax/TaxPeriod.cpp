@@ -4,10 +4,9 @@
 
 #include "tax/DeductionBasis.h"
 #include "tax/LawRules.h"
+#include "tax/LawTexts.h"
 #include "tax/Summary.h"
 #include "tax/TaxCalculation.h"
-
-#include <initializer_list>
 
 namespace {
 
@@ -16,27 +15,6 @@ constexpr std::array<const char16_t *, 12> MonthAbbreviations = {
     u"янв.", u"фев.", u"март", u"апр.", u"май",   u"июнь",
     u"июль", u"авг.", u"сен.", u"окт.", u"нояб.", u"дек.",
 };
-
-QString rub(qint64 amount)
-{
-    return RoublesText(amount) + QStringLiteral(" руб.");
-}
-
-const QString &lawOf(const TLawYear &law, TLawParameter parameter)
-{
-    return law.Entries[std::size_t(parameter)]->Law;
-}
-
-// The references of several parameters, each once, in order.
-QString lawsOf(const TLawYear &law, std::initializer_list<TLawParameter> parameters)
-{
-    QStringList laws;
-    for (const TLawParameter parameter : parameters) {
-        if (!laws.contains(lawOf(law, parameter)))
-            laws << lawOf(law, parameter);
-    }
-    return laws.join(QStringLiteral("; "));
-}
 
 QString rateScaleText(const std::vector<TRateBracket> &scale)
 {
@@ -50,15 +28,15 @@ QString rateScaleText(const std::vector<TRateBracket> &scale)
         if (i == 0)
             brackets << QStringLiteral("%1 % с базы до %2")
                             .arg(bracket.RatePercent)
-                            .arg(rub(scale[i + 1].Above));
+                            .arg(RubText(scale[i + 1].Above));
         else if (i + 1 < scale.size())
             brackets << QStringLiteral("%1 % с части свыше %2 до %3")
                             .arg(bracket.RatePercent)
-                            .arg(rub(bracket.Above), rub(scale[i + 1].Above));
+                            .arg(RubText(bracket.Above), RubText(scale[i + 1].Above));
         else
             brackets << QStringLiteral("%1 % с части свыше %2")
                             .arg(bracket.RatePercent)
-                            .arg(rub(bracket.Above));
+                            .arg(RubText(bracket.Above));
     }
     return brackets.join(QStringLiteral("; "));
 }
@@ -67,7 +45,7 @@ QString limitText(const std::optional<qint64> &limit)
 {
     if (!limit)
         return QStringLiteral("без ограничения по доходу");
-    return QStringLiteral("пока облагаемый доход с начала года не больше %1").arg(rub(*limit));
+    return QStringLiteral("пока облагаемый доход с начала года не больше %1").arg(RubText(*limit));
 }
 
 QString childDisabledText(const TLawYear &law)
@@ -77,17 +55,17 @@ QString childDisabledText(const TLawYear &law)
         return QStringLiteral("вычет на него удваивается");
     case TChildDisabledMode::Instead:
         return QStringLiteral("%1 вместо вычета по очередности рождения")
-            .arg(rub(law.ChildDisabled));
+            .arg(RubText(law.ChildDisabled));
     case TChildDisabledMode::Added:
         return QStringLiteral("%1 в дополнение к вычету по очередности рождения")
-            .arg(rub(law.ChildDisabled));
+            .arg(RubText(law.ChildDisabled));
     }
     return {};
 }
 
 QString exemptText(const QString &what, qint64 allowance, const QString &lawText)
 {
-    return QStringLiteral("  %1 — до %2 за год (%3);").arg(what, rub(allowance), lawText);
+    return QStringLiteral("  %1 — до %2 за год (%3);").arg(what, RubText(allowance), lawText);
 }
 
 QStringList lawYearRules(const TLawYear &law)
@@ -99,60 +77,61 @@ QStringList lawYearRules(const TLawYear &law)
                  .arg(law.Year);
     lines << QString();
     lines << QStringLiteral("Ставки по налоговой базе с начала года: %1 (%2).")
-                 .arg(rateScaleText(law.RateScale), lawOf(law, TLawParameter::RateScale));
+                 .arg(rateScaleText(law.RateScale), law.LawOf(TLawParameter::RateScale));
     lines << QStringLiteral("Налог исчисляется в полных рублях: менее 50 копеек отбрасывается, "
                             "50 копеек и более округляется до рубля (%1).")
-                 .arg(lawOf(law, TLawParameter::Rounding));
+                 .arg(law.LawOf(TLawParameter::Rounding));
     lines << QString();
     lines << QStringLiteral("Стандартные вычеты за каждый месяц:");
     if (law.Personal400 > 0)
         lines << QStringLiteral("  %1, %2 (%3);")
-                     .arg(rub(law.Personal400), limitText(law.Personal400Limit),
-                          lawsOf(law,
-                                 {TLawParameter::Personal400, TLawParameter::Personal400Limit}));
+                     .arg(RubText(law.Personal400), limitText(law.Personal400Limit),
+                          JoinLaws({law.LawOf(TLawParameter::Personal400),
+                                    law.LawOf(TLawParameter::Personal400Limit)}));
     else
         lines << QStringLiteral("  вычета 400 руб. нет (%1);")
-                     .arg(lawOf(law, TLawParameter::Personal400));
+                     .arg(law.LawOf(TLawParameter::Personal400));
     lines << QStringLiteral("  %1 — героям, участникам войны и другим (%2);")
-                 .arg(rub(law.Veteran500), lawOf(law, TLawParameter::Veteran500));
+                 .arg(RubText(law.Veteran500), law.LawOf(TLawParameter::Veteran500));
     lines << QStringLiteral("  %1 — пострадавшим от катастрофы на Чернобыльской АЭС и другим (%2);")
-                 .arg(rub(law.Chernobyl3000), lawOf(law, TLawParameter::Chernobyl3000));
+                 .arg(RubText(law.Chernobyl3000), law.LawOf(TLawParameter::Chernobyl3000));
     lines << (law.Personal400 > 0
                   ? QStringLiteral("  из вычетов 400, 500 и 3 000 руб. дается один, наибольший;")
                   : QStringLiteral("  из вычетов 500 и 3 000 руб. дается один, наибольший;"));
     lines << QStringLiteral("  на детей: на первого %1, на второго %2, на третьего и каждого "
                             "следующего %3 (%4);")
-                 .arg(rub(law.ChildFirst), rub(law.ChildSecond), rub(law.ChildThird),
-                      lawsOf(law, {TLawParameter::ChildFirst, TLawParameter::ChildSecond,
-                                   TLawParameter::ChildThird}));
+                 .arg(RubText(law.ChildFirst), RubText(law.ChildSecond), RubText(law.ChildThird),
+                      JoinLaws({law.LawOf(TLawParameter::ChildFirst),
+                                law.LawOf(TLawParameter::ChildSecond),
+                                law.LawOf(TLawParameter::ChildThird)}));
     lines << QStringLiteral("  на ребенка-инвалида: %1 (%2);")
-                 .arg(childDisabledText(law), lawsOf(law, {TLawParameter::ChildDisabledMode,
-                                                           TLawParameter::ChildDisabled}));
+                 .arg(childDisabledText(law), JoinLaws({law.LawOf(TLawParameter::ChildDisabledMode),
+                                                        law.LawOf(TLawParameter::ChildDisabled)}));
     lines << QStringLiteral("  единственному родителю и родителю, в пользу которого другой "
                             "отказался от вычета, вычеты на детей умножаются на %1 (%2);")
                  .arg(law.ChildRefusalFactor)
-                 .arg(lawOf(law, TLawParameter::ChildRefusalFactor));
+                 .arg(law.LawOf(TLawParameter::ChildRefusalFactor));
     lines << QStringLiteral("  вычеты на детей даются, %1 (%2).")
-                 .arg(limitText(law.ChildLimit), lawOf(law, TLawParameter::ChildLimit));
+                 .arg(limitText(law.ChildLimit), law.LawOf(TLawParameter::ChildLimit));
     lines << QStringLiteral("Вычеты, которые больше дохода месяца, уменьшают базу следующих "
                             "месяцев того же года.");
     lines << QString();
     lines << QStringLiteral("Не облагаются:");
     lines << exemptText(QStringLiteral("подарки от организаций и предпринимателей"),
-                        law.AllowanceGift, lawOf(law, TLawParameter::AllowanceGift));
+                        law.AllowanceGift, law.LawOf(TLawParameter::AllowanceGift));
     lines << exemptText(QStringLiteral("материальная помощь работодателя"),
-                        law.AllowanceMaterialAid, lawOf(law, TLawParameter::AllowanceMaterialAid));
+                        law.AllowanceMaterialAid, law.LawOf(TLawParameter::AllowanceMaterialAid));
     lines << exemptText(QStringLiteral("оплата работодателем лекарств, назначенных врачом,"),
-                        law.AllowanceMedicine, lawOf(law, TLawParameter::AllowanceMedicine));
+                        law.AllowanceMedicine, law.LawOf(TLawParameter::AllowanceMedicine));
     lines << QStringLiteral("  путевка в санаторий в России, оплаченная работодателем, — %1 (%2);")
                  .arg(law.SanatoriumVoucherExempt ? QStringLiteral("полностью")
                                                   : QStringLiteral("облагается"),
-                      lawOf(law, TLawParameter::SanatoriumVoucherExempt));
+                      law.LawOf(TLawParameter::SanatoriumVoucherExempt));
     lines << QStringLiteral("  единовременная материальная помощь в связи со смертью члена "
                             "семьи — %1 (%2).")
                  .arg(law.BereavementAidExempt ? QStringLiteral("полностью")
                                                : QStringLiteral("облагается"),
-                      lawOf(law, TLawParameter::BereavementAidExempt));
+                      law.LawOf(TLawParameter::BereavementAidExempt));
     return lines;
 }
 
@@ -176,19 +155,19 @@ QStringList ownFormulasRules()
     lines << QString();
     lines << QStringLiteral("Стандартные вычеты за каждый месяц:");
     lines << QStringLiteral("  %1, пока доход с начала периода меньше %2;")
-                 .arg(rub(TDeductionBasis().PersonalDeduction()), rub(PersonalIncomeLimit));
+                 .arg(RubText(TDeductionBasis().PersonalDeduction()), RubText(PersonalIncomeLimit));
     lines << QStringLiteral("  %1 героям и кавалерам ордена Славы, %2 чернобыльцам — каждый "
                             "месяц, вместо %3;")
-                 .arg(rub(veteran.PersonalDeduction()), rub(chernobyl.PersonalDeduction()),
-                      rub(TDeductionBasis().PersonalDeduction()));
+                 .arg(RubText(veteran.PersonalDeduction()), RubText(chernobyl.PersonalDeduction()),
+                      RubText(TDeductionBasis().PersonalDeduction()));
     lines << QStringLiteral("  на детей: %1 на каждого ребенка, пока доход с начала периода "
                             "меньше %2; вдвое на ребенка-инвалида и вдвое при отказе другого "
                             "родителя.")
-                 .arg(rub(oneChild.ChildDeduction()), rub(ChildIncomeLimit));
+                 .arg(RubText(oneChild.ChildDeduction()), RubText(ChildIncomeLimit));
     lines << QString();
     lines << QStringLiteral("Льгота: подарки, материальная помощь и оплата лекарств не облагаются "
                             "до %1 за период по каждому виду.")
-                 .arg(rub(AllowanceLimit));
+                 .arg(RubText(AllowanceLimit));
     lines << QStringLiteral("Не облагаются и в доход не входят: путевка в санаторий и "
                             "единовременная материальная помощь в связи со смертью члена семьи.");
     return lines;

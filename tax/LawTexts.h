@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <QtGlobal>
+
+// "450 000 руб.", as sentences name a sum.
+QString RubText(qint64 amount);
+
+// "«Подарок»": the kind with a yearly allowance, 0 gift, 1 material aid,
+// 2 medicine payment.
+QString AllowanceKindText(int index);
+
+// The sentence closed by its law reference in brackets, or by a plain full
+// stop when it has none.
+QString WithLaw(const QString &sentence, const QString &law);
+
+// The non-empty references, each once, in order, joined by "; ".
+QString JoinLaws(const QStringList &laws);
