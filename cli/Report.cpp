@@ -153,15 +153,15 @@ constexpr std::array<TTextColumn, 8> TextColumns = {{
 }};
 constexpr std::string_view ColumnGap = "  ";
 
-const std::string &textHeadings()
+// The heading line of a table of `Columns`, built once.
+template <const auto &Columns> const std::string &headingsOf()
 {
     static const std::string headings = [] {
         std::string line;
-        for (std::size_t i = 0; i < TextColumns.size(); ++i) {
+        for (std::size_t i = 0; i < Columns.size(); ++i) {
             if (i > 0)
                 line += ColumnGap;
-            appendAligned(line, utf8(QStringView(TextColumns[i].Heading)), TextColumns[i].Width,
-                          i > 0);
+            appendAligned(line, utf8(QStringView(Columns[i].Heading)), Columns[i].Width, i > 0);
         }
         line += '\n';
         return line;
@@ -182,22 +182,6 @@ constexpr std::array<TTextColumn, 9> LawTextColumns = {{
     {u"Ставка, %", 9},
     {u"НДФЛ", 11},
 }};
-
-const std::string &lawTextHeadings()
-{
-    static const std::string headings = [] {
-        std::string line;
-        for (std::size_t i = 0; i < LawTextColumns.size(); ++i) {
-            if (i > 0)
-                line += ColumnGap;
-            appendAligned(line, utf8(QStringView(LawTextColumns[i].Heading)),
-                          LawTextColumns[i].Width, i > 0);
-        }
-        line += '\n';
-        return line;
-    }();
-    return headings;
-}
 
 const std::array<std::string, 12> &monthNames()
 {
@@ -436,7 +420,7 @@ void TReport::addText(QStringView fileName, const TTaxResults &results,
     out += "Файл: ";
     appendUtf8(out, fileName);
     out += '\n';
-    appendHeadings(out, textHeadings(), reconciliation != nullptr);
+    appendHeadings(out, headingsOf<TextColumns>(), reconciliation != nullptr);
 
     std::string cell;
     for (std::size_t m = 0; m < 12; ++m) {
@@ -545,7 +529,7 @@ void TReport::addText(QStringView fileName, const TLawYearResults &results,
     out += "\nНалоговый год: ";
     appendNumber(out, results.Year);
     out += ", удержание работодателя нарастающим итогом\n";
-    appendHeadings(out, lawTextHeadings(), reconciliation != nullptr);
+    appendHeadings(out, headingsOf<LawTextColumns>(), reconciliation != nullptr);
     for (std::size_t m = 0; m < 12; ++m) {
         const TLawMonth &month = results.Months[m];
         appendAligned(out, monthNames()[m], LawTextColumns[0].Width, false);
