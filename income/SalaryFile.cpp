@@ -131,12 +131,22 @@ private:
     int m_line = 0;
 };
 
+// The cell of a salary file's line.
+struct TLineCell {
+    int Month;
+    int Kind;
+};
+
 // Line n of a salary file, from 0, is month n mod 12 of kind n div 12.
+TLineCell lineCell(int line)
+{
+    return {line % TIncomeTable::Months + 1, line / TIncomeTable::Months + 1};
+}
+
 auto tableLines(TIncomeTable &table)
 {
     const auto store = [&table](int line, QStringView text) {
-        const int month = line % TIncomeTable::Months + 1;
-        const int kind = line / TIncomeTable::Months + 1;
+        const auto [month, kind] = lineCell(line);
         // A table read file after file mostly finds the cell as it was.
         if (table.Cell(month, kind) != text)
             table.SetCell(month, kind, text.toString());
@@ -329,9 +339,9 @@ QStringList ReadSalaryFileLines(const QString &fileName, int count)
 
 QByteArray SalaryFileBytes(const TIncomeTable &table)
 {
-    // Line n of the file, from 0, is month n mod 12 of kind n div 12.
     const auto cellOfLine = [](const TIncomeTable &cells, int line) -> const QString & {
-        return cells.Cell(line % TIncomeTable::Months + 1, line / TIncomeTable::Months + 1);
+        const auto [month, kind] = lineCell(line);
+        return cells.Cell(month, kind);
     };
     QStringEncoder encode(SalaryFileCodePage().constData());
     QByteArray bytes;
@@ -351,9 +361,10 @@ QByteArray SalaryFileBytes(const TIncomeTable &table)
         if (cellOfLine(back, line) != cellOfLine(table, line))
             firstRefused = line;
     }
-    if (firstRefused < LinesRead)
-        refuseCell(firstRefused % TIncomeTable::Months + 1, firstRefused / TIncomeTable::Months + 1,
-                   cellOfLine(table, firstRefused));
+    if (firstRefused < LinesRead) {
+        const auto [month, kind] = lineCell(firstRefused);
+        refuseCell(month, kind, cellOfLine(table, firstRefused));
+    }
     return bytes;
 }
 
