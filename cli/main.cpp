@@ -13,9 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
 #include "tax/Conversions.h"
-#include "tax/LawYearCalculation.h"
 #include "tax/Reconciliation.h"
-#include "tax/TaxCalculation.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -25,6 +23,7 @@
 #include <optional>
 #include <string_view>
 #include <unistd.h>
+#include <variant>
 
 namespace {
 
@@ -39,6 +38,12 @@ void printError(const QString &text)
     writeAll(STDERR_FILENO, (text + u'\n').toUtf8());
 }
 
+void printUsageError(const EUsageError &error)
+{
+    printError(
+        QStringLiteral("monthtax-cli: %1\nСправка: monthtax-cli --help").arg(error.Message()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -47,8 +52,7 @@ int main(int argc, char **argv)
     try {
         command = ParseCommandLine(argc, argv);
     } catch (const EUsageError &error) {
-        printError(
-            QStringLiteral("monthtax-cli: %1\nСправка: monthtax-cli --help").arg(error.Message()));
+        printUsageError(error);
         return 2;
     }
     if (command.Help) {
@@ -75,8 +79,7 @@ int main(int argc, char **argv)
         if (command.Year)
             lawYear = CommandLineLawYear(rules, *command.Year);
     } catch (const EUsageError &error) {
-        printError(
-            QStringLiteral("monthtax-cli: %1\nСправка: monthtax-cli --help").arg(error.Message()));
+        printUsageError(error);
         return 2;
     } catch (const ERulesError &error) {
         printError(QStringLiteral("monthtax-cli: ") + WithFullStop(error.Message()));
@@ -113,22 +116,12 @@ int main(int argc, char **argv)
                 ReadSalaryStandardInput(table);
             else
                 ReadSalaryFile(fileName, table);
-            if (lawYear && withheld) {
-                const TLawIncomes incomes = ReadLawIncomes(table);
-                const TLawYearResults results = ComputeLawYear(incomes, command.Basis, *lawYear);
-                const TReconciliation reconciliation =
-                    ReconcileLawYear(results, incomes, *lawYear, command.Basis, *withheld);
-                report.Add(fileName, results, &reconciliation);
-            } else if (lawYear) {
-                report.Add(fileName, ComputeLawYear(table, command.Basis, *lawYear));
-            } else if (withheld) {
-                const TTaxResults results = ComputeTaxResults(table, command.Basis, separator);
-                const TReconciliation reconciliation =
-                    ReconcileOwnFormulas(results, ReadLawIncomes(table), command.Basis, *withheld);
-                report.Add(fileName, results, &reconciliation);
-            } else {
-                report.Add(fileName, ComputeTaxResults(table, command.Basis, separator));
-            }
+            const TTableReconciliation year =
+                ReconcileTable(table, command.Basis, lawYear, separator, withheld);
+            const TReconciliation *reconciliation =
+                year.Reconciliation ? &*year.Reconciliation : nullptr;
+            std::visit([&](const auto &results) { report.Add(fileName, results, reconciliation); },
+                       year.Results);
         } catch (const EAppError &error) {
             someFailed = true;
             printError(fileName + QStringLiteral(": ") + WithFullStop(error.Message()));

@@ -135,21 +135,17 @@ void TForm8::Button1Click()
 
     const TIncomeTable &table = Form1->Table;
     const TDeductionBasis basis = Form4->Basis();
-    TReconciliation reconciliation;
-    if (const std::optional<int> year = Form7->Period().LawYear) {
-        const TLawYear law = ResolveLawYear(BuiltInRules(), *year);
-        const TLawIncomes incomes = ReadLawIncomes(table);
-        reconciliation =
-            ReconcileLawYear(ComputeLawYear(incomes, basis, law), incomes, law, basis, withheld);
-        Label3->setText(QStringLiteral("Расчет по закону %1 года: налог с начала года по шкале за "
-                                       "вычетом удержанного в прошлых месяцах.")
-                            .arg(*year));
-    } else {
-        const TTaxResults results = ComputeTaxResults(table, basis, LocaleDecimalSeparator());
-        reconciliation = ReconcileOwnFormulas(results, ReadLawIncomes(table), basis, withheld);
-        Label3->setText(QStringLiteral("Расчет по формулам программы: налог каждого месяца "
-                                       "округлен до полных рублей для сверки."));
-    }
+    const std::optional<int> year = Form7->Period().LawYear;
+    std::optional<TLawYear> law;
+    if (year)
+        law = ResolveLawYear(BuiltInRules(), *year);
+    const TReconciliation reconciliation =
+        *ReconcileTable(table, basis, law, LocaleDecimalSeparator(), withheld).Reconciliation;
+    Label3->setText(year ? QStringLiteral("Расчет по закону %1 года: налог с начала года по шкале "
+                                          "за вычетом удержанного в прошлых месяцах.")
+                               .arg(*year)
+                         : QStringLiteral("Расчет по формулам программы: налог каждого месяца "
+                                          "округлен до полных рублей для сверки."));
 
     for (int row = 0; row < 12; ++row) {
         const TReconciliationMonth &month = reconciliation.Months[std::size_t(row)];

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -482,6 +483,30 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TLawIncom
         facts.Allowances.push_back(kind);
     }
     return reconcile(facts, withheld);
+}
+
+TTableReconciliation ReconcileTable(const TIncomeTable &table, const TDeductionBasis &basis,
+                                    const std::optional<TLawYear> &law,
+                                    const QString &decimalSeparator,
+                                    const std::optional<TWithheldAmounts> &withheld)
+{
+    TTableReconciliation year;
+    if (law) {
+        const TLawIncomes incomes = ReadLawIncomes(table);
+        TLawYearResults results = ComputeLawYear(incomes, basis, *law);
+        if (withheld)
+            year.Reconciliation = ReconcileLawYear(results, incomes, *law, basis, *withheld);
+        year.Results = std::move(results);
+    } else {
+        // The own formulas read the cells first, so that a bad one is named
+        // as their run finds it.
+        TTaxResults results = ComputeTaxResults(table, basis, decimalSeparator);
+        if (withheld)
+            year.Reconciliation =
+                ReconcileOwnFormulas(results, ReadLawIncomes(table), basis, *withheld);
+        year.Results = std::move(results);
+    }
+    return year;
 }
 
 qint64 WholeRoublesOfTax(double tax)

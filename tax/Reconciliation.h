@@ -10,8 +10,11 @@
 
 #include <array>
 #include <optional>
+#include <variant>
 
-struct TTaxResults;
+#include "tax/TaxCalculation.h"
+
+class TIncomeTable;
 
 // What a payslip says was withheld each month, whole roubles; nullopt where
 // it is not known.
@@ -51,6 +54,20 @@ TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawIncom
 TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TLawIncomes &incomes,
                                      const TDeductionBasis &basis,
                                      const TWithheldAmounts &withheld);
+
+// A table's year by the law of `law` or, without one, by the own formulas;
+// reconciled when `withheld` is given.
+struct TTableReconciliation {
+    std::variant<TTaxResults, TLawYearResults> Results;
+    std::optional<TReconciliation> Reconciliation;
+};
+
+// Throws EConvertError at the first cell that is not an amount in the order
+// the chosen calculation reads them, and ERangeError as ComputeTaxResults.
+TTableReconciliation ReconcileTable(const TIncomeTable &table, const TDeductionBasis &basis,
+                                    const std::optional<TLawYear> &law,
+                                    const QString &decimalSeparator,
+                                    const std::optional<TWithheldAmounts> &withheld);
 
 // A tax of the own formulas as its text reads, rounded to whole roubles: under
 // 50 kopecks dropped, 50 and more away from zero.
