@@ -8,10 +8,12 @@
 #include "tax/DeductionBasis.h"
 #include "tax/LawRules.h"
 #include "tax/LawYearCalculation.h"
+#include "tests/support/DeductionGrounds.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -31,10 +33,7 @@ void requireWholeLoad(const TLawRules &extra, const TLawRules &merged)
         const TRuleParameter &from = extra.Parameters[std::size_t(index)];
         const TRuleParameter &to = merged.Parameters[std::size_t(index)];
         for (const TRuleEntry &entry : from.Entries) {
-            bool found = false;
-            for (const TRuleEntry &kept : to.Entries)
-                found = found || kept == entry;
-            FUZZ_REQUIRE(found,
+            FUZZ_REQUIRE(std::ranges::find(to.Entries, entry) != to.Entries.end(),
                          QStringLiteral("entry from %1 of %2 lost")
                              .arg(entry.FromYear)
                              .arg(QLatin1StringView(LawParameterName(TLawParameter(index)))));
@@ -49,12 +48,7 @@ void computeEveryYear(const TLawRules &rules)
     TLawIncomes incomes{};
     for (auto &month : incomes)
         month.fill(std::numeric_limits<qint32>::max());
-    TDeductionBasis basis;
-    basis.ChildrenCount = TChildrenCount::Three;
-    basis.ChildDisability = true;
-    basis.ParentRefusal = true;
-    basis.VeteranOrHero = true;
-    basis.ChernobylLiquidator = true;
+    const TDeductionBasis basis = BasisOf(TChildrenCount::Three, true, true, true, true);
     for (int year = rules.FirstYear; year <= rules.LastYear; ++year) {
         const TLawYear law = ResolveLawYear(rules, year);
         const TLawYearResults results = ComputeLawYear(incomes, basis, law);
@@ -76,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         const TLawRules extra = ParseRules(bytes, FileName, false);
         try {
-            const TLawRules merged = MergeRules(BuiltInRules(), extra, FileName);
+            const TLawRules merged = MergeRules(builtIn, extra, FileName);
             ValidateRules(merged, FileName);
             requireWholeLoad(extra, merged);
             computeEveryYear(merged);

@@ -27,7 +27,7 @@ while getopts "b:r:o:" option; do
     b) build=$OPTARG ;;
     r) base=$OPTARG ;;
     o) shot=$OPTARG ;;
-    *) sed -n '11,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '/^#   sudo/,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; exit 2 ;;
     esac
 done
 [ "$(id -u)" -eq 0 ] || { echo "check-deb.sh: needs root (debootstrap, chroot, mount)" >&2; exit 1; }

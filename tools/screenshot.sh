@@ -113,6 +113,19 @@ waitFor() {
         { echo "screenshot.sh: no window like $1 appeared" >&2; exit 1; }
     sleep 0.5
 }
+# Opens the calculation window (N7, N8, N10, N12, N4) and waits for its
+# caption.
+openCalculation() {
+    workMenu
+    keys Down Down Down Down Down Return
+    waitFor "$1"
+}
+# Presses "Расчет НДФЛ": focus starts on the page tabs, and the button follows
+# the 13 fields and "Сброс данных".
+pressCalculate() {
+    for _ in $(seq 15); do xdotool key Tab; done
+    keys space
+}
 # The law of 2025 chosen, the sample year read and one child's deduction
 # applied: the state the law-year views show.
 sampleYear2025WithOneChild() {
@@ -148,22 +161,15 @@ Form4)
     waitFor '^Указание оснований'
     ;;
 Form5 | Form5-legend)
-    workMenu
-    keys Down Down Down Down Down Return # N7, N8, N10, N12, N4
-    waitFor '^Расчет НДФЛ$'
+    openCalculation '^Расчет НДФЛ$'
     [ "$view" = Form5-legend ] && keys ctrl+Tab
     ;;
 Form5-results | print)
     workMenu
     keys Down Right Return # N7, N5: the sample year in the entry window
     sleep 0.8
-    workMenu
-    keys Down Down Down Down Down Return
-    waitFor '^Расчет НДФЛ$'
-    # Focus starts on the page tabs; "Расчет НДФЛ" follows the 13 fields and
-    # "Сброс данных".
-    for _ in $(seq 15); do xdotool key Tab; done
-    keys space
+    openCalculation '^Расчет НДФЛ$'
+    pressCalculate
     if [ "$view" = print ]; then
         keys Tab space # "Печать"
         waitFor '^Print$'
@@ -186,29 +192,24 @@ Form8)
     workMenu
     keys Down Down Down Down Return # N12
     waitFor '^Сверка с удержанным налогом$'
-    for amount in 23400 34398 28145 23400 23400 23400 30420 25220 23400 37440 26910 32479; do
-        xdotool type --delay 20 "$amount"
+    # The amounts the command-line tests reconcile, one a line, CR LF.
+    while read -r amount <&3; do
+        xdotool type --delay 20 "${amount%$'\r'}"
         keys Tab
-    done
+    done 3<"$(dirname "$0")/../tests/data/cli/sample-year-2025-withheld.txt"
     keys Return # "Сверить", the default button
     sleep 0.5
     ;;
 Form5-law | Form5-explanation)
     sampleYear2025WithOneChild
-    workMenu
-    keys Down Down Down Down Down Return
-    waitFor '^Расчет НДФЛ за 2025 год$'
-    for _ in $(seq 15); do xdotool key Tab; done
-    keys space
+    openCalculation '^Расчет НДФЛ за 2025 год$'
+    pressCalculate
     sleep 0.5
     [ "$view" = Form5-explanation ] && keys ctrl+Tab ctrl+Tab
     ;;
 error)
-    workMenu
-    keys Down Down Down Down Down Return
-    waitFor '^Расчет НДФЛ$'
-    for _ in $(seq 15); do xdotool key Tab; done
-    keys space
+    openCalculation '^Расчет НДФЛ$'
+    pressCalculate
     sleep 0.5
     ;;
 *)

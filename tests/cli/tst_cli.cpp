@@ -2,6 +2,8 @@
 
 // The command-line companion end to end: the built program on real files.
 
+#include "tests/support/SampleYearResults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -22,6 +24,15 @@ const QString BadCell = u"cli/bad-cell.ndfl"_s;     // the sample year, April's 
 // 2025 with one child: January's tax without the child deduction, then the
 // computed tax; CR LF.
 const QString Withheld2025 = u"cli/sample-year-2025-withheld.txt"_s;
+
+// A rules file for the year after the built-in ones: a higher child limit.
+const QByteArray NextYearRules =
+    R"({"format": "monthtax-rules/1", "years": {"from": 2027, "to": 2027},
+ "parameters": {"child_limit": {"unit": "rub", "values": [
+  {"from": "2027-01-01", "value": 500000, "law": "закон", "source": "источник"}]}}})";
+const QStringList RulesFileArguments{u"--rules-file"_s, u"rules.json"_s,   u"--year"_s,
+                                     u"2027"_s,         u"--children=1"_s, u"--format=json"_s,
+                                     u"year.ndfl"_s};
 
 struct TRun {
     int ExitCode = -1;
@@ -144,8 +155,9 @@ private Q_SLOTS:
     void lawYearCsvAndJson();
     void lawYearUncovered();
     void rulesListing();
-    void rulesFiles_data();
-    void rulesFiles();
+    void rulesFileAccepted();
+    void rulesFileRefused_data();
+    void rulesFileRefused();
     void withheldText();
     void withheldCsvAndJson();
     void badWithheldFile_data();
@@ -551,33 +563,51 @@ void TestCli::rulesListing()
     QVERIFY(text.contains(u"  personal_400_limit = без ограничения (с 2012)"_s));
 }
 
-void TestCli::rulesFiles_data()
+void TestCli::rulesFileAccepted()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath(u"rules.json"_s), NextYearRules);
+    writeFile(folder.filePath(u"year.ndfl"_s), fileBytes(SampleYear));
+    const TRun result = run(RulesFileArguments, {}, folder.path());
+    QCOMPARE(result.ExitCode, 0);
+    QCOMPARE(result.Err, QByteArray());
+    const QJsonObject file = jsonOf(result.Out).at(0).toObject();
+    QCOMPARE(file[u"year"_s].toInt(), 2027);
+    // 500000 from January is passed in March, not February.
+    QCOMPARE(file[u"months"_s][2][u"deductions"_s].toInt(), 0);
+    QCOMPARE(file[u"months"_s][1][u"deductions"_s].toInt(), 1400);
+    const TRun listing = run({u"--rules-file=rules.json"_s, u"--rules"_s}, {}, folder.path());
+    QVERIFY(QString::fromUtf8(listing.Out).contains(u"\n2027 год\n"_s));
+
+    // Without --year the file changes nothing of the default output.
+    const TRun plain = run({u"--rules-file"_s, u"rules.json"_s, u"year.ndfl"_s}, {}, folder.path());
+    QCOMPARE(plain.Out, run({u"year.ndfl"_s}, {}, folder.path()).Out);
+}
+
+void TestCli::rulesFileRefused_data()
 {
     QTest::addColumn<QByteArray>("rules");
-    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<QString>("message");
 
-    const QByteArray next = R"({"format": "monthtax-rules/1", "years": {"from": 2027, "to": 2027},
- "parameters": {"child_limit": {"unit": "rub", "values": [
-  {"from": "2027-01-01", "value": 500000, "law": "закон", "source": "источник"}]}}})";
-    QTest::newRow("next year") << next << QString();
-    QByteArray notJanuary = next;
+    QByteArray notJanuary = NextYearRules;
     notJanuary.replace("2027-01-01", "2027-03-01");
     QTest::newRow("not 1 January")
         << notJanuary
         << u"monthtax-cli: Файл правил «rules.json»: параметр «child_limit», значение № 1: "
            "дата «2027-03-01» не 1 января: правила меняются только с начала года.\n"_s;
-    QByteArray negative = next;
+    QByteArray negative = NextYearRules;
     negative.replace("500000", "-1");
     QTest::newRow("negative limit")
         << negative
         << u"monthtax-cli: Файл правил «rules.json»: параметр «child_limit», значение № 1 "
            "(с 2027-01-01): сумма должна быть целым числом рублей от 0 до 1000000000000 или "
            "null, а не -1.\n"_s;
-    QTest::newRow("truncated") << next.left(40)
+    QTest::newRow("truncated") << NextYearRules.left(40)
                                << u"monthtax-cli: Файл правил «rules.json»: это не JSON"_s;
 }
 
-void TestCli::rulesFiles()
+void TestCli::rulesFileRefused()
 {
     QFETCH(QByteArray, rules);
     QFETCH(QString, message);
@@ -586,31 +616,11 @@ void TestCli::rulesFiles()
     QVERIFY(folder.isValid());
     writeFile(folder.filePath(u"rules.json"_s), rules);
     writeFile(folder.filePath(u"year.ndfl"_s), fileBytes(SampleYear));
-    const QStringList arguments{u"--rules-file"_s, u"rules.json"_s,    u"--year"_s,   u"2027"_s,
-                                u"--children=1"_s, u"--format=json"_s, u"year.ndfl"_s};
-    const TRun result = run(arguments, {}, folder.path());
-    if (message.isEmpty()) {
-        QCOMPARE(result.ExitCode, 0);
-        QCOMPARE(result.Err, QByteArray());
-        const QJsonObject file = jsonOf(result.Out).at(0).toObject();
-        QCOMPARE(file[u"year"_s].toInt(), 2027);
-        // 500000 from January is passed in March, not February.
-        QCOMPARE(file[u"months"_s][2][u"deductions"_s].toInt(), 0);
-        QCOMPARE(file[u"months"_s][1][u"deductions"_s].toInt(), 1400);
-        const TRun listing = run({u"--rules-file=rules.json"_s, u"--rules"_s}, {}, folder.path());
-        QVERIFY(QString::fromUtf8(listing.Out).contains(u"\n2027 год\n"_s));
-    } else {
-        // Refused whole: no output, and nothing computed by half a file.
-        QCOMPARE(result.ExitCode, 2);
-        QCOMPARE(result.Out, QByteArray());
-        QVERIFY2(QString::fromUtf8(result.Err).startsWith(message), result.Err.constData());
-    }
-    // Without --year the file changes nothing of the default output.
-    if (message.isEmpty()) {
-        const TRun plain =
-            run({u"--rules-file"_s, u"rules.json"_s, u"year.ndfl"_s}, {}, folder.path());
-        QCOMPARE(plain.Out, run({u"year.ndfl"_s}, {}, folder.path()).Out);
-    }
+    const TRun result = run(RulesFileArguments, {}, folder.path());
+    // Refused whole: no output, and nothing computed by half a file.
+    QCOMPARE(result.ExitCode, 2);
+    QCOMPARE(result.Out, QByteArray());
+    QVERIFY2(QString::fromUtf8(result.Err).startsWith(message), result.Err.constData());
 }
 
 void TestCli::withheldText()
@@ -654,8 +664,7 @@ void TestCli::withheldCsvAndJson()
     writeFile(folder.filePath(u"year.ndfl"_s), fileBytes(SampleYear));
     // Everything as computed by the own formulas.
     writeFile(folder.filePath(u"agreeing.txt"_s),
-              "23400\n34580\n28145\n23400\n23400\n23400\n30420\n25220\n23400\n37440\n26910\n"
-              "29835\n");
+              (SampleYearMonthTaxes.join(u'\n') + u'\n').toUtf8());
 
     const QStringList law{u"--year"_s,          u"2025"_s,        u"--children"_s, u"1"_s,
                           u"--withheld-file"_s, u"partial.txt"_s, u"year.ndfl"_s};

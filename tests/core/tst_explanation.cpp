@@ -11,6 +11,7 @@
 #include "tax/LawYearCalculation.h"
 #include "tax/TaxCalculation.h"
 #include "tax/TaxPeriod.h"
+#include "tests/support/DeductionGrounds.h"
 #include "tests/support/IncomeRuns.h"
 
 #include <QList>
@@ -20,30 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TDeductionBasis basisWith(TChildrenCount count)
-{
-    TDeductionBasis basis;
-    basis.ChildrenCount = count;
-    return basis;
-}
-
 TExplanation explainYear(int year, const TLawIncomes &incomes, const TDeductionBasis &basis)
 {
     const TLawYear law = ResolveLawYear(BuiltInRules(), year);
     return ExplainLawYear(ComputeLawYear(incomes, basis, law), law, basis);
-}
-
-TLawIncomes sampleYear()
-{
-    TIncomeTable table;
-    table.FillSampleYear();
-    return ReadLawIncomes(table);
-}
-
-// The law reference of a parameter in a year, as the rules give it.
-QString law(int year, TLawParameter parameter)
-{
-    return ResolveLawYear(BuiltInRules(), year).Entries[std::size_t(parameter)]->Law;
 }
 
 } // namespace
@@ -89,7 +70,7 @@ void TestExplanation::sampleYearRowsUnder2025()
     QFETCH(int, month);
     QFETCH(QStringList, cells);
     const TExplanation explanation =
-        explainYear(2025, sampleYear(), basisWith(TChildrenCount::One));
+        explainYear(2025, SampleYearIncomes(), BasisOf(TChildrenCount::One));
     QCOMPARE(explanation.LawYear, std::optional<int>(2025));
     QCOMPARE(explanation.Rows.size(), std::size_t(12));
     QCOMPARE(ExplanationCells(explanation.Rows[std::size_t(month - 1)]), cells);
@@ -100,24 +81,25 @@ void TestExplanation::sampleYearSentencesUnder2025()
     // Why February and December differ from January, and when the child's
     // deduction stopped.
     const TExplanation explanation =
-        explainYear(2025, sampleYear(), basisWith(TChildrenCount::One));
+        explainYear(2025, SampleYearIncomes(), BasisOf(TChildrenCount::One));
+    const TLawYear law = ResolveLawYear(BuiltInRules(), 2025);
     const QStringList expected{
         u"Февраль: необлагаемые 4 000 руб. за год по виду «Материальная помощь» исчерпаны — "
-        u"сверх них доход облагается (%1)."_s.arg(law(2025, TLawParameter::AllowanceMaterialAid)),
+        u"сверх них доход облагается (%1)."_s.arg(law.LawOf(TLawParameter::AllowanceMaterialAid)),
         u"Март: необлагаемые 4 000 руб. за год по виду «Подарок» исчерпаны — сверх них доход "
-        u"облагается (%1)."_s.arg(law(2025, TLawParameter::AllowanceGift)),
+        u"облагается (%1)."_s.arg(law.LawOf(TLawParameter::AllowanceGift)),
         u"Март: облагаемый доход с начала года (662 500 руб.) больше 450 000 руб. — вычеты на "
         u"детей (1 400 руб. в месяц) с этого месяца до конца года не предоставляются (%1)."_s.arg(
-            law(2025, TLawParameter::ChildLimit)),
+            law.LawOf(TLawParameter::ChildLimit)),
         u"Август: необлагаемые 4 000 руб. за год по виду «Оплата лекарства, назначенного "
         u"лечащим врачом» исчерпаны — сверх них доход облагается (%1)."_s.arg(
-            law(2025, TLawParameter::AllowanceMedicine)),
+            law.LawOf(TLawParameter::AllowanceMedicine)),
         u"Декабрь: налоговая база с начала года (2 532 200 руб.) больше 2 400 000 руб. — часть "
         u"сверх этой суммы облагается по ставке 15 % (%1)."_s.arg(
-            law(2025, TLawParameter::RateScale)),
+            law.LawOf(TLawParameter::RateScale)),
     };
     QCOMPARE(explanation.Sentences, expected);
-    QVERIFY(law(2025, TLawParameter::ChildLimit).contains(u"176-ФЗ"_s));
+    QVERIFY(law.LawOf(TLawParameter::ChildLimit).contains(u"176-ФЗ"_s));
 }
 
 void TestExplanation::sentencesOfALawYear_data()
@@ -131,30 +113,32 @@ void TestExplanation::sentencesOfALawYear_data()
     // is still given at exactly 40 000 in February and stops in March.
     QTest::newRow("2010: the 400 stops in March")
         << 2010 << IncomesOf({{1, 12, 1, 20000}}) << 2
-        << QStringList{u"Март: облагаемый доход с начала года (60 000 руб.) больше 40 000 руб. "
-                       u"— вычет 400 руб. с этого месяца не предоставляется (%1)."_s.arg(
-                           law(2010, TLawParameter::Personal400Limit))};
+        << QStringList{
+               u"Март: облагаемый доход с начала года (60 000 руб.) больше 40 000 руб. "
+               u"— вычет 400 руб. с этого месяца не предоставляется (%1)."_s.arg(
+                   ResolveLawYear(BuiltInRules(), 2010).LawOf(TLawParameter::Personal400Limit))};
     QTest::newRow("2019: children's limit 350 000 passed in April")
         << 2019 << IncomesOf({{1, 12, 1, 100000}}) << 2
-        << QStringList{
-               u"Апрель: облагаемый доход с начала года (400 000 руб.) больше 350 000 "
-               u"руб. — вычеты на детей (2 800 руб. в месяц) с этого месяца до конца "
-               u"года не предоставляются (%1)."_s.arg(law(2019, TLawParameter::ChildLimit))};
+        << QStringList{u"Апрель: облагаемый доход с начала года (400 000 руб.) больше 350 000 "
+                       u"руб. — вычеты на детей (2 800 руб. в месяц) с этого месяца до конца "
+                       u"года не предоставляются (%1)."_s.arg(
+                           ResolveLawYear(BuiltInRules(), 2019).LawOf(TLawParameter::ChildLimit))};
     QTest::newRow("2021: 15 % from the month the base passes 5 M")
         << 2021 << IncomesOf({{1, 12, 1, 500000}}) << 0
         << QStringList{u"Ноябрь: налоговая база с начала года (5 500 000 руб.) больше 5 000 000 "
                        u"руб. — часть сверх этой суммы облагается по ставке 15 % (%1)."_s.arg(
-                           law(2021, TLawParameter::RateScale))};
+                           ResolveLawYear(BuiltInRules(), 2021).LawOf(TLawParameter::RateScale))};
     QTest::newRow("2025: two brackets passed at once name the higher")
         << 2025 << IncomesOf({{1, 1, 1, 6000000}}) << 0
         << QStringList{u"Январь: налоговая база с начала года (6 000 000 руб.) больше 5 000 000 "
                        u"руб. — часть сверх этой суммы облагается по ставке 18 % (%1)."_s.arg(
-                           law(2025, TLawParameter::RateScale))};
+                           ResolveLawYear(BuiltInRules(), 2025).LawOf(TLawParameter::RateScale))};
     QTest::newRow("2025: deductions larger than the month's income")
         << 2025 << IncomesOf({{1, 1, 1, 100000}, {2, 2, 1, 1000}, {3, 3, 1, 100000}}) << 1
         << QStringList{u"Февраль: вычеты месяца (1 400 руб.) не меньше облагаемого дохода месяца "
                        u"(1 000 руб.) — налог не удержан, остаток вычетов уменьшает базу "
-                       u"следующих месяцев года (%1)."_s.arg(law(2025, TLawParameter::ChildFirst))};
+                       u"следующих месяцев года (%1)."_s.arg(
+                           ResolveLawYear(BuiltInRules(), 2025).LawOf(TLawParameter::ChildFirst))};
     QTest::newRow("2025: nothing changes")
         << 2025 << IncomesOf({{1, 12, 1, 30000}}) << 1 << QStringList{};
 }
@@ -168,7 +152,7 @@ void TestExplanation::sentencesOfALawYear()
 
     const std::array<TChildrenCount, 4> counts = {TChildrenCount::Zero, TChildrenCount::One,
                                                   TChildrenCount::Two, TChildrenCount::Three};
-    const TExplanation explanation = explainYear(year, incomes, basisWith(counts[count]));
+    const TExplanation explanation = explainYear(year, incomes, BasisOf(counts[count]));
     QCOMPARE(explanation.Sentences, sentences);
 }
 
@@ -176,7 +160,7 @@ void TestExplanation::ownFormulasRowsAndSentences()
 {
     TIncomeTable table;
     table.FillSampleYear();
-    const TDeductionBasis basis = basisWith(TChildrenCount::One);
+    const TDeductionBasis basis = BasisOf(TChildrenCount::One);
     const TTaxResults results = ComputeTaxResults(table, basis, u","_s);
     const TExplanation explanation = ExplainOwnFormulas(results, basis, u","_s);
 
@@ -211,10 +195,7 @@ void TestExplanation::ownFormulasNegativeMonth()
 {
     // 9401 in January, nothing after: February's base is -400.
     TIncomeTable table;
-    for (int month = 1; month <= 12; ++month)
-        for (int kind = 1; kind <= 7; ++kind)
-            table.SetCell(month, kind, u"0"_s);
-    table.SetCell(1, 1, u"9401"_s);
+    FillTable(table, IncomesOf({{1, 1, 1, 9401}}));
     const TDeductionBasis basis;
     const TExplanation explanation =
         ExplainOwnFormulas(ComputeTaxResults(table, basis, u","_s), basis, u","_s);
@@ -229,7 +210,7 @@ void TestExplanation::ownFormulasNegativeMonth()
 void TestExplanation::copiedAndSavedTable()
 {
     const TExplanation explanation =
-        explainYear(2025, sampleYear(), basisWith(TChildrenCount::One));
+        explainYear(2025, SampleYearIncomes(), BasisOf(TChildrenCount::One));
     const QString header = u"Месяц\tДоход\tНе облагается\tОблагаемый доход с начала года\t"
                            u"Вычеты\tБаза с начала года\tНалог с начала года\tНДФЛ за месяц"_s;
     const QStringList tsv = ExplanationTsv(explanation).split(u'\n');

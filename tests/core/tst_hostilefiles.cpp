@@ -11,6 +11,7 @@
 #include "tax/DeductionBasis.h"
 #include "tax/TaxCalculation.h"
 #include "tests/core/ChildProcess.h"
+#include "tests/support/SalaryFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -89,16 +90,6 @@ QStringList expectedCells(const QByteArray &bytes)
         QByteArray line = i < lines.size() ? lines[i] : QByteArray();
         line.replace('\r', QByteArrayView());
         cells += decode(line);
-    }
-    return cells;
-}
-
-QStringList cellsOf(const TIncomeTable &table)
-{
-    QStringList cells;
-    for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind) {
-        for (int month = 1; month <= TIncomeTable::Months; ++month)
-            cells += table.Cell(month, kind);
     }
     return cells;
 }
@@ -205,7 +196,7 @@ private Q_SLOTS:
         TIncomeTable table;
         table.FillSampleYear();
         QCOMPARE(readError(name, table), QString());
-        const QStringList cells = cellsOf(table);
+        const QStringList cells = CellsInFileOrder(table);
         QCOMPARE(cells, expectedCells(bytes));
 
         QCOMPARE(calculationError(table),
@@ -266,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(readError(name, table), QStringLiteral("File access denied"));
         TIncomeTable sample;
         sample.FillSampleYear();
-        QCOMPARE(cellsOf(table), cellsOf(sample));
+        QCOMPARE(CellsInFileOrder(table), CellsInFileOrder(sample));
     }
 
     // Chosen in the dialog, gone by the time it is read.
@@ -303,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(readError(name, table), message);
         TIncomeTable sample;
         sample.FillSampleYear();
-        QCOMPARE(cellsOf(table), cellsOf(sample));
+        QCOMPARE(CellsInFileOrder(table), CellsInFileOrder(sample));
     }
 
     void unusualNames_data()
@@ -327,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(readError(path, table), QString());
         TIncomeTable sample;
         sample.FillSampleYear();
-        QCOMPARE(cellsOf(table), cellsOf(sample));
+        QCOMPARE(CellsInFileOrder(table), CellsInFileOrder(sample));
     }
 
     // chmod 000 does not stop root, so where it does not, the read runs in a

@@ -275,8 +275,7 @@ void TestLawRules::merge()
     QCOMPARE(ResolveLawYear(merged, 2027).ChildLimit, 500000);
     QCOMPARE(ResolveLawYear(merged, 2027).ChildSecond, 2800); // carried on from 2025
     QCOMPARE(ResolveLawYear(merged, 2026).ChildLimit, 450000);
-    QCOMPARE(ResolveLawYear(merged, 2027).Entries[std::size_t(TLawParameter::ChildLimit)]->Law,
-             u"закон 2027 года"_s);
+    QCOMPARE(ResolveLawYear(merged, 2027).LawOf(TLawParameter::ChildLimit), u"закон 2027 года"_s);
     // The description stays the built-in one when the file gives none.
     QCOMPARE(merged.Parameter(TLawParameter::ChildLimit).Description,
              builtIn.Parameter(TLawParameter::ChildLimit).Description);

@@ -11,6 +11,7 @@
 #include "tax/LawYearCalculation.h"
 #include "tax/Reconciliation.h"
 #include "tax/TaxCalculation.h"
+#include "tests/support/DeductionGrounds.h"
 #include "tests/support/IncomeRuns.h"
 
 #include <QList>
@@ -37,35 +38,21 @@ struct TWithheldChange {
 };
 using TWithheldChanges = QList<TWithheldChange>;
 
-TDeductionBasis withChildren(TChildrenCount count, bool refusal = false)
-{
-    TDeductionBasis basis;
-    basis.ChildrenCount = count;
-    basis.ParentRefusal = refusal;
-    return basis;
-}
-
 struct TChecked {
     TReconciliation Result;
     std::array<qint64, 12> Computed{};
 };
 
-TChecked check(int year, const TIncomeRuns &runs, const TDeductionBasis &basis,
+TChecked check(int year, const TLawIncomes &incomes, const TDeductionBasis &basis,
                const TWithheldChanges &changes)
 {
-    const TLawIncomes incomes = IncomesOf(runs);
     TChecked checked;
     std::optional<TLawYear> law;
     std::optional<TLawYearResults> lawResults;
     std::optional<TTaxResults> ownResults;
     if (year == OwnFormulas) {
         TIncomeTable table;
-        for (int month = 1; month <= 12; ++month) {
-            for (int kind = 1; kind <= 7; ++kind)
-                table.SetCell(
-                    month, kind,
-                    QString::number(incomes[std::size_t(month - 1)][std::size_t(kind - 1)]));
-        }
+        FillTable(table, incomes);
         ownResults = ComputeTaxResults(table, basis, u"."_s);
         for (std::size_t m = 0; m < 12; ++m)
             checked.Computed[m] = WholeRoublesOfTax(ownResults->MonthTax[m]);
@@ -91,14 +78,8 @@ TChecked check(int year, const TIncomeRuns &runs, const TDeductionBasis &basis,
     return checked;
 }
 
-QString lawOf(int year, TLawParameter parameter)
-{
-    return ResolveLawYear(BuiltInRules(), year).Entries[std::size_t(parameter)]->Law;
-}
-
 } // namespace
 
-Q_DECLARE_METATYPE(TIncomeRuns)
 Q_DECLARE_METATYPE(TDeductionBasis)
 Q_DECLARE_METATYPE(TWithheldChanges)
 Q_DECLARE_METATYPE(TReconciliationCause)
@@ -125,7 +106,7 @@ private Q_SLOTS:
 void TestReconciliation::cause_data()
 {
     QTest::addColumn<int>("year");
-    QTest::addColumn<TIncomeRuns>("incomes");
+    QTest::addColumn<TLawIncomes>("incomes");
     QTest::addColumn<TDeductionBasis>("basis");
     QTest::addColumn<TWithheldChanges>("changes");
     QTest::addColumn<int>("firstMonth");
@@ -135,11 +116,10 @@ void TestReconciliation::cause_data()
 
     using C = TReconciliationCause;
     const TDeductionBasis none;
-    const TDeductionBasis oneChild = withChildren(TChildrenCount::One);
-    const TIncomeRuns sample = {{1, 12, 1, 180000}, {2, 2, 4, 90000},   {3, 3, 2, 27000},
-                                {3, 3, 3, 13500},   {4, 4, 6, 90000},   {5, 5, 7, 135000},
-                                {7, 7, 2, 54000},   {8, 8, 5, 18000},   {10, 10, 4, 108000},
-                                {11, 11, 3, 27000}, {12, 12, 2, 36000}, {12, 12, 3, 13500}};
+    const TDeductionBasis oneChild = BasisOf(TChildrenCount::One);
+    const TLawIncomes sample = SampleYearIncomes();
+    const TLawYear law2025 = ResolveLawYear(BuiltInRules(), 2025);
+    const TLawYear law2019 = ResolveLawYear(BuiltInRules(), 2019);
 
     // 2025: 1400 for one child to 450000 of taxable income from January.
     QTest::newRow("2025, the sample year, January without the child deduction")
@@ -150,94 +130,98 @@ void TestReconciliation::cause_data()
                        u"182 руб."_s,
                        u"вычет на первого ребенка (1 400 руб. в месяц)"_s,
                        u"не предоставил"_s,
-                       lawOf(2025, TLawParameter::ChildFirst)};
+                       law2025.LawOf(TLawParameter::ChildFirst)};
     // 500000 from January in May passes the limit: May has no deduction.
     QTest::newRow("2025, the child deduction given in the month past the limit")
-        << 2025 << Salary(100000) << oneChild << TWithheldChanges{{5, -182}, {6, 182}} << 5
-        << C::Deduction
+        << 2025 << IncomesOf(Salary(100000)) << oneChild << TWithheldChanges{{5, -182}, {6, 182}}
+        << 5 << C::Deduction
         << QStringList{u"Май"_s, u"на 182 руб. меньше"_s, u"предоставил"_s,
                        u"(500 000 руб.) превысил 450 000 руб. в мае"_s,
-                       lawOf(2025, TLawParameter::ChildLimit)};
+                       law2025.LawOf(TLawParameter::ChildLimit)};
     QTest::newRow("2025, the child deduction stopped a month too early")
-        << 2025 << Salary(100000) << oneChild << TWithheldChanges{{4, 182}} << 4 << C::Deduction
+        << 2025 << IncomesOf(Salary(100000)) << oneChild << TWithheldChanges{{4, 182}} << 4
+        << C::Deduction
         << QStringList{u"Апрель"_s, u"не предоставил"_s,
                        u"положенный в этом месяце: облагаемый доход с начала года (400 000 руб.) "
                        u"не больше 450 000 руб."_s};
     QTest::newRow("2025, two children, neither granted")
-        << 2025 << Salary(100000) << withChildren(TChildrenCount::Two)
+        << 2025 << IncomesOf(Salary(100000)) << BasisOf(TChildrenCount::Two)
         << TWithheldChanges{{1, (1400 + 2800) * 13 / 100}} << 1 << C::Deduction
         << QStringList{u"вычет на всех детей (4 200 руб. в месяц)"_s,
-                       lawOf(2025, TLawParameter::ChildSecond)};
+                       law2025.LawOf(TLawParameter::ChildSecond)};
     QTest::newRow("2025, one child, the other parent's refusal not doubled")
-        << 2025 << Salary(100000) << withChildren(TChildrenCount::One, true)
+        << 2025 << IncomesOf(Salary(100000)) << BasisOf(TChildrenCount::One, false, true)
         << TWithheldChanges{{2, 182}} << 2 << C::Deduction
         << QStringList{u"удвоение вычетов на детей"_s,
-                       lawOf(2025, TLawParameter::ChildRefusalFactor)};
+                       law2025.LawOf(TLawParameter::ChildRefusalFactor)};
     // The gift of 10000 in March: 4000 of it exempt, 520 of tax.
     QTest::newRow("2025, the gift's 4000 not applied")
-        << 2025 << Salary(100000) + TIncomeRuns{{3, 3, 3, 10000}} << none
+        << 2025 << IncomesOf(Salary(100000) + TIncomeRuns{{3, 3, 3, 10000}}) << none
         << TWithheldChanges{{3, 520}} << 3 << C::Allowance
         << QStringList{u"Март"_s, u"на 520 руб. больше"_s, u"13 % от 4 000 руб."_s, u"«Подарок»"_s,
-                       lawOf(2025, TLawParameter::AllowanceGift)};
+                       law2025.LawOf(TLawParameter::AllowanceGift)};
     QTest::newRow("2025, the material aid's 4000 applied twice")
-        << 2025 << Salary(100000) + TIncomeRuns{{2, 2, 4, 5000}, {6, 6, 4, 3000}} << none
+        << 2025 << IncomesOf(Salary(100000) + TIncomeRuns{{2, 2, 4, 5000}, {6, 6, 4, 3000}}) << none
         << TWithheldChanges{{6, -390}} << 6 << C::Allowance
         << QStringList{u"Июнь"_s, u"освободил от налога 3 000 руб."_s,
-                       lawOf(2025, TLawParameter::AllowanceMaterialAid)};
+                       law2025.LawOf(TLawParameter::AllowanceMaterialAid)};
     // 300000 a month: 2700000 from January in September, 300000 above 2.4
     // million, 2 % more.
     QTest::newRow("2025, the 2.4 million threshold ignored in its month")
-        << 2025 << Salary(300000) << none << TWithheldChanges{{9, -6000}} << 9 << C::Rate
+        << 2025 << IncomesOf(Salary(300000)) << none << TWithheldChanges{{9, -6000}} << 9 << C::Rate
         << QStringList{u"Сентябрь"_s, u"на 6 000 руб. меньше"_s,
                        u"между ставкой 13 % и ставкой 15 % на часть"_s,
                        u"(2 700 000 руб.) сверх 2 400 000 руб."_s,
-                       lawOf(2025, TLawParameter::RateScale)};
+                       law2025.LawOf(TLawParameter::RateScale)};
     // 6 million in January: 2 % on 3.6 million and 3 % more on 1 million.
     QTest::newRow("2025, 2.4 and 5 million passed in one month")
-        << 2025 << TIncomeRuns{{1, 1, 1, 6000000}} << none
+        << 2025 << IncomesOf(TIncomeRuns{{1, 1, 1, 6000000}}) << none
         << TWithheldChanges{{1, -(72000 + 30000)}} << 1 << C::Rate
         << QStringList{u"Январь"_s, u"на 102 000 руб. меньше"_s,
                        u"между ставкой 13 % и ставками 15 % и 18 % на части"_s,
                        u"сверх 2 400 000 руб. и 5 000 000 руб."_s};
     QTest::newRow("2025, a rouble that evens out")
-        << 2025 << Salary(10001) << none << TWithheldChanges{{1, 1}, {2, -1}} << 1 << C::Rounding
+        << 2025 << IncomesOf(Salary(10001)) << none << TWithheldChanges{{1, 1}, {2, -1}} << 1
+        << C::Rounding
         << QStringList{u"Январь"_s, u"на 1 руб. больше"_s, u"в феврале"_s,
-                       lawOf(2025, TLawParameter::Rounding)};
+                       law2025.LawOf(TLawParameter::Rounding)};
     QTest::newRow("2025, a rouble that stays")
-        << 2025 << Salary(10001) << none << TWithheldChanges{{1, 1}} << 1 << C::Unexplained
-        << QStringList{u"Январь"_s};
+        << 2025 << IncomesOf(Salary(10001)) << none << TWithheldChanges{{1, 1}} << 1
+        << C::Unexplained << QStringList{u"Январь"_s};
     QTest::newRow("2025, unexplained")
-        << 2025 << Salary(100000) << oneChild << TWithheldChanges{{4, 1000}} << 4 << C::Unexplained
+        << 2025 << IncomesOf(Salary(100000)) << oneChild << TWithheldChanges{{4, 1000}} << 4
+        << C::Unexplained
         << QStringList{u"Апрель"_s, u"на 1 000 руб. больше"_s, u"не объясняют"_s,
-                       lawOf(2025, TLawParameter::RateScale)};
+                       law2025.LawOf(TLawParameter::RateScale)};
     // A difference that is a deduction and an allowance at once: the
     // deduction is tried first.
     QTest::newRow("2025, a deduction before an allowance")
-        << 2025 << Salary(100000) + TIncomeRuns{{1, 1, 3, 1400}} << oneChild
+        << 2025 << IncomesOf(Salary(100000) + TIncomeRuns{{1, 1, 3, 1400}}) << oneChild
         << TWithheldChanges{{1, 182}} << 1 << C::Deduction << QStringList{u"вычет"_s};
 
     // 2019, a flat 13 %: 1400 for a child to 350000.
     QTest::newRow("2019, the child deduction given in the month past the limit")
-        << 2019 << Salary(100000) << oneChild << TWithheldChanges{{4, -182}} << 4 << C::Deduction
+        << 2019 << IncomesOf(Salary(100000)) << oneChild << TWithheldChanges{{4, -182}} << 4
+        << C::Deduction
         << QStringList{u"Апрель"_s, u"(400 000 руб.) превысил 350 000 руб. в апреле"_s,
-                       lawOf(2019, TLawParameter::ChildLimit)};
+                       law2019.LawOf(TLawParameter::ChildLimit)};
     QTest::newRow("2019, the gift's 4000 not applied")
-        << 2019 << Salary(100000) + TIncomeRuns{{3, 3, 3, 10000}} << none
+        << 2019 << IncomesOf(Salary(100000) + TIncomeRuns{{3, 3, 3, 10000}}) << none
         << TWithheldChanges{{3, 520}} << 3 << C::Allowance
         << QStringList{u"Март"_s, u"13 % от 4 000 руб."_s,
-                       lawOf(2019, TLawParameter::AllowanceGift)};
+                       law2019.LawOf(TLawParameter::AllowanceGift)};
     QTest::newRow("2019, no threshold to ignore")
-        << 2019 << Salary(300000) << none << TWithheldChanges{{9, -6000}} << 9 << C::Unexplained
-        << QStringList{u"Сентябрь"_s, lawOf(2019, TLawParameter::RateScale)};
+        << 2019 << IncomesOf(Salary(300000)) << none << TWithheldChanges{{9, -6000}} << 9
+        << C::Unexplained << QStringList{u"Сентябрь"_s, law2019.LawOf(TLawParameter::RateScale)};
     QTest::newRow("2019, a rouble that evens out three months later")
-        << 2019 << Salary(10001) << none << TWithheldChanges{{2, -1}, {5, 1}} << 2 << C::Rounding
-        << QStringList{u"Февраль"_s, u"в мае"_s};
+        << 2019 << IncomesOf(Salary(10001)) << none << TWithheldChanges{{2, -1}, {5, 1}} << 2
+        << C::Rounding << QStringList{u"Февраль"_s, u"в мае"_s};
     QTest::newRow("2019, unexplained")
-        << 2019 << Salary(100000) << oneChild << TWithheldChanges{{7, -100}} << 7 << C::Unexplained
-        << QStringList{u"Июль"_s, u"на 100 руб. меньше"_s};
+        << 2019 << IncomesOf(Salary(100000)) << oneChild << TWithheldChanges{{7, -100}} << 7
+        << C::Unexplained << QStringList{u"Июль"_s, u"на 100 руб. меньше"_s};
     // 2021: 5 million passed in September at 600000 a month.
     QTest::newRow("2021, the 5 million threshold ignored")
-        << 2021 << Salary(600000) << none << TWithheldChanges{{9, -8000}} << 9 << C::Rate
+        << 2021 << IncomesOf(Salary(600000)) << none << TWithheldChanges{{9, -8000}} << 9 << C::Rate
         << QStringList{u"ставкой 13 % и ставкой 15 %"_s, u"сверх 5 000 000 руб."_s};
 
     // The own formulas, their taxes rounded to whole roubles.
@@ -247,25 +231,25 @@ void TestReconciliation::cause_data()
                        u"вычет на детей (1 000 руб. в месяц)"_s,
                        u"доход с начала периода (180 000 руб.) меньше 280 000 руб."_s};
     QTest::newRow("own formulas, the 400 given past 40000")
-        << OwnFormulas << Salary(15000) << none << TWithheldChanges{{3, -52}} << 3 << C::Deduction
-        << QStringList{u"(45 000 руб.) достиг 40 000 руб. в марте"_s};
+        << OwnFormulas << IncomesOf(Salary(15000)) << none << TWithheldChanges{{3, -52}} << 3
+        << C::Deduction << QStringList{u"(45 000 руб.) достиг 40 000 руб. в марте"_s};
     QTest::newRow("own formulas, a gift taxed in full")
-        << OwnFormulas << Salary(20000) + TIncomeRuns{{2, 2, 3, 3000}} << none
+        << OwnFormulas << IncomesOf(Salary(20000) + TIncomeRuns{{2, 2, 3, 3000}}) << none
         << TWithheldChanges{{2, 390}} << 2 << C::Allowance << QStringList{u"«Подарок»"_s};
     // 1170.13 rounds to 1170; an employer rounding from January gains a
     // rouble now and then.
     QTest::newRow("own formulas, a rouble that evens out")
-        << OwnFormulas << Salary(9401) << none << TWithheldChanges{{3, 1}, {4, -1}} << 3
+        << OwnFormulas << IncomesOf(Salary(9401)) << none << TWithheldChanges{{3, 1}, {4, -1}} << 3
         << C::Rounding << QStringList{u"Март"_s, u"в апреле"_s, u"с копейками"_s};
     QTest::newRow("own formulas, no threshold")
-        << OwnFormulas << Salary(300000) << none << TWithheldChanges{{9, -6000}} << 9
+        << OwnFormulas << IncomesOf(Salary(300000)) << none << TWithheldChanges{{9, -6000}} << 9
         << C::Unexplained << QStringList{u"Сентябрь"_s};
 }
 
 void TestReconciliation::cause()
 {
     QFETCH(int, year);
-    QFETCH(TIncomeRuns, incomes);
+    QFETCH(TLawIncomes, incomes);
     QFETCH(TDeductionBasis, basis);
     QFETCH(TWithheldChanges, changes);
     QFETCH(int, firstMonth);
@@ -313,7 +297,7 @@ void TestReconciliation::agreement()
     QFETCH(QString, explanation);
 
     const TReconciliation result =
-        check(year, Salary(100000), withChildren(TChildrenCount::One), changes).Result;
+        check(year, IncomesOf(Salary(100000)), BasisOf(TChildrenCount::One), changes).Result;
     QCOMPARE(result.FirstMonth, std::nullopt);
     QCOMPARE(result.Cause, std::nullopt);
     QCOMPARE(result.Explanation, explanation);
@@ -326,7 +310,7 @@ void TestReconciliation::agreement()
 void TestReconciliation::figures()
 {
     // 2025, 100000 a month, one child: 12818 a month to April, 13000 from May.
-    const TChecked checked = check(2025, Salary(100000), withChildren(TChildrenCount::One),
+    const TChecked checked = check(2025, IncomesOf(Salary(100000)), BasisOf(TChildrenCount::One),
                                    {{2, 100}, {3, -40}, {4, -60}, {5, 7}});
     const TReconciliation &result = checked.Result;
     const QList<qlonglong> differences = {0, 100, -40, -60, 7, 0, 0, 0, 0, 0, 0, 0};
@@ -349,7 +333,8 @@ void TestReconciliation::unknownMonthsSkipped()
     // January and February unknown: March's difference is the first, and
     // the rouble comes back in May past an unknown April.
     const TReconciliation result =
-        check(2025, Salary(10001), {}, {{1, 0, true}, {2, 0, true}, {3, 1}, {4, 0, true}, {5, -1}})
+        check(2025, IncomesOf(Salary(10001)), {},
+              {{1, 0, true}, {2, 0, true}, {3, 1}, {4, 0, true}, {5, -1}})
             .Result;
     for (const int unknown : {1, 2, 4}) {
         const TReconciliationMonth &month = result.Months[std::size_t(unknown - 1)];
@@ -365,7 +350,7 @@ void TestReconciliation::unknownMonthsSkipped()
 
     // A large difference in an unknown month is no difference at all.
     const TReconciliation skipped =
-        check(2025, Salary(100000), withChildren(TChildrenCount::One), {{6, 0, true}}).Result;
+        check(2025, IncomesOf(Salary(100000)), BasisOf(TChildrenCount::One), {{6, 0, true}}).Result;
     QCOMPARE(skipped.FirstMonth, std::nullopt);
 }
 

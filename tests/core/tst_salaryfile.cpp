@@ -3,6 +3,7 @@
 #include "income/IncomeTable.h"
 #include "income/SalaryFile.h"
 #include "platform/Errors.h"
+#include "tests/support/SalaryFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,17 +35,6 @@ QByteArray sampleYearBytes()
 QStringList sampleYearLines()
 {
     return QString::fromLatin1(sampleYearBytes()).split(u"\r\n"_s, Qt::SkipEmptyParts);
-}
-
-// The table's cells in file order.
-QStringList cellsInFileOrder(const TIncomeTable &table)
-{
-    QStringList cells;
-    for (int kind = 1; kind <= 7; ++kind) {
-        for (int month = 1; month <= 12; ++month)
-            cells << table.Cell(month, kind);
-    }
-    return cells;
 }
 
 void fillAll(TIncomeTable &table, const QString &text)
@@ -184,12 +174,12 @@ void TestSalaryFile::reading()
     TIncomeTable fromFile;
     fillAll(fromFile, u"old"_s);
     ReadSalaryFile(fileName, fromFile);
-    QCOMPARE(cellsInFileOrder(fromFile), cells);
+    QCOMPARE(CellsInFileOrder(fromFile), cells);
 
     TIncomeTable fromBytes;
     fillAll(fromBytes, u"old"_s);
     ReadSalaryBytes(bytes, fromBytes);
-    QCOMPARE(cellsInFileOrder(fromBytes), cells);
+    QCOMPARE(CellsInFileOrder(fromBytes), cells);
 }
 
 void TestSalaryFile::sampleYearFileGivesTheSampleYear()
@@ -200,7 +190,7 @@ void TestSalaryFile::sampleYearFileGivesTheSampleYear()
     ReadSalaryFile(SampleYearFile, read);
 
     QVERIFY(read.IsComplete());
-    QCOMPARE(cellsInFileOrder(read), cellsInFileOrder(sample));
+    QCOMPARE(CellsInFileOrder(read), CellsInFileOrder(sample));
 }
 
 void TestSalaryFile::failure_data()
@@ -238,7 +228,7 @@ void TestSalaryFile::failure()
     TIncomeTable table;
     fillAll(table, u"kept"_s);
     QCOMPARE(readError(fileName, table), std::optional<QString>(message));
-    QCOMPARE(cellsInFileOrder(table), QStringList(84, u"kept"_s));
+    QCOMPARE(CellsInFileOrder(table), QStringList(84, u"kept"_s));
 }
 
 void TestSalaryFile::tooManyOpenFiles()
@@ -262,7 +252,7 @@ void TestSalaryFile::tooManyOpenFiles()
         error = readError(SampleYearFile, table);
     }
     QCOMPARE(error, std::optional<QString>(u"Too many open files"_s));
-    QCOMPARE(cellsInFileOrder(table), QStringList(84, u"kept"_s));
+    QCOMPARE(CellsInFileOrder(table), QStringList(84, u"kept"_s));
 
     // The limit is back: the same file reads.
     ReadSalaryFile(SampleYearFile, table);

@@ -8,6 +8,7 @@
 #include "income/SalaryFile.h"
 #include "platform/Errors.h"
 #include "tests/core/ChildProcess.h"
+#include "tests/support/SalaryFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,34 +32,12 @@ constexpr int Lines = TIncomeTable::Months * TIncomeTable::Kinds;
 
 const QString SampleYearFile = QStringLiteral(MONTHTAX_TEST_DATA "/salary/sample-year.ndfl");
 
-QByteArray fileBytes(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool writeBytes(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Cells in file order: kind by kind, January to December.
 void setCells(TIncomeTable &table, const QStringList &cells)
 {
     for (int line = 0; line < Lines; ++line)
         table.SetCell(line % TIncomeTable::Months + 1, line / TIncomeTable::Months + 1,
                       cells.value(line));
-}
-
-QStringList cellsOf(const TIncomeTable &table)
-{
-    QStringList cells;
-    for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind) {
-        for (int month = 1; month <= TIncomeTable::Months; ++month)
-            cells << table.Cell(month, kind);
-    }
-    return cells;
 }
 
 // The message of the save; empty when it succeeded.
@@ -89,12 +68,6 @@ QByteArray dropPrivileges()
     return {};
 }
 
-bool writeProcFile(const char *name, const QByteArray &text)
-{
-    QFile file(QString::fromLatin1(name));
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
 // A small file system of its own on `folder`, seen by this process only: a
 // user namespace in which the caller keeps its own ids, and a mount namespace.
 QByteArray mountSmallFileSystem(const QString &folder)
@@ -103,9 +76,9 @@ QByteArray mountSmallFileSystem(const QString &folder)
     const QByteArray gid = QByteArray::number(::getegid());
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
         return QByteArray("no user and mount namespace: ") + std::strerror(errno);
-    if (!writeProcFile("/proc/self/setgroups", "deny") ||
-        !writeProcFile("/proc/self/uid_map", uid + ' ' + uid + " 1") ||
-        !writeProcFile("/proc/self/gid_map", gid + ' ' + gid + " 1"))
+    if (!WriteBytes(u"/proc/self/setgroups"_s, "deny") ||
+        !WriteBytes(u"/proc/self/uid_map"_s, uid + ' ' + uid + " 1") ||
+        !WriteBytes(u"/proc/self/gid_map"_s, gid + ' ' + gid + " 1"))
         return QByteArray("cannot map the ids: ") + std::strerror(errno);
     const QByteArray path = QFile::encodeName(folder);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
@@ -179,13 +152,13 @@ void TestSalaryFileSave::sampleYearRoundTrip()
 
     QCOMPARE(saveError(saved, read), QString());
 
-    QCOMPARE(fileBytes(saved), fileBytes(SampleYearFile));
+    QCOMPARE(FileBytes(saved), FileBytes(SampleYearFile));
     TIncomeTable again;
     ReadSalaryFile(saved, again);
-    QCOMPARE(cellsOf(again), cellsOf(read));
+    QCOMPARE(CellsInFileOrder(again), CellsInFileOrder(read));
     TIncomeTable sample;
     sample.FillSampleYear();
-    QCOMPARE(cellsOf(again), cellsOf(sample));
+    QCOMPARE(CellsInFileOrder(again), CellsInFileOrder(sample));
 }
 
 void TestSalaryFileSave::roundTrip_data()
@@ -247,17 +220,17 @@ void TestSalaryFileSave::roundTrip()
 
     QCOMPARE(saveError(name, table), QString());
 
-    QCOMPARE(fileBytes(name), bytes);
+    QCOMPARE(FileBytes(name), bytes);
     TIncomeTable back;
     back.FillSampleYear();
     ReadSalaryFile(name, back);
-    QCOMPARE(cellsOf(back), cells);
+    QCOMPARE(CellsInFileOrder(back), cells);
 }
 
 void TestSalaryFileSave::replacesTheOldFileWhole()
 {
     const QString name = m_dir.filePath(u"replaced.ndfl"_s);
-    QVERIFY(writeBytes(name, QByteArray(10000, '5')));
+    QVERIFY(WriteBytes(name, QByteArray(10000, '5')));
     QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ReadGroup));
     TIncomeTable table;
@@ -265,7 +238,7 @@ void TestSalaryFileSave::replacesTheOldFileWhole()
 
     QCOMPARE(saveError(name, table), QString());
 
-    QCOMPARE(fileBytes(name), fileBytes(SampleYearFile));
+    QCOMPARE(FileBytes(name), FileBytes(SampleYearFile));
     QCOMPARE(QFile::permissions(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ReadUser | QFileDevice::WriteUser |
                                            QFileDevice::ReadGroup);
@@ -304,7 +277,7 @@ void TestSalaryFileSave::unencodableCharacter()
     const QString folder = m_dir.filePath(u"unencodable"_s);
     QVERIFY(QDir().mkpath(folder));
     const QString old = folder + u"/old.ndfl"_s;
-    QVERIFY(writeBytes(old, "old bytes\r\n"));
+    QVERIFY(WriteBytes(old, "old bytes\r\n"));
     const QString fresh = folder + u"/fresh.ndfl"_s;
     QFile::remove(fresh);
     const QStringList before = listing(folder);
@@ -327,7 +300,7 @@ void TestSalaryFileSave::unencodableCharacter()
     QCOMPARE(saveError(old, table), expected);
     QCOMPARE(saveError(fresh, table), expected);
 
-    QCOMPARE(fileBytes(old), QByteArray("old bytes\r\n"));
+    QCOMPARE(FileBytes(old), QByteArray("old bytes\r\n"));
     QCOMPARE(listing(folder), before);
 }
 
@@ -357,7 +330,7 @@ void TestSalaryFileSave::failure()
 
     const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(QDir().mkpath(folder));
-    const QByteArray oldBytes = fileBytes(SampleYearFile);
+    const QByteArray oldBytes = FileBytes(SampleYearFile);
     const QString old = folder + u"/salary.ndfl"_s;
     QString target = old;
 
@@ -365,7 +338,7 @@ void TestSalaryFileSave::failure()
     case TFailure::NameIsFolder:
         target = folder + u"/folder.ndfl"_s;
         QVERIFY(QDir().mkpath(target));
-        QVERIFY(writeBytes(target + u"/inside"_s, oldBytes));
+        QVERIFY(WriteBytes(target + u"/inside"_s, oldBytes));
         break;
     case TFailure::NameIsPipe:
         target = folder + u"/pipe.ndfl"_s;
@@ -387,7 +360,7 @@ void TestSalaryFileSave::failure()
         break;
     }
     if (failure != TFailure::DiskFull) {
-        QVERIFY(QFile::exists(old) || writeBytes(old, oldBytes));
+        QVERIFY(QFile::exists(old) || WriteBytes(old, oldBytes));
         const QFileDevice::Permissions readable =
             QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup;
         QVERIFY(QFile::setPermissions(old, failure == TFailure::FileNotWritable
@@ -404,7 +377,7 @@ void TestSalaryFileSave::failure()
                 skip = dropPrivileges();
             if (failure == TFailure::DiskFull) {
                 skip = mountSmallFileSystem(folder);
-                if (skip.isEmpty() && (!writeBytes(old, oldBytes) || !fillUp(folder)))
+                if (skip.isEmpty() && (!WriteBytes(old, oldBytes) || !fillUp(folder)))
                     skip = "cannot fill the small file system";
             }
             if (failure == TFailure::FolderVanished) {
@@ -420,10 +393,11 @@ void TestSalaryFileSave::failure()
                     table.SetCell(month, kind, u"7"_s);
             }
             const QString error = saveError(target, table);
+            const QStringList after = listing(folder);
             return error.toUtf8() + '\n' +
-                   (fileBytes(old) == oldBytes ? "old file intact" : "old file changed") + '\n' +
-                   (listing(folder) == before ? "folder as before" : "folder changed: ") +
-                   (listing(folder) == before ? QByteArray() : listing(folder).join(u' ').toUtf8());
+                   (FileBytes(old) == oldBytes ? "old file intact" : "old file changed") + '\n' +
+                   (after == before ? QByteArray("folder as before")
+                                    : "folder changed: " + after.join(u' ').toUtf8());
         },
         ok);
     QVERIFY(ok);
@@ -436,7 +410,7 @@ void TestSalaryFileSave::failure()
     QCOMPARE(lines.value(2), u"folder as before"_s);
     if (failure == TFailure::NameIsFolder) {
         QVERIFY(QFileInfo(target).isDir());
-        QCOMPARE(fileBytes(target + u"/inside"_s), oldBytes);
+        QCOMPARE(FileBytes(target + u"/inside"_s), oldBytes);
     }
     if (failure == TFailure::NameIsPipe) {
         struct stat status {};

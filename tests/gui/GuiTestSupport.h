@@ -11,18 +11,24 @@
 #include "forms/Unit3.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
+#include "forms/Unit7.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "tests/support/ModalAnswer.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QList>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 // Makes the windows afresh, with what the error display would show collected
 // in `errors` instead of a box that waits for a click.
@@ -70,6 +76,35 @@ inline void triggerAction(QAction *action)
     QVERIFY(action);
     QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
     action->trigger();
+}
+
+// Chooses N10 and runs `whileOpen` inside the tax period window's modal
+// showing; the window is closed afterwards if `whileOpen` left it open.
+inline void WithPeriodWindowOpen(const std::function<void()> &whileOpen)
+{
+    QVERIFY(answerModal([] { triggerAction(menuItem("N10")); },
+                        [&](QWidget *modal) {
+                            QCOMPARE(modal, Form7);
+                            whileOpen();
+                        }));
+    QVERIFY(!Form7->isVisible());
+}
+
+// Selects the row of the tax period list that reads `text`.
+inline void SelectPeriod(const QString &text)
+{
+    const QList<QListWidgetItem *> found = Form7->ListBox1->findItems(text, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    Form7->ListBox1->setCurrentItem(found.constFirst());
+}
+
+// Chooses a tax period through N10 and "OK", as a user does.
+inline void ChoosePeriod(const QString &text)
+{
+    WithPeriodWindowOpen([&] {
+        SelectPeriod(text);
+        QTest::mouseClick(Form7->Button1, Qt::LeftButton);
+    });
 }
 
 inline QStringList itemNames(const QWidget *menu)

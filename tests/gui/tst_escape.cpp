@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -124,8 +123,7 @@ void TestEscape::escapeKeepsTheWindowOpen()
         dialog->close();
     };
     if (modal) {
-        QTimer::singleShot(0, dialog, pressEscape);
-        dialog->exec();
+        QVERIFY(answerModal([dialog] { dialog->exec(); }, [&](QWidget *) { pressEscape(); }));
     } else {
         dialog->show();
         pressEscape();

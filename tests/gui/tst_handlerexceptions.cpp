@@ -24,6 +24,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/OpenDialog.h"
 #include "tax/Summary.h"
+#include "tests/support/ModalAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,11 +38,9 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -121,25 +120,6 @@ QString modalName()
 QAction *menuItem(const QString &name)
 {
     return Form6->findChild<QAction *>(name);
-}
-
-// Chooses a menu item that opens a modal window; `inside` runs in that
-// window's loop. The window is closed after it in any case, so that a failed
-// check cannot leave the loop running.
-bool chooseAndRunInside(QAction *item, const std::function<void()> &inside)
-{
-    bool ran = false;
-    QTimer timer; // gone on return: it never fires into a finished call
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
-        ran = true;
-        inside();
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    timer.start(0);
-    item->trigger();
-    return ran;
 }
 
 } // namespace
@@ -251,20 +231,20 @@ void TestHandlerExceptions::calculationWithABadCell()
     QStringList taxesAfterFix;
     QStringList nonTaxableAfterFix;
     QString modalAfterFailure;
-    const bool ran = chooseAndRunInside(Form6->N4, [&] {
-        QVERIFY(QTest::qWaitForWindowExposed(Form5));
-        QTest::mouseClick(Form5->Button1, Qt::LeftButton);
-        modalAfterFailure = modalName();
-        taxesAfterFailure = fieldTexts(Form5->Edit);
-        nonTaxableAfterFailure = fieldTexts(Form3->Edit);
+    QVERIFY(answerModal([] { Form6->N4->trigger(); },
+                        [&](QWidget *) {
+                            QVERIFY(QTest::qWaitForWindowExposed(Form5));
+                            QTest::mouseClick(Form5->Button1, Qt::LeftButton);
+                            modalAfterFailure = modalName();
+                            taxesAfterFailure = fieldTexts(Form5->Edit);
+                            nonTaxableAfterFailure = fieldTexts(Form3->Edit);
 
-        // The window goes on working once the cell is right.
-        Form1->Table.SetCell(month, kind, good);
-        QTest::mouseClick(Form5->Button1, Qt::LeftButton);
-        taxesAfterFix = fieldTexts(Form5->Edit);
-        nonTaxableAfterFix = fieldTexts(Form3->Edit);
-    });
-    QVERIFY(ran);
+                            // The window goes on working once the cell is right.
+                            Form1->Table.SetCell(month, kind, good);
+                            QTest::mouseClick(Form5->Button1, Qt::LeftButton);
+                            taxesAfterFix = fieldTexts(Form5->Edit);
+                            nonTaxableAfterFix = fieldTexts(Form3->Edit);
+                        }));
 
     QCOMPARE(m_errors, QStringList{u"''12a'' is not a valid integer value."_s});
     QCOMPARE(modalAfterFailure, u"Form5"_s);
@@ -288,19 +268,19 @@ void TestHandlerExceptions::printingWithoutAPrinter()
     QString modalAfterFailure;
     QString summaryAfterFailure;
     QStringList taxes;
-    const bool ran = chooseAndRunInside(Form6->N4, [&] {
-        QVERIFY(QTest::qWaitForWindowExposed(Form5));
-        QTest::mouseClick(Form5->Button1, Qt::LeftButton);
-        taxes = fieldTexts(Form5->Edit);
-        QTest::mouseClick(Form5->Button3, Qt::LeftButton);
-        modalAfterFailure = modalName();
-        summaryAfterFailure = Form5->Memo1->toPlainText();
+    QVERIFY(answerModal([] { Form6->N4->trigger(); },
+                        [&](QWidget *) {
+                            QVERIFY(QTest::qWaitForWindowExposed(Form5));
+                            QTest::mouseClick(Form5->Button1, Qt::LeftButton);
+                            taxes = fieldTexts(Form5->Edit);
+                            QTest::mouseClick(Form5->Button3, Qt::LeftButton);
+                            modalAfterFailure = modalName();
+                            summaryAfterFailure = Form5->Memo1->toPlainText();
 
-        // Each press fails again, and the window goes on.
-        QTest::mouseClick(Form5->Button3, Qt::LeftButton);
-        QTest::mouseClick(Form5->Button2, Qt::LeftButton);
-    });
-    QVERIFY(ran);
+                            // Each press fails again, and the window goes on.
+                            QTest::mouseClick(Form5->Button3, Qt::LeftButton);
+                            QTest::mouseClick(Form5->Button2, Qt::LeftButton);
+                        }));
 
     const QString noPrinter = u"There is no default printer currently selected."_s;
     QCOMPARE(m_errors, QStringList(2, noPrinter));
@@ -480,7 +460,7 @@ void TestHandlerExceptions::enablingRuleFails()
     if (item.isEmpty())
         inside();
     else
-        QVERIFY(chooseAndRunInside(menuItem(item), inside));
+        QVERIFY(answerModal([&] { menuItem(item)->trigger(); }, [&](QWidget *) { inside(); }));
     if (QTest::currentTestFailed())
         return;
 
@@ -519,10 +499,11 @@ void TestHandlerExceptions::showingFails()
     if (modal) {
         QString modalWhileOpen;
         bool visibleWhileOpen = false;
-        QVERIFY(chooseAndRunInside(command, [&] {
-            visibleWhileOpen = shown->isVisible();
-            modalWhileOpen = modalName();
-        }));
+        QVERIFY(answerModal([command] { command->trigger(); },
+                            [&](QWidget *) {
+                                visibleWhileOpen = shown->isVisible();
+                                modalWhileOpen = modalName();
+                            }));
         QVERIFY(visibleWhileOpen);
         QCOMPARE(modalWhileOpen, window);
     } else {
@@ -538,7 +519,7 @@ void TestHandlerExceptions::showingFails()
 
     // The window opens again as usual.
     if (modal) {
-        QVERIFY(chooseAndRunInside(command, [] {}));
+        QVERIFY(answerModal([command] { command->trigger(); }, [](QWidget *) {}));
     } else {
         command->trigger();
         QVERIFY(shown->isVisible());

@@ -12,41 +12,21 @@
 #include "forms/Unit8.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/WindowLayout.h"
+#include "tests/support/SampleYearResults.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The sample year's withholding under 2025 with one child.
-const QStringList Computed2025 = {u"23218"_s, u"34398"_s, u"28145"_s, u"23400"_s,
-                                  u"23400"_s, u"23400"_s, u"30420"_s, u"25220"_s,
-                                  u"23400"_s, u"37440"_s, u"26910"_s, u"32479"_s};
-
-void choosePeriod(const QString &text)
-{
-    bool ran = false;
-    QTimer::singleShot(0, Form7, [&] {
-        ran = true;
-        const QList<QListWidgetItem *> found = Form7->ListBox1->findItems(text, Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        Form7->ListBox1->setCurrentItem(found.constFirst());
-        QTest::mouseClick(Form7->Button1, Qt::LeftButton);
-    });
-    triggerAction(menuItem("N10"));
-    QVERIFY(ran);
-}
 
 void chooseOneChild()
 {
@@ -110,10 +90,10 @@ private Q_SLOTS:
         showWindow(Form8);
         QStringList faults = WindowLayout::faults(Form8);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        choosePeriod(u"2025 год"_s);
+        ChoosePeriod(u"2025 год"_s);
         Form1->Table.FillSampleYear();
         chooseOneChild();
-        typeWithheld(QStringList{u"23400"_s} + Computed2025.mid(1));
+        typeWithheld(QStringList{u"23400"_s} + SampleYear2025OneChild.mid(1));
         QTest::mouseClick(Form8->Button1, Qt::LeftButton);
         faults = WindowLayout::faults(Form8);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
@@ -157,15 +137,15 @@ private Q_SLOTS:
     void firstMonthAndCause()
     {
         showWindow(Form8);
-        choosePeriod(u"2025 год"_s);
+        ChoosePeriod(u"2025 год"_s);
         Form1->Table.FillSampleYear();
         chooseOneChild();
-        typeWithheld(QStringList{u"23400"_s} + Computed2025.mid(1));
+        typeWithheld(QStringList{u"23400"_s} + SampleYear2025OneChild.mid(1));
         QTest::mouseClick(Form8->Button1, Qt::LeftButton);
 
         QCOMPARE(m_errors, QStringList());
-        QCOMPARE(column(1), Computed2025);
-        QCOMPARE(column(2), QStringList{u"23400"_s} + Computed2025.mid(1));
+        QCOMPARE(column(1), SampleYear2025OneChild);
+        QCOMPARE(column(2), QStringList{u"23400"_s} + SampleYear2025OneChild.mid(1));
         QCOMPARE(column(3), QStringList{u"182"_s} + QStringList(11, u"0"_s));
         QCOMPARE(markedMonths(), QList<int>{1});
         QVERIFY(Form8->StringGrid1->item(0, 3)->background().color().isValid());

@@ -7,13 +7,13 @@
 #include "forms/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit5.h"
-#include "forms/Unit7.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Printing.h"
 #include "tax/DeductionBasis.h"
 #include "tax/Summary.h"
 #include "tax/TaxCalculation.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/support/ExpectedSummary.h"
 
 #include <QApplication>
@@ -24,7 +24,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPageLayout>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -622,13 +621,7 @@ void TestPrinting::printButtonOfTheCalculationWindow()
 void TestPrinting::printedSummaryNamesTheLawYear()
 {
     CreateForms();
-    const QList<QListWidgetItem *> year = [] {
-        Form7->show(); // the list is filled at the first showing
-        return Form7->ListBox1->findItems(u"2025 год"_s, Qt::MatchExactly);
-    }();
-    QCOMPARE(year.size(), 1);
-    Form7->ListBox1->setCurrentItem(year.constFirst());
-    Form7->Button1->click();
+    ChoosePeriod(u"2025 год"_s);
     Form1->Table.FillSampleYear();
     Form5->Button1->click();
     TFields fields;

@@ -15,6 +15,7 @@
 #include "platform/gui/OpenDialog.h"
 #include "platform/gui/SaveDialog.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/SalaryFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,35 +29,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
 const QString DataDir = QStringLiteral(MONTHTAX_TEST_DATA "/gui/");
 const QString SampleYearFile = QStringLiteral(MONTHTAX_TEST_DATA "/salary/sample-year.ndfl");
-
-QByteArray fileBytes(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QStringList cellsOf(const TIncomeTable &table)
-{
-    QStringList cells;
-    for (int month = 1; month <= TIncomeTable::Months; ++month) {
-        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)
-            cells << table.Cell(month, kind);
-    }
-    return cells;
-}
 
 } // namespace
 
@@ -320,7 +297,7 @@ void TestSalaryFileMenu::saveDialogAsksBeforeReplacing()
     QFETCH(bool, accepted);
     QTemporaryDir folder;
     const QString existing = folder.filePath(QStringLiteral("year.ndfl"));
-    writeBytes(existing, "old");
+    QVERIFY(WriteBytes(existing, "old"));
     auto *SaveDialog1 = Form6->findChild<TSaveDialog *>(QStringLiteral("SaveDialog1"));
     QVERIFY(SaveDialog1);
     QFileDialog dialog;
@@ -332,20 +309,20 @@ void TestSalaryFileMenu::saveDialogAsksBeforeReplacing()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     QString question;
-    QTimer::singleShot(0, &dialog, [&] {
-        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        question = box->text();
-        box->button(answer)->click();
-    });
     auto *buttons = dialog.findChild<QDialogButtonBox *>();
     QVERIFY(buttons && buttons->button(QDialogButtonBox::Save));
-    buttons->button(QDialogButtonBox::Save)->click();
+    QVERIFY(answerModal([buttons] { buttons->button(QDialogButtonBox::Save)->click(); },
+                        [&](QWidget *modal) {
+                            auto *box = qobject_cast<QMessageBox *>(modal);
+                            QVERIFY(box);
+                            question = box->text();
+                            box->button(answer)->click();
+                        }));
 
     QVERIFY2(question.contains(QStringLiteral("year.ndfl")), qPrintable(question));
     QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
     QCOMPARE(dialog.isVisible(), !accepted);
-    QCOMPARE(fileBytes(existing), QByteArray("old"));
+    QCOMPARE(FileBytes(existing), QByteArray("old"));
 }
 
 void TestSalaryFileMenu::saveAndReadBack()
@@ -359,22 +336,22 @@ void TestSalaryFileMenu::saveAndReadBack()
     TSaveDialog::SetNextResult(saved);
     triggerAction(menuItem("N11"));
     QCOMPARE(m_errors, QStringList());
-    QCOMPARE(fileBytes(saved), fileBytes(SampleYearFile));
+    QCOMPARE(FileBytes(saved), FileBytes(SampleYearFile));
 
     // Corrected in the grid, saved over the old file, and read again.
     Form1->Table.SetCell(2, 3, QStringLiteral("4500"));
     Form1->Table.SetCell(12, 7, QString());
-    const QStringList corrected = cellsOf(Form1->Table);
+    const QStringList corrected = CellsInFileOrder(Form1->Table);
     TSaveDialog::SetNextResult(saved);
     triggerAction(menuItem("N11"));
     QCOMPARE(m_errors, QStringList());
-    QCOMPARE(cellsOf(Form1->Table), corrected);
+    QCOMPARE(CellsInFileOrder(Form1->Table), corrected);
 
     TOpenDialog::SetNextResult(saved);
     menuItem("N9")->trigger();
     QCOMPARE(m_errors, QStringList());
-    QCOMPARE(cellsOf(Form1->Table), corrected);
-    QCOMPARE(fileBytes(saved).size(), 358 + 3 - 1); // "4500" for "0", December's last empty
+    QCOMPARE(CellsInFileOrder(Form1->Table), corrected);
+    QCOMPARE(FileBytes(saved).size(), 358 + 3 - 1); // "4500" for "0", December's last empty
 }
 
 void TestSalaryFileMenu::saveCancelled()
@@ -415,14 +392,14 @@ void TestSalaryFileMenu::failedSave()
         QSKIP("the locale names another code page");
     QTemporaryDir folder;
     const QString old = folder.filePath(QStringLiteral("year.ndfl"));
-    writeBytes(old, "old bytes");
+    QVERIFY(WriteBytes(old, "old bytes"));
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder.ndfl")));
     const QStringList before =
         QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     Form1->Table.FillSampleYear();
     if (!bad.isEmpty())
         Form1->Table.SetCell(1, 2, bad);
-    const QStringList cells = cellsOf(Form1->Table);
+    const QStringList cells = CellsInFileOrder(Form1->Table);
     const QString target = folder.filePath(name);
     TSaveDialog::SetNextResult(target);
 
@@ -430,9 +407,9 @@ void TestSalaryFileMenu::failedSave()
 
     QCOMPARE(m_errors,
              QStringList{error.contains(QStringLiteral("%1")) ? error.arg(target) : error});
-    QCOMPARE(fileBytes(old), QByteArray("old bytes"));
+    QCOMPARE(FileBytes(old), QByteArray("old bytes"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
-    QCOMPARE(cellsOf(Form1->Table), cells);
+    QCOMPARE(CellsInFileOrder(Form1->Table), cells);
 }
 
 void TestSalaryFileMenu::fileArgument_data()

@@ -19,6 +19,7 @@
 #include "tax/LawYearCalculation.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/WindowLayout.h"
+#include "tests/support/DeductionGrounds.h"
 #include "tests/support/SampleYearResults.h"
 
 #include <QApplication>
@@ -38,44 +39,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Chooses N10 and runs `whileOpen` in the modal showing; `whileOpen` must
-// close the window.
-void withPeriodWindowOpen(const std::function<void()> &whileOpen)
-{
-    bool ran = false;
-    QTimer::singleShot(0, Form7, [&] {
-        ran = true;
-        whileOpen();
-        if (Form7->isVisible())
-            Form7->reject();
-    });
-    triggerAction(menuItem("N10"));
-    QVERIFY(ran);
-    QVERIFY(!Form7->isVisible());
-}
-
-int rowOf(const QString &text)
-{
-    const QList<QListWidgetItem *> found = Form7->ListBox1->findItems(text, Qt::MatchExactly);
-    return found.isEmpty() ? -1 : Form7->ListBox1->row(found.constFirst());
-}
-
-// Chooses a row of the list and presses "OK", as a user does.
-void choosePeriod(const QString &text)
-{
-    withPeriodWindowOpen([&] {
-        Form7->ListBox1->setCurrentRow(rowOf(text));
-        QTest::mouseClick(Form7->Button1, Qt::LeftButton);
-    });
-}
 
 void calculateSampleYearWithOneChild()
 {
@@ -88,9 +55,8 @@ TLawYearResults sampleYearOfTheCore(int year)
 {
     TIncomeTable table;
     table.FillSampleYear();
-    TDeductionBasis basis;
-    basis.ChildrenCount = TChildrenCount::One;
-    return ComputeLawYear(table, basis, ResolveLawYear(BuiltInRules(), year));
+    return ComputeLawYear(table, BasisOf(TChildrenCount::One),
+                          ResolveLawYear(BuiltInRules(), year));
 }
 
 QString formulaText(const char *label)
@@ -124,7 +90,7 @@ private Q_SLOTS:
         checkFixedToolWindow(*Form7, QSize(640, 400));
         QVERIFY(!Form7->Period().LawYear);
 
-        withPeriodWindowOpen([] {
+        WithPeriodWindowOpen([] {
             QCOMPARE(QApplication::activeModalWidget(), Form7);
             QStringList items;
             for (int row = 0; row < Form7->ListBox1->count(); ++row)
@@ -164,12 +130,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         QFETCH(std::optional<int>, year);
-        choosePeriod(u"2016 год"_s);
+        ChoosePeriod(u"2016 год"_s);
         QCOMPARE(Form7->Period().LawYear, std::optional<int>(2016));
 
-        withPeriodWindowOpen([&] {
+        WithPeriodWindowOpen([&] {
             QCOMPARE(Form7->ListBox1->currentItem()->text(), u"2016 год"_s);
-            Form7->ListBox1->setCurrentRow(rowOf(u"2025 год"_s));
+            SelectPeriod(u"2025 год"_s);
             if (how == u"OK"_s)
                 QTest::mouseClick(Form7->Button1, Qt::LeftButton);
             else if (how == u"Отмена"_s)
@@ -182,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(Form7->Period().LawYear, year);
         QCOMPARE(Form5->windowTitle(), u"Расчет НДФЛ за %1 год"_s.arg(*year));
         // The next showing offers the choice in force again.
-        withPeriodWindowOpen([&] {
+        WithPeriodWindowOpen([&] {
             QCOMPARE(Form7->ListBox1->currentItem()->text(), u"%1 год"_s.arg(*year));
             Form7->Button2->click();
         });
@@ -192,9 +158,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QStringList>("fragments");
-        const QString childLimit2025 = ResolveLawYear(BuiltInRules(), 2025)
-                                           .Entries[std::size_t(TLawParameter::ChildLimit)]
-                                           ->Law;
+        const QString childLimit2025 =
+            ResolveLawYear(BuiltInRules(), 2025).LawOf(TLawParameter::ChildLimit);
         QTest::newRow("2025")
             << u"2025 год"_s
             << QStringList{
@@ -228,8 +193,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, choice);
         QFETCH(QStringList, fragments);
-        withPeriodWindowOpen([&] {
-            Form7->ListBox1->setCurrentRow(rowOf(choice));
+        WithPeriodWindowOpen([&] {
+            SelectPeriod(choice);
             const QString text = Form7->Memo1->toPlainText();
             for (const QString &fragment : fragments)
                 QVERIFY2(text.contains(fragment), qPrintable(fragment + u"\n---\n"_s + text));
@@ -241,7 +206,7 @@ private Q_SLOTS:
 
     void calculationUnderALawYear()
     {
-        choosePeriod(u"2025 год"_s);
+        ChoosePeriod(u"2025 год"_s);
         QCOMPARE(Form5->windowTitle(), u"Расчет НДФЛ за 2025 год"_s);
         QCOMPARE(formulaText("Label7"), u"x1 = НДФЛ за январь по шкале 2025 г. с базы января"_s);
         QCOMPARE(formulaText("Label15"),
@@ -261,7 +226,7 @@ private Q_SLOTS:
         }
         taxes << QString::number(core.YearWithholding);
         QCOMPARE(resultTexts(), taxes);
-        QCOMPARE(resultTexts().mid(0, 3), (QStringList{u"23218"_s, u"34398"_s, u"28145"_s}));
+        QCOMPARE(resultTexts().mid(0, 3), SampleYear2025OneChild.mid(0, 3));
         QCOMPARE(resultTexts().at(12), u"331830"_s);
         // The law's exempt sums: 4000 of each allowance kind, the voucher, the aid.
         QCOMPARE(nonTaxableTexts(), exempt);
@@ -277,12 +242,12 @@ private Q_SLOTS:
     {
         const QString label15 = formulaText("Label15");
         const QSize label15Size = Form5->findChild<QLabel *>(u"Label15"_s)->size();
-        choosePeriod(u"2025 год"_s);
+        ChoosePeriod(u"2025 год"_s);
         calculateSampleYearWithOneChild();
         QCOMPARE(resultTexts().at(12), u"331830"_s);
 
         // The figures of other rules are emptied with the change.
-        choosePeriod(u"Формулы программы (классический расчет)"_s);
+        ChoosePeriod(u"Формулы программы (классический расчет)"_s);
         QCOMPARE(resultTexts(), QStringList(13, QString()));
         QVERIFY(Form5->TabSheet3->Explanation().IsEmpty());
         QCOMPARE(Form5->windowTitle(), u"Расчет НДФЛ"_s);
@@ -296,7 +261,7 @@ private Q_SLOTS:
 
     void failedLawYearCalculationChangesNoField()
     {
-        choosePeriod(u"2025 год"_s);
+        ChoosePeriod(u"2025 год"_s);
         Form1->Table.FillSampleYear();
         Form5->Button1->click();
         const QStringList before = resultTexts();
@@ -316,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(page->StringGrid1->rowCount(), 0); // empty until a calculation
         QVERIFY(!page->Button4->isEnabled());
 
-        choosePeriod(u"2025 год"_s);
+        ChoosePeriod(u"2025 год"_s);
         calculateSampleYearWithOneChild();
         showWindow(Form5);
         Form5->PageControl1->setCurrentWidget(page);
@@ -362,7 +327,7 @@ private Q_SLOTS:
 
     void copyPastesIntoASpreadsheet()
     {
-        choosePeriod(u"2025 год"_s);
+        ChoosePeriod(u"2025 год"_s);
         calculateSampleYearWithOneChild();
         TExplanationPage *page = Form5->TabSheet3;
         showWindow(Form5);
@@ -395,7 +360,7 @@ private Q_SLOTS:
 
     void csvSave()
     {
-        choosePeriod(u"2025 год"_s);
+        ChoosePeriod(u"2025 год"_s);
         calculateSampleYearWithOneChild();
         TExplanationPage *page = Form5->TabSheet3;
         QTemporaryDir folder;
@@ -431,7 +396,7 @@ private Q_SLOTS:
     void csvSaveFailure()
     {
         QFETCH(QString, name);
-        choosePeriod(u"2025 год"_s);
+        ChoosePeriod(u"2025 год"_s);
         calculateSampleYearWithOneChild();
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkdir(u"taken"_s));

@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -26,7 +25,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -37,17 +35,7 @@ namespace {
 // window is closed by `whileOpen` or, failing that, afterwards.
 void withEntryWindowOpen(const std::function<void()> &whileOpen)
 {
-    bool ran = false;
-    QTimer::singleShot(0, Form6, [&] {
-        ran = true;
-        whileOpen();
-        if (Form1->isVisible())
-            Form1->close();
-    });
-    QAction *N7 = menuItem("N7");
-    QVERIFY(N7 && N7->isEnabled());
-    N7->trigger();
-    QVERIFY(ran);
+    QVERIFY(answerModal([] { triggerAction(menuItem("N7")); }, [&](QWidget *) { whileOpen(); }));
     QVERIFY(!Form1->isVisible());
 }
 
@@ -184,20 +172,7 @@ void TestManualEdition::argumentsIgnored()
 // The same tax period window as the full program, reached the same way.
 void TestManualEdition::taxPeriodWindow()
 {
-    bool ran = false;
-    QTimer::singleShot(0, Form7, [&] {
-        ran = true;
-        QCOMPARE(QApplication::activeModalWidget(), Form7);
-        const QList<QListWidgetItem *> found =
-            Form7->ListBox1->findItems(QStringLiteral("2025 год"), Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        Form7->ListBox1->setCurrentItem(found.constFirst());
-        Form7->Button1->click();
-    });
-    QAction *N10 = menuItem("N10");
-    QVERIFY(N10 && N10->isEnabled());
-    N10->trigger();
-    QVERIFY(ran);
+    ChoosePeriod(QStringLiteral("2025 год"));
 
     Form1->Table.FillSampleYear();
     Form5->Button1->click();

@@ -2,9 +2,11 @@
 
 #pragma once
 
+#include "income/IncomeTable.h"
 #include "tax/LawYearCalculation.h"
 
 #include <QList>
+#include <QString>
 
 #include <cstddef>
 
@@ -32,4 +34,22 @@ inline TLawIncomes IncomesOf(const TIncomeRuns &runs)
 inline TIncomeRuns Salary(qint32 amount)
 {
     return {{1, 12, 1, amount}};
+}
+
+// The income table's own sample year, so that a test cannot drift from it.
+inline TLawIncomes SampleYearIncomes()
+{
+    TIncomeTable table;
+    table.FillSampleYear();
+    return ReadLawIncomes(table);
+}
+
+// Every cell of the table written, a zero as "0".
+inline void FillTable(TIncomeTable &table, const TLawIncomes &incomes)
+{
+    for (int month = 1; month <= TIncomeTable::Months; ++month) {
+        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)
+            table.SetCell(month, kind,
+                          QString::number(incomes[std::size_t(month - 1)][std::size_t(kind - 1)]));
+    }
 }

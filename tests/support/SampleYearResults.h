@@ -18,3 +18,11 @@ inline const QStringList SampleYearNonTaxable{
     QStringLiteral("0"),      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("90000"),
     QStringLiteral("135000"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
     QStringLiteral("0"),      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+
+// Each month's withholding of the sample year under the law of 2025 with one
+// child.
+inline const QStringList SampleYear2025OneChild{
+    QStringLiteral("23218"), QStringLiteral("34398"), QStringLiteral("28145"),
+    QStringLiteral("23400"), QStringLiteral("23400"), QStringLiteral("23400"),
+    QStringLiteral("30420"), QStringLiteral("25220"), QStringLiteral("23400"),
+    QStringLiteral("37440"), QStringLiteral("26910"), QStringLiteral("32479")};
