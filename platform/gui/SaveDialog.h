@@ -2,7 +2,6 @@
 
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -37,8 +36,3 @@ public:
     // the full file name, or std::nullopt for a cancelled dialog.
     static void SetNextResult(std::optional<QString> fileName);
 };
-
-// Writes the file whole or not at all: the bytes go to a temporary file
-// beside it that replaces it only once all are written. Throws EInOutError
-// naming the file.
-void WriteFileWhole(const QString &path, const QByteArray &bytes);
