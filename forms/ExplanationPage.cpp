@@ -2,6 +2,7 @@
 
 #include "forms/ExplanationPage.h"
 
+#include "platform/WholeFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/SaveDialog.h"

@@ -23,7 +23,7 @@ public:
 
     QLabel *Label66 = nullptr; // what the calculation followed
     QTableWidget *StringGrid1 = nullptr;
-    QLabel *Label67 = nullptr; // "Пояснения:"
+    QLabel *Label67 = nullptr; // "Что изменилось по месяцам:"
     QPlainTextEdit *Memo2 = nullptr;
     QPushButton *Button5 = nullptr; // "Копировать"
     QPushButton *Button4 = nullptr; // "Сохранить…"

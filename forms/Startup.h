@@ -2,8 +2,8 @@
 
 #pragma once
 
-// Creates the six windows hidden, once each, in their fixed order, and sets
-// Form1 ... Form6. The application object must exist.
+// Creates the eight windows hidden, once each, in their fixed order, and sets
+// Form1 ... Form8. The application object must exist.
 void CreateForms();
 
 // Destroys them again and resets the references (tests start each case fresh).

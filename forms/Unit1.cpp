@@ -3,7 +3,6 @@
 #include "forms/Unit1.h"
 
 #include "forms/Edition.h"
-#include "forms/ExplanationPage.h"
 #include "forms/Unit5.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
@@ -156,14 +155,10 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     Button2 = PlaceButton(*this, "Button2", QStringLiteral("Применить"), {424, 389, 129, 25});
 
     Label1 = PlaceLabel(*this, "Label1", QStringLiteral("Ввод данных осуществляется вручную"),
-                        {264, 360});
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
+                        {264, 360}, TLabelWeight::Bold);
     QPalette red = Label1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(red);
-    Label1->adjustSize(); // to the bold text
 
     // A band without a function, kept for the look of the strip below the grid.
     Splitter2 = PlaceControl<QFrame>(*this, "Splitter2", {0, 345, 3, 77});
@@ -196,9 +191,7 @@ void TForm1::WidenCaptionColumns()
 
 void TForm1::Button1Click()
 {
-    for (QLineEdit *field : Form5->Edit)
-        field->clear();
-    Form5->TabSheet3->Clear();
+    Form5->Button2Click();
     Table.Clear();
 }
 
@@ -212,19 +205,13 @@ void TForm1::Button2Click()
     close();
 }
 
-void TForm1::StringGrid1KeyPress(char16_t &key)
-{
-    if (!TIncomeTable::IsAcceptedKey(key))
-        key = 0;
-}
-
 bool TForm1::FilterGridKey(QObject *target, QEvent *event)
 {
     // An input method hands over composed text without key presses; its
     // characters pass the same filter.
     if (event->type() == QEvent::InputMethod) {
         auto &input = *static_cast<QInputMethodEvent *>(event);
-        if (!isAcceptedText(input.commitString()))
+        if (!TIncomeTable::IsAcceptedText(input.commitString()))
             input.setCommitString(QString());
         return false;
     }
@@ -241,7 +228,7 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
     const QModelIndex current = StringGrid1->currentIndex();
     const bool cellNotEdited =
         target == StringGrid1 && current.isValid() && !StringGrid1->indexWidget(current);
-    if (!isAcceptedText(*typed)) {
+    if (!TIncomeTable::IsAcceptedText(*typed)) {
         // A refused character that prints still opens the editor, its text
         // all selected, and changes nothing; Enter and Escape open nothing.
         if (cellNotEdited && typed->front().isPrint())
@@ -257,17 +244,6 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
         return true;
     }
     return false;
-}
-
-bool TForm1::isAcceptedText(const QString &text)
-{
-    for (const QChar character : text) {
-        char16_t key = character.unicode();
-        StringGrid1KeyPress(key);
-        if (key == 0)
-            return false;
-    }
-    return true;
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

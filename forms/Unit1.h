@@ -40,8 +40,6 @@ public:
 
     void Button1Click();
     void Button2Click();
-    // Sets Key to the null character when it may not enter a cell.
-    void StringGrid1KeyPress(char16_t &key);
 
     // The key handling of the grid and of its cell editor: the character
     // filter, Tab that wraps within the grid, Enter that does nothing.
@@ -52,7 +50,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool isAcceptedText(const QString &text);
     void moveToNextCell(bool forward);
 };
 

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "platform/gui/Placement.h"
+#include "platform/gui/WindowFrame.h"
 #include "tax/DeductionBasis.h"
 
 class QButtonGroup;

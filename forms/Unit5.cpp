@@ -15,7 +15,6 @@
 #include "tax/Conversions.h"
 #include "tax/Explanation.h"
 #include "tax/LawYearCalculation.h"
-#include "tax/Summary.h"
 #include "tax/TaxCalculation.h"
 #include "tax/TaxPeriod.h"
 
@@ -32,7 +31,6 @@ TForm5 *Form5 = nullptr;
 
 namespace {
 
-using TStyle = TLabelWeight;
 enum class TWrap { No, Yes };
 
 struct TMonthRow {
@@ -75,78 +73,87 @@ constexpr TMonthRow MonthRows[12] = {
 struct TLegendRow {
     const char *Name;
     int Left, Top, Width;
-    TStyle Style;
+    TLabelWeight Style;
     TWrap Wrap;
     const char16_t *Text;
 };
 
 // Top to bottom, as the page reads.
 constexpr TLegendRow LegendRows[] = {
-    {"Label36", 3, 12, 13, TStyle::Bold, TWrap::No, u"Дi"},
-    {"Label35", 22, 12, 331, TStyle::Regular, TWrap::No,
+    {"Label36", 3, 12, 13, TLabelWeight::Bold, TWrap::No, u"Дi"},
+    {"Label35", 22, 12, 331, TLabelWeight::Regular, TWrap::No,
      u"- доход, учитываемый в целях налогообложения за i - й период."},
-    {"Label51", 3, 31, 105, TStyle::Bold, TWrap::No, u"Д част. обл. ндфл"},
-    {"Label52", 114, 31, 304, TStyle::Regular, TWrap::No,
+    {"Label51", 3, 31, 105, TLabelWeight::Bold, TWrap::No, u"Д част. обл. ндфл"},
+    {"Label52", 114, 31, 304, TLabelWeight::Regular, TWrap::No,
      u"-  доход налогоплательщика, частично облагаемый НДФЛ."},
-    {"Label30", 3, 50, 108, TStyle::Bold, TWrap::No, u"Д част. обл. ндфл:"},
+    {"Label30", 3, 50, 108, TLabelWeight::Bold, TWrap::No, u"Д част. обл. ндфл:"},
     // Wider than drawn for Tahoma: wrapped, its second line ran into the next row.
-    {"Label31", 117, 50, 170, TStyle::Regular, TWrap::Yes, u"Д под.; Д мат. пом.; Д опл. лек. "},
-    {"Label39", 3, 69, 116, TStyle::Bold, TWrap::No, u"Выч част. обл. дох. "},
-    {"Label40", 125, 69, 227, TStyle::Regular, TWrap::No,
+    {"Label31", 117, 50, 170, TLabelWeight::Regular, TWrap::Yes,
+     u"Д под.; Д мат. пом.; Д опл. лек. "},
+    {"Label39", 3, 69, 116, TLabelWeight::Bold, TWrap::No, u"Выч част. обл. дох. "},
+    {"Label40", 125, 69, 227, TLabelWeight::Regular, TWrap::No,
      u"- вычеты по частично облагаемым доходам."},
-    {"Label32", 3, 88, 198, TStyle::Bold, TWrap::No, u"Если Д част. обл. ндфл >= 4 000р "},
-    {"Label27", 207, 88, 181, TStyle::Regular, TWrap::Yes, u"==>   Выч част. обл. дох. = 4 000р"},
-    {"Label33", 3, 107, 186, TStyle::Bold, TWrap::No, u"Если Д част. обл. ндфл < 4 000р"},
-    {"Label34", 207, 107, 241, TStyle::Regular, TWrap::Yes,
+    {"Label32", 3, 88, 198, TLabelWeight::Bold, TWrap::No, u"Если Д част. обл. ндфл >= 4 000р "},
+    {"Label27", 207, 88, 181, TLabelWeight::Regular, TWrap::Yes,
+     u"==>   Выч част. обл. дох. = 4 000р"},
+    {"Label33", 3, 107, 186, TLabelWeight::Bold, TWrap::No, u"Если Д част. обл. ндфл < 4 000р"},
+    {"Label34", 207, 107, 241, TLabelWeight::Regular, TWrap::Yes,
      u"==>   Выч част. обл. дох. = Д част. обл. ндфл"},
-    {"Label37", 3, 126, 89, TStyle::Bold, TWrap::No, u"Д не обл. ндфл"},
-    {"Label38", 98, 126, 269, TStyle::Regular, TWrap::No,
+    {"Label37", 3, 126, 89, TLabelWeight::Bold, TWrap::No, u"Д не обл. ндфл"},
+    {"Label38", 98, 126, 269, TLabelWeight::Regular, TWrap::No,
      u"-  доход налогоплательщика, не облагаемый НДФЛ."},
-    {"Label29", 3, 145, 92, TStyle::Bold, TWrap::No, u"Д не обл. ндфл:"},
-    {"Label28", 101, 145, 158, TStyle::Regular, TWrap::Yes, u"Д  опл. пут.; Д един. мат. пом."},
-    {"Label41", 3, 164, 64, TStyle::Bold, TWrap::No, u"Д опл. пут."},
-    {"Label42", 73, 164, 377, TStyle::Regular, TWrap::Yes,
+    {"Label29", 3, 145, 92, TLabelWeight::Bold, TWrap::No, u"Д не обл. ндфл:"},
+    {"Label28", 101, 145, 158, TLabelWeight::Regular, TWrap::Yes,
+     u"Д  опл. пут.; Д един. мат. пом."},
+    {"Label41", 3, 164, 64, TLabelWeight::Bold, TWrap::No, u"Д опл. пут."},
+    {"Label42", 73, 164, 377, TLabelWeight::Regular, TWrap::Yes,
      u"-  доход в виде суммы полной или частичной компенсации (оплаты) работодателями своим "
      u"работникам стоимости приобретаемых путевок, за исключением туристских, на основании "
      u"которых оказываются услуги санаторнои - курортными и оздоровительными организациями, "
      u"находящимися на территории РФ."},
-    {"Label43", 3, 235, 88, TStyle::Bold, TWrap::No, u"Д ед. мат. пом."},
-    {"Label44", 97, 235, 327, TStyle::Regular, TWrap::Yes,
+    {"Label43", 3, 235, 88, TLabelWeight::Bold, TWrap::No, u"Д ед. мат. пом."},
+    {"Label44", 97, 235, 327, TLabelWeight::Regular, TWrap::Yes,
      u"-  доход в виде единовременной материальной помощи в связи со мертью члена семьи."},
-    {"Label46", 3, 266, 39, TStyle::Bold, TWrap::No, u"Д под."},
-    {"Label45", 48, 266, 343, TStyle::Regular, TWrap::Yes,
+    {"Label46", 3, 266, 39, TLabelWeight::Bold, TWrap::No, u"Д под."},
+    {"Label45", 48, 266, 343, TLabelWeight::Regular, TWrap::Yes,
      u"-  доход, полученный в виде стоимости подарка от организаций и индивидуальных "
      u"предпринимателей."},
-    {"Label49", 3, 298, 66, TStyle::Bold, TWrap::No, u"Д мат. пом."},
-    {"Label47", 75, 298, 373, TStyle::Regular, TWrap::Yes,
+    {"Label49", 3, 298, 66, TLabelWeight::Bold, TWrap::No, u"Д мат. пом."},
+    {"Label47", 75, 298, 373, TLabelWeight::Regular, TWrap::Yes,
      u"-  доход, полученный в виде суммы материальной помощи, оказываемой работодателемя своим "
      u"работникам."},
-    {"Label48", 5, 330, 64, TStyle::Bold, TWrap::No, u"Д опл. лек."},
-    {"Label50", 75, 330, 382, TStyle::Regular, TWrap::Yes,
+    {"Label48", 5, 330, 64, TLabelWeight::Bold, TWrap::No, u"Д опл. лек."},
+    {"Label50", 75, 330, 382, TLabelWeight::Regular, TWrap::Yes,
      u"- доход, полученный в виде возмещении (оплаты) работодателями своим работникам стоимости "
      u"приобретенных ими (для них) медикаментов, назначенных им лечащим врачом."},
-    {"Label53", 3, 384, 102, TStyle::Bold, TWrap::No, u"НВ дет. физ. лица"},
-    {"Label54", 107, 384, 347, TStyle::Regular, TWrap::No,
+    {"Label53", 3, 384, 102, TLabelWeight::Bold, TWrap::No, u"НВ дет. физ. лица"},
+    {"Label54", 107, 384, 347, TLabelWeight::Regular, TWrap::No,
      u"-  налоговый вычет, предоставляемый на детей физического лица."},
-    {"Label55", 3, 403, 73, TStyle::Bold, TWrap::No, u"НВ физ. лицо"},
-    {"Label56", 78, 403, 334, TStyle::Regular, TWrap::No,
+    {"Label55", 3, 403, 73, TLabelWeight::Bold, TWrap::No, u"НВ физ. лицо"},
+    {"Label56", 78, 403, 334, TLabelWeight::Regular, TWrap::No,
      u"-  налоговый вычет, предоставляемый на само физическое лицо."},
-    {"Label59", 3, 422, 507, TStyle::Bold, TWrap::No,
+    {"Label59", 3, 422, 507, TLabelWeight::Bold, TWrap::No,
      u"Если Σ Дi рассчитанная нарастающим итогом с начала налогового периода≤ 280 000р"},
-    {"Label62", 296, 440, 118, TStyle::Regular, TWrap::No, u"НВ дет. физ. лица = 0р"},
-    {"Label58", 3, 441, 207, TStyle::Regular, TWrap::Yes,
+    {"Label62", 296, 440, 118, TLabelWeight::Regular, TWrap::No, u"НВ дет. физ. лица = 0р"},
+    {"Label58", 3, 441, 207, TLabelWeight::Regular, TWrap::Yes,
      u"==>  НВ дет. физ. лица = 1 000р * Кдет"},
-    {"Label61", 242, 441, 36, TStyle::Bold, TWrap::No, u"Иначе"},
-    {"Label60", 3, 459, 500, TStyle::Bold, TWrap::No,
+    {"Label61", 242, 441, 36, TLabelWeight::Bold, TWrap::No, u"Иначе"},
+    {"Label60", 3, 459, 500, TLabelWeight::Bold, TWrap::No,
      u"Если Σ Дi рассчитанная нарастающим итогом с начала налогового периода≤ 40 000р"},
-    {"Label63", 3, 478, 134, TStyle::Regular, TWrap::Yes, u"==>  НВ физ. лицо = 400р"},
-    {"Label64", 178, 478, 36, TStyle::Bold, TWrap::No, u"Иначе"},
-    {"Label65", 242, 478, 92, TStyle::Regular, TWrap::No, u"НВ физ. лицо = 0р"},
+    {"Label63", 3, 478, 134, TLabelWeight::Regular, TWrap::Yes, u"==>  НВ физ. лицо = 400р"},
+    {"Label64", 178, 478, 36, TLabelWeight::Bold, TWrap::No, u"Иначе"},
+    {"Label65", 242, 478, 92, TLabelWeight::Regular, TWrap::No, u"НВ физ. лицо = 0р"},
 };
 
 QString text(const char16_t *literal)
 {
     return QString::fromUtf16(literal);
+}
+
+// A month's formula under the program's own rules.
+QString ownFormulaText(const TMonthRow &row)
+{
+    return text(row.FormulaHead) + text(FormulaTail);
 }
 
 } // namespace
@@ -180,12 +187,12 @@ void TForm5::createResultsPage()
     for (int month = 1; month <= 12; ++month) {
         const TMonthRow &row = MonthRows[month - 1];
         PlaceLabel(*TabSheet1, row.MonthLabel, text(row.Caption), {row.LabelLeft, row.LabelTop},
-                   TStyle::Bold);
-        PlaceWrappedLabel(*TabSheet1, row.FormulaLabel, text(row.FormulaHead) + text(FormulaTail),
+                   TLabelWeight::Bold);
+        PlaceWrappedLabel(*TabSheet1, row.FormulaLabel, ownFormulaText(row),
                           {row.FormulaLeft, row.FormulaTop}, row.FormulaWidth);
     }
     PlaceLabel(*TabSheet1, "Label1", QStringLiteral("НДФЛ за налоговый период:"), {19, 466},
-               TStyle::Bold);
+               TLabelWeight::Bold);
     PlaceLabel(*TabSheet1, "Label26",
                QStringLiteral("X = x1 + x2 + x3 +x4 + x5 +x6 + x7 + x8 + x9 +x10 + x11 + x12"),
                {19, 485});
@@ -264,23 +271,24 @@ void TForm5::Button1Click()
     deliver.NonTaxable = [](int month, const QString &value) {
         Form3->Edit[month - 1]->setText(value);
     };
+    const TDeductionBasis basis = Form4->Basis();
     const TTaxResults results =
-        ComputeTaxResults(Form1->Table, Form4->Basis(), LocaleDecimalSeparator(), deliver);
-    TabSheet3->ShowExplanation(
-        ExplainOwnFormulas(results, Form4->Basis(), LocaleDecimalSeparator()));
+        ComputeTaxResults(Form1->Table, basis, LocaleDecimalSeparator(), deliver);
+    TabSheet3->ShowExplanation(ExplainOwnFormulas(results, basis, LocaleDecimalSeparator()));
 }
 
 void TForm5::calculateLawYear(int year)
 {
     // Every cell is read before any field is written: a bad cell changes nothing.
     const TLawYear law = ResolveLawYear(BuiltInRules(), year);
-    const TLawYearResults results = ComputeLawYear(Form1->Table, Form4->Basis(), law);
+    const TDeductionBasis basis = Form4->Basis();
+    const TLawYearResults results = ComputeLawYear(Form1->Table, basis, law);
     for (std::size_t month = 0; month < 12; ++month)
         Edit[month]->setText(QString::number(results.Months[month].Withholding));
     Edit[12]->setText(QString::number(results.YearWithholding));
     for (std::size_t month = 0; month < 12; ++month)
         Form3->Edit[month]->setText(QString::number(results.Months[month].ExemptTotal));
-    TabSheet3->ShowExplanation(ExplainLawYear(results, law, Form4->Basis()));
+    TabSheet3->ShowExplanation(ExplainLawYear(results, law, basis));
 }
 
 void TForm5::ShowTaxPeriod(const TTaxPeriod &period)
@@ -290,7 +298,7 @@ void TForm5::ShowTaxPeriod(const TTaxPeriod &period)
         const TMonthRow &row = MonthRows[month - 1];
         auto *label = TabSheet1->findChild<QLabel *>(QLatin1StringView(row.FormulaLabel));
         label->setText(period.LawYear ? LawYearFormulaText(month, *period.LawYear)
-                                      : text(row.FormulaHead) + text(FormulaTail));
+                                      : ownFormulaText(row));
         label->resize(row.FormulaWidth, label->heightForWidth(row.FormulaWidth));
     }
     Button2Click();

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "platform/gui/Placement.h"
+#include "platform/gui/WindowFrame.h"
 
 #include <QStringList>
 
@@ -16,7 +16,8 @@ class TExplanationPage;
 struct TTaxPeriod;
 
 // The calculation window: the results page with the thirteen result fields
-// beside their formulas, and the legend page.
+// beside their formulas, the legend page and the page of the detailed
+// calculation.
 class TForm5 final : public TNoDefaultButtonDialog {
     Q_OBJECT
 

@@ -67,6 +67,14 @@ QMenu *addSubmenu(QMenuBar &bar, const char *name, const QString &caption)
     return menu;
 }
 
+// Shown beside the other windows and brought to the front.
+void showModeless(QWidget &window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 } // namespace
 
 TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
@@ -111,9 +119,7 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
 
 void TForm6::N1Click()
 {
-    Form2->show();
-    Form2->raise();
-    Form2->activateWindow();
+    showModeless(*Form2);
 }
 
 void TForm6::N2Click()
@@ -144,9 +150,7 @@ void TForm6::N10Click()
 // Modeless: the check stays open beside the windows that change its inputs.
 void TForm6::N12Click()
 {
-    Form8->show();
-    Form8->raise();
-    Form8->activateWindow();
+    showModeless(*Form8);
 }
 
 void TForm6::Image1MouseMove()

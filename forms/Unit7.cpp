@@ -55,23 +55,24 @@ void TForm7::FormShow()
     ListBox1->setFocus();
 }
 
-void TForm7::ListBox1Click()
+const TTaxPeriod *TForm7::selectedChoice() const
 {
     const int row = ListBox1->currentRow();
-    if (row < 0 || std::size_t(row) >= m_choices.size()) {
+    return row >= 0 && std::size_t(row) < m_choices.size() ? &m_choices[std::size_t(row)] : nullptr;
+}
+
+void TForm7::ListBox1Click()
+{
+    if (const TTaxPeriod *choice = selectedChoice())
+        Memo1->setPlainText(TaxPeriodRulesText(*choice, BuiltInRules()).join(u'\n'));
+    else
         Memo1->clear();
-        return;
-    }
-    Memo1->setPlainText(
-        TaxPeriodRulesText(m_choices[std::size_t(row)], BuiltInRules()).join(u'\n'));
 }
 
 void TForm7::Button1Click()
 {
-    const int row = ListBox1->currentRow();
-    if (row >= 0 && std::size_t(row) < m_choices.size() &&
-        !(m_choices[std::size_t(row)] == m_period)) {
-        m_period = m_choices[std::size_t(row)];
+    if (const TTaxPeriod *choice = selectedChoice(); choice && *choice != m_period) {
+        m_period = *choice;
         Form5->ShowTaxPeriod(m_period);
     }
     accept();

@@ -41,6 +41,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The choice the list's current row shows, if any.
+    const TTaxPeriod *selectedChoice() const;
+
     std::vector<TTaxPeriod> m_choices;
     TTaxPeriod m_period;
 };

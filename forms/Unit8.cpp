@@ -7,6 +7,7 @@
 #include "forms/Unit7.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
 #include "tax/Conversions.h"
 #include "tax/LawRules.h"
@@ -35,15 +36,6 @@ namespace {
 // The month marked as the first that parts: bold on a light yellow.
 const QColor FirstMonthColour(255, 236, 160);
 
-bool isAcceptedText(const QString &text)
-{
-    for (const QChar character : text) {
-        if (!TIncomeTable::IsAcceptedKey(character.unicode()))
-            return false;
-    }
-    return true;
-}
-
 QTableWidgetItem *cell(const QString &text, bool rightAligned)
 {
     auto *item = new QTableWidgetItem(text);
@@ -64,41 +56,33 @@ TForm8::TForm8(QWidget *parent) : QDialog(parent)
 {
     SetUpToolWindow(*this, "Form8", QStringLiteral("Сверка с удержанным налогом"), QSize(720, 518),
                     TWindowSizing::Fixed);
-    setModal(false);
 
-    Label1 = new QLabel(QStringLiteral("Удержано по расчетному листку, руб.:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 8, 176, 30);
+    Label1 = PlaceControl<QLabel>(*this, "Label1", {8, 8, 176, 30});
+    Label1->setText(QStringLiteral("Удержано по расчетному листку, руб.:"));
     Label1->setWordWrap(true);
 
     for (int month = 1; month <= 12; ++month) {
         const std::size_t m = std::size_t(month - 1);
         const int y = 44 + (month - 1) * 26;
-        MonthLabel[m] = new QLabel(TIncomeTable::MonthCaption(month), this);
-        MonthLabel[m]->setObjectName(QStringLiteral("Label%1").arg(month + 3));
-        MonthLabel[m]->move(8, y + 3);
-        MonthLabel[m]->adjustSize();
-        Edit[m] = new QLineEdit(this);
-        Edit[m]->setObjectName(QStringLiteral("Edit%1").arg(month));
-        Edit[m]->setGeometry(86, y, 96, 21);
+        MonthLabel[m] = PlaceLabel(*this, QStringLiteral("Label%1").arg(month + 3),
+                                   TIncomeTable::MonthCaption(month), {8, y + 3});
+        Edit[m] =
+            PlaceControl<QLineEdit>(*this, QStringLiteral("Edit%1").arg(month), {86, y, 96, 21});
         Edit[m]->setAlignment(Qt::AlignRight);
         Edit[m]->installEventFilter(this);
         MonthLabel[m]->setBuddy(Edit[m]);
     }
 
-    Label2 = new QLabel(QStringLiteral("Пустое поле - сумма неизвестна."), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(8, 358, 176, 30);
+    Label2 = PlaceControl<QLabel>(*this, "Label2", {8, 358, 176, 30});
+    Label2->setText(QStringLiteral("Пустое поле - сумма неизвестна."));
     Label2->setWordWrap(true);
 
-    Button1 = new QPushButton(QStringLiteral("Сверить"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(86, 392, 96, 25);
+    Button1 = PlaceButton(*this, "Button1", QStringLiteral("Сверить"), {86, 392, 96, 25});
     Button1->setDefault(true);
 
-    StringGrid1 = new QTableWidget(12, 4, this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(196, 8, 516, 330);
+    StringGrid1 = PlaceControl<QTableWidget>(*this, "StringGrid1", {196, 8, 516, 330});
+    StringGrid1->setRowCount(12);
+    StringGrid1->setColumnCount(4);
     StringGrid1->setHorizontalHeaderLabels({QStringLiteral("Месяц"), QStringLiteral("Расчет"),
                                             QStringLiteral("Удержано"), QStringLiteral("Разница")});
     StringGrid1->verticalHeader()->hide();
@@ -112,15 +96,11 @@ TForm8::TForm8(QWidget *parent) : QDialog(parent)
     for (int row = 0; row < 12; ++row)
         StringGrid1->setItem(row, 0, cell(TIncomeTable::MonthCaption(row + 1), false));
 
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(196, 344, 516, 30);
+    Label3 = PlaceControl<QLabel>(*this, "Label3", {196, 344, 516, 30});
     Label3->setWordWrap(true);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = PlaceControl<QPlainTextEdit>(*this, "Memo1", {8, 426, 704, 84});
     Memo1->setReadOnly(true);
-    Memo1->setGeometry(8, 426, 704, 84);
 
     ConnectHandler(Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
 }
@@ -171,13 +151,13 @@ bool TForm8::eventFilter(QObject *watched, QEvent *event)
     const bool field = std::find(Edit.begin(), Edit.end(), watched) != Edit.end();
     if (field && event->type() == QEvent::InputMethod) {
         auto &input = *static_cast<QInputMethodEvent *>(event);
-        if (!isAcceptedText(input.commitString()))
+        if (!TIncomeTable::IsAcceptedText(input.commitString()))
             input.setCommitString(QString());
     } else if (field && event->type() == QEvent::KeyPress) {
         const auto &key = *static_cast<QKeyEvent *>(event);
         const bool chord = (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
         if (!chord && !key.text().isEmpty() && key.text().front().isPrint() &&
-            !isAcceptedText(key.text()))
+            !TIncomeTable::IsAcceptedText(key.text()))
             return true;
     }
     return QDialog::eventFilter(watched, event);

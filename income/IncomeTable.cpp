@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::array<const char16_t *, TIncomeTable::Months> MonthCaptions = {
@@ -81,6 +83,12 @@ bool TIncomeTable::IsComplete() const
 bool TIncomeTable::IsAcceptedKey(char16_t ch)
 {
     return ch == 8 || (ch >= u'0' && ch <= u'9');
+}
+
+bool TIncomeTable::IsAcceptedText(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar character) { return IsAcceptedKey(character.unicode()); });
 }
 
 QString TIncomeTable::MonthCaption(int month)

@@ -43,6 +43,8 @@ public:
     bool IsComplete() const;
 
     static bool IsAcceptedKey(char16_t ch);
+    // Every character of the text is an accepted key.
+    static bool IsAcceptedText(const QString &text);
     static QString MonthCaption(int month);
     static QString KindCaption(int kind);
 

@@ -26,11 +26,6 @@ bool TOpenDialog::Execute()
         [this](QFileDialog &dialog) { Configure(dialog); }, FileName);
 }
 
-QStringList TOpenDialog::NameFilters() const
-{
-    return QtNameFilters(Filter);
-}
-
 void TOpenDialog::Configure(QFileDialog &dialog) const
 {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

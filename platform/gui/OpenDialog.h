@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -29,8 +28,6 @@ public:
     bool Execute();
     QString FileName;
 
-    // The filter in Qt's form, one entry per choice: "все файлы (*)".
-    QStringList NameFilters() const;
     // Applies the settings to a dialog; Execute shows a dialog set up this way.
     void Configure(QFileDialog &dialog) const;
 

@@ -63,11 +63,3 @@ QFrame *PlaceBand(QWidget &parent, QAnyStringView name, const QRect &geometry)
     band->setAutoFillBackground(true);
     return band;
 }
-
-void TNoDefaultButtonDialog::setVisible(bool visible)
-{
-    QDialog::setVisible(visible);
-    if (visible)
-        for (QPushButton *button : findChildren<QPushButton *>())
-            button->setDefault(false);
-}

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QAnyStringView>
-#include <QDialog>
 #include <QPoint>
 #include <QRect>
 
@@ -50,15 +49,3 @@ QPushButton *PlaceButton(QWidget &parent, QAnyStringView name, const QString &te
 
 // A silver band across the window.
 QFrame *PlaceBand(QWidget &parent, QAnyStringView name, const QRect &geometry);
-
-// A dialog with no default button: showing a dialog makes its first button
-// the default one, which Enter presses wherever the focus is; here Enter
-// presses a button only while it has the focus.
-class TNoDefaultButtonDialog : public QDialog {
-    Q_OBJECT
-
-public:
-    using QDialog::QDialog;
-
-    void setVisible(bool visible) override;
-};

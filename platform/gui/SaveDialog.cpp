@@ -2,11 +2,9 @@
 
 #include "platform/gui/SaveDialog.h"
 
-#include "platform/Errors.h"
 #include "platform/gui/FileDialogs.h"
 
 #include <QFileDialog>
-#include <QSaveFile>
 #include <QWidget>
 
 namespace {
@@ -42,18 +40,4 @@ void TSaveDialog::Configure(QFileDialog &dialog) const
 void TSaveDialog::SetNextResult(std::optional<QString> fileName)
 {
     nextAnswer() = {true, std::move(fileName)};
-}
-
-void WriteFileWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    const auto fail = [&path](const QString &reason) {
-        throw EInOutError(QStringLiteral("Файл «%1» не сохранен: %2").arg(path, reason));
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
-    if (file.write(bytes) != bytes.size())
-        fail(file.errorString());
-    if (!file.commit())
-        fail(file.errorString());
 }

@@ -2,10 +2,8 @@
 
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -38,8 +36,3 @@ public:
     // the full file name, or std::nullopt for a cancelled dialog.
     static void SetNextResult(std::optional<QString> fileName);
 };
-
-// Writes the file whole or not at all: the bytes go to a temporary file
-// beside it that replaces it only once all are written. Throws EInOutError
-// naming the file.
-void WriteFileWhole(const QString &path, const QByteArray &bytes);

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -75,4 +76,12 @@ void SetUpToolWindow(QDialog &window, const char *name, const QString &title, QS
     CentreOnDesktop(window);
     if (cancel == TCancelButton::None)
         window.installEventFilter(new TEscapeKeeper(&window));
+}
+
+void TNoDefaultButtonDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    if (visible)
+        for (QPushButton *button : findChildren<QPushButton *>())
+            button->setDefault(false);
 }

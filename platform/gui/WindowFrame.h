@@ -2,10 +2,10 @@
 
 #pragma once
 
+#include <QDialog>
 #include <QSize>
 #include <QString>
 
-class QDialog;
 class QFont;
 class QWidget;
 
@@ -34,3 +34,15 @@ enum class TCancelButton { None, Present };
 // Escape closes it only when it has a cancel button.
 void SetUpToolWindow(QDialog &window, const char *name, const QString &title, QSize clientSize,
                      TWindowSizing sizing, TCancelButton cancel = TCancelButton::None);
+
+// A dialog with no default button: showing a dialog makes its first button
+// the default one, which Enter presses wherever the focus is; here Enter
+// presses a button only while it has the focus.
+class TNoDefaultButtonDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+
+    void setVisible(bool visible) override;
+};
