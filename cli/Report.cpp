@@ -252,13 +252,19 @@ void appendCsvField(std::string &out, std::string_view field)
 
 constexpr std::string_view WithheldCsvKeys = ",withheld,difference,first_month,cause,explanation";
 
-void appendCsvHeader(std::string &out, bool withheld)
+// ",key" for each figure of a table of figures.
+template <typename TFigures> void appendCsvKeys(std::string &out, const TFigures &figures)
 {
-    out += "file,month";
-    for (const TFigure &figure : Figures) {
+    for (const auto &figure : figures) {
         out += ',';
         out += figure.Key;
     }
+}
+
+void appendCsvHeader(std::string &out, bool withheld)
+{
+    out += "file,month";
+    appendCsvKeys(out, Figures);
     out += ",tax_text,non_taxable";
     if (withheld)
         out += WithheldCsvKeys;
@@ -298,15 +304,9 @@ void appendReconciliationCsv(std::string &out, const TReconciliation &reconcilia
 void appendLawCsvHeader(std::string &out, bool withheld)
 {
     out += "file,month";
-    for (const TLawFigure &figure : LawFiguresBeforeTax) {
-        out += ',';
-        out += figure.Key;
-    }
+    appendCsvKeys(out, LawFiguresBeforeTax);
     out += ",tax_text";
-    for (const TLawFigure &figure : LawFiguresAfterTax) {
-        out += ',';
-        out += figure.Key;
-    }
+    appendCsvKeys(out, LawFiguresAfterTax);
     out += ",year";
     if (withheld)
         out += WithheldCsvKeys;
