@@ -6,12 +6,12 @@
 
 #include "income/IncomeTable.h"
 #include "income/SalaryFile.h"
-#include "tax/Conversions.h"
-#include "tax/DeductionBasis.h"
-#include "tax/ExtendedPrecision.h"
-#include "tax/LawRules.h"
-#include "tax/LawYearCalculation.h"
-#include "tax/TaxCalculation.h"
+#include "tax/common/Conversions.h"
+#include "tax/common/DeductionBasis.h"
+#include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
+#include "tax/own/ExtendedPrecision.h"
+#include "tax/own/TaxCalculation.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "cli/CommandLine.h"
 
 #include "income/SalaryFile.h"
-#include "tax/Conversions.h"
+#include "tax/common/Conversions.h"
 
 #include <QFile>
 #include <QStringView>

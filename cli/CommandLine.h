@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/Errors.h"
-#include "tax/DeductionBasis.h"
-#include "tax/LawRules.h"
+#include "tax/common/DeductionBasis.h"
+#include "tax/law/LawRules.h"
 
 #include <QString>
 

@@ -4,10 +4,10 @@
 
 #include "income/IncomeTable.h"
 #include "platform/FileDescriptor.h"
-#include "tax/LawRules.h"
-#include "tax/LawYearCalculation.h"
-#include "tax/Reconciliation.h"
-#include "tax/TaxCalculation.h"
+#include "tax/explain/Reconciliation.h"
+#include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
+#include "tax/own/TaxCalculation.h"
 
 #include <QByteArray>
 

@@ -12,8 +12,8 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
-#include "tax/Conversions.h"
-#include "tax/Reconciliation.h"
+#include "tax/common/Conversions.h"
+#include "tax/explain/Reconciliation.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "tax/Explanation.h"
+#include "tax/explain/Explanation.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/gui/WindowFrame.h"
-#include "tax/DeductionBasis.h"
+#include "tax/common/DeductionBasis.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -12,11 +12,11 @@
 #include "platform/gui/Placement.h"
 #include "platform/gui/Printing.h"
 #include "platform/gui/WindowFrame.h"
-#include "tax/Conversions.h"
-#include "tax/Explanation.h"
-#include "tax/LawYearCalculation.h"
-#include "tax/TaxCalculation.h"
-#include "tax/TaxPeriod.h"
+#include "tax/common/Conversions.h"
+#include "tax/explain/Explanation.h"
+#include "tax/explain/TaxPeriod.h"
+#include "tax/law/LawYearCalculation.h"
+#include "tax/own/TaxCalculation.h"
 
 #include <QAction>
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
-#include "tax/LawRules.h"
+#include "tax/law/LawRules.h"
 
 #include <QLabel>
 #include <QListWidget>

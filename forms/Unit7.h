@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "tax/TaxPeriod.h"
+#include "tax/explain/TaxPeriod.h"
 
 #include <QDialog>
 

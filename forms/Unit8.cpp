@@ -9,11 +9,11 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
-#include "tax/Conversions.h"
-#include "tax/LawRules.h"
-#include "tax/LawYearCalculation.h"
-#include "tax/Reconciliation.h"
-#include "tax/TaxCalculation.h"
+#include "tax/common/Conversions.h"
+#include "tax/explain/Reconciliation.h"
+#include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
+#include "tax/own/TaxCalculation.h"
 
 #include <QBrush>
 #include <QColor>

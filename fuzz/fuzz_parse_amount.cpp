@@ -5,7 +5,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/Errors.h"
-#include "tax/Conversions.h"
+#include "tax/common/Conversions.h"
 
 #include <QString>
 

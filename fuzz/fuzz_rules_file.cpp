@@ -5,10 +5,9 @@
 // refused with a message naming the file; the built-in rules never change.
 
 #include "fuzz/FuzzSupport.h"
-#include "tax/DeductionBasis.h"
-#include "tax/LawRules.h"
-#include "tax/LawYearCalculation.h"
-#include "tests/support/DeductionGrounds.h"
+#include "tax/common/DeductionBasis.h"
+#include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,7 +47,9 @@ void computeEveryYear(const TLawRules &rules)
     TLawIncomes incomes{};
     for (auto &month : incomes)
         month.fill(std::numeric_limits<qint32>::max());
-    const TDeductionBasis basis = BasisOf(TChildrenCount::Three, true, true, true, true);
+    // Every ground at once: three children, the first disabled, doubled, and
+    // both statuses.
+    const TDeductionBasis basis{TChildrenCount::Three, true, true, true, true};
     for (int year = rules.FirstYear; year <= rules.LastYear; ++year) {
         const TLawYear law = ResolveLawYear(rules, year);
         const TLawYearResults results = ComputeLawYear(incomes, basis, law);

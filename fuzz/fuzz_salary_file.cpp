@@ -15,10 +15,10 @@
 #include "income/IncomeTable.h"
 #include "income/SalaryFile.h"
 #include "platform/Errors.h"
-#include "tax/Conversions.h"
-#include "tax/DeductionBasis.h"
-#include "tax/ExtendedPrecision.h"
-#include "tax/TaxCalculation.h"
+#include "tax/common/Conversions.h"
+#include "tax/common/DeductionBasis.h"
+#include "tax/own/ExtendedPrecision.h"
+#include "tax/own/TaxCalculation.h"
 
 #include <QByteArray>
 #include <QList>

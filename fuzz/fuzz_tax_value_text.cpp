@@ -5,8 +5,8 @@
 // decides), and it is in its one canonical form.
 
 #include "fuzz/FuzzSupport.h"
-#include "tax/Conversions.h"
-#include "tax/ExtendedPrecision.h"
+#include "tax/common/Conversions.h"
+#include "tax/own/ExtendedPrecision.h"
 
 #include <QString>
 

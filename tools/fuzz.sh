@@ -17,7 +17,7 @@ seconds=${1:-60}
 build=${MONTHTAX_FUZZ_BUILD:-build-fuzz}
 targets=(fuzz_parse_amount fuzz_tax_value_text fuzz_salary_file fuzz_rules_file)
 # Seeds kept elsewhere in the tree: the built-in rules seed from their one file.
-declare -A more_seeds=([rules_file]=tax/rules)
+declare -A more_seeds=([rules_file]=tax/law/rules)
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMONTHTAX_FUZZ=ON -DMONTHTAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null

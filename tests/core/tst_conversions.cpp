@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "platform/Errors.h"
-#include "tax/Conversions.h"
+#include "tax/common/Conversions.h"
 
 #include <QLocale>
 #include <QScopeGuard>

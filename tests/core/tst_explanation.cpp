@@ -5,12 +5,13 @@
 // in which a rule changed its effect, and the table as copied and saved.
 
 #include "income/IncomeTable.h"
-#include "tax/Conversions.h"
-#include "tax/Explanation.h"
-#include "tax/LawRules.h"
-#include "tax/LawYearCalculation.h"
-#include "tax/TaxCalculation.h"
-#include "tax/TaxPeriod.h"
+#include "tax/common/Conversions.h"
+#include "tax/common/Sentences.h"
+#include "tax/explain/Explanation.h"
+#include "tax/explain/TaxPeriod.h"
+#include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
+#include "tax/own/TaxCalculation.h"
 #include "tests/support/DeductionGrounds.h"
 #include "tests/support/IncomeRuns.h"
 

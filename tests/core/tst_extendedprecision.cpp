@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/ExtendedPrecision.h"
+#include "tax/own/ExtendedPrecision.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -8,8 +8,8 @@
 #include "income/IncomeTable.h"
 #include "income/SalaryFile.h"
 #include "platform/Errors.h"
-#include "tax/DeductionBasis.h"
-#include "tax/TaxCalculation.h"
+#include "tax/common/DeductionBasis.h"
+#include "tax/own/TaxCalculation.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/support/SalaryFiles.h"
 

@@ -4,7 +4,7 @@
 // file (refused whole, with a message naming the file and the entry), and
 // files merged over the built-in rules.
 
-#include "tax/LawRules.h"
+#include "tax/law/LawRules.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
-#include "tax/DeductionBasis.h"
-#include "tax/LawRules.h"
-#include "tax/LawYearCalculation.h"
+#include "tax/common/DeductionBasis.h"
+#include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
 #include "tests/support/DeductionGrounds.h"
 #include "tests/support/IncomeRuns.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "platform/LineLayout.h"
-#include "tax/Summary.h"
+#include "tax/common/Summary.h"
 
 #include <QTest>
 

@@ -5,12 +5,12 @@
 
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
-#include "tax/DeductionBasis.h"
-#include "tax/ExtendedPrecision.h"
-#include "tax/LawRules.h"
-#include "tax/LawYearCalculation.h"
-#include "tax/Reconciliation.h"
-#include "tax/TaxCalculation.h"
+#include "tax/common/DeductionBasis.h"
+#include "tax/explain/Reconciliation.h"
+#include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
+#include "tax/own/ExtendedPrecision.h"
+#include "tax/own/TaxCalculation.h"
 #include "tests/support/DeductionGrounds.h"
 #include "tests/support/IncomeRuns.h"
 

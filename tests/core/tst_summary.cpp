@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/Summary.h"
+#include "tax/common/Summary.h"
 #include "tests/support/ExpectedSummary.h"
 
 #include <QTest>

@@ -2,8 +2,8 @@
 
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
-#include "tax/DeductionBasis.h"
-#include "tax/TaxCalculation.h"
+#include "tax/common/DeductionBasis.h"
+#include "tax/own/TaxCalculation.h"
 #include "tests/support/DeductionGrounds.h"
 #include "tests/support/SampleYearResults.h"
 

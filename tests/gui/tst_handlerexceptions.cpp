@@ -23,7 +23,7 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/OpenDialog.h"
-#include "tax/Summary.h"
+#include "tax/common/Summary.h"
 #include "tests/support/ModalAnswer.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Printing.h"
-#include "tax/Summary.h"
+#include "tax/common/Summary.h"
 
 #include <QApplication>
 #include <QPrintDialog>

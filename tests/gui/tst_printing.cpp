@@ -10,9 +10,9 @@
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Printing.h"
-#include "tax/DeductionBasis.h"
-#include "tax/Summary.h"
-#include "tax/TaxCalculation.h"
+#include "tax/common/DeductionBasis.h"
+#include "tax/common/Summary.h"
+#include "tax/own/TaxCalculation.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/ExpectedSummary.h"
 

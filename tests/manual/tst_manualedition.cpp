@@ -12,8 +12,8 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "platform/gui/ErrorDisplay.h"
-#include "tax/LawRules.h"
-#include "tax/LawYearCalculation.h"
+#include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QAction>

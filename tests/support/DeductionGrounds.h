@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "tax/DeductionBasis.h"
+#include "tax/common/DeductionBasis.h"
 
 // The grounds for the standard deductions as the deduction basis window
 // would set them.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "income/IncomeTable.h"
-#include "tax/LawYearCalculation.h"
+#include "tax/law/LawYearCalculation.h"
 
 #include <QList>
 #include <QString>

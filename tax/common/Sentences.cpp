@@ -1,9 +1,22 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/LawTexts.h"
+#include "tax/common/Sentences.h"
 
 #include "income/IncomeTable.h"
-#include "tax/TaxPeriod.h"
+
+QString RoublesText(qint64 amount)
+{
+    // Grouped by a plain blank whatever the locale, so that a sentence reads
+    // the same everywhere.
+    const QString digits = QString::number(amount < 0 ? -amount : amount);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += u' ';
+        grouped += digits[i];
+    }
+    return amount < 0 ? QStringLiteral("-") + grouped : grouped;
+}
 
 QString RubText(qint64 amount)
 {

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "tax/DeductionBasis.h"
+#include "tax/common/DeductionBasis.h"
 
 #include <QByteArray>
 #include <QString>

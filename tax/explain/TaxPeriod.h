@@ -41,6 +41,3 @@ QStringList PeriodSummaryLines(const TTaxPeriod &period, const std::array<QStrin
 // rates and thresholds, deductions and their limits, exempt sums, each with
 // its law reference from the rules. For the own formulas, the design's.
 QStringList TaxPeriodRulesText(const TTaxPeriod &period, const TLawRules &rules);
-
-// "450 000": roubles grouped by thousands, as sentences show them.
-QString RoublesText(qint64 amount);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/DeductionBasis.h"
+#include "tax/common/DeductionBasis.h"
 
 int TDeductionBasis::Children() const
 {

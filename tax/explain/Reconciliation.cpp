@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/Reconciliation.h"
+#include "tax/explain/Reconciliation.h"
 
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
-#include "tax/Conversions.h"
-#include "tax/LawTexts.h"
-#include "tax/TaxCalculation.h"
+#include "tax/common/Conversions.h"
+#include "tax/common/Sentences.h"
+#include "tax/own/TaxCalculation.h"
 
 #include <cmath>
 #include <cstdlib>

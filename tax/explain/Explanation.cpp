@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/Explanation.h"
+#include "tax/explain/Explanation.h"
 
 #include "income/IncomeTable.h"
-#include "tax/Conversions.h"
-#include "tax/ExtendedPrecision.h"
-#include "tax/LawRules.h"
-#include "tax/LawTexts.h"
-#include "tax/LawYearCalculation.h"
-#include "tax/TaxCalculation.h"
+#include "tax/common/Conversions.h"
+#include "tax/common/Sentences.h"
+#include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
+#include "tax/own/ExtendedPrecision.h"
+#include "tax/own/TaxCalculation.h"
 
 namespace {
 

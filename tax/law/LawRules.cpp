@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/LawRules.h"
+#include "tax/law/LawRules.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/LawYearCalculation.h"
+#include "tax/law/LawYearCalculation.h"
 
 #include "income/IncomeTable.h"
-#include "tax/Conversions.h"
+#include "tax/common/Conversions.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "tax/DeductionBasis.h"
-#include "tax/LawRules.h"
+#include "tax/common/DeductionBasis.h"
+#include "tax/law/LawRules.h"
 
 #include <array>
 

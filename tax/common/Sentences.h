@@ -7,6 +7,9 @@
 
 #include <QtGlobal>
 
+// "450 000": roubles grouped by thousands, as sentences show them.
+QString RoublesText(qint64 amount);
+
 // "450 000 руб.", as sentences name a sum.
 QString RubText(qint64 amount);
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/Conversions.h"
+#include "tax/common/Conversions.h"
 
 #include "platform/Errors.h"
 

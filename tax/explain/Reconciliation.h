@@ -2,8 +2,9 @@
 
 #pragma once
 
-#include "tax/DeductionBasis.h"
-#include "tax/LawYearCalculation.h"
+#include "tax/common/DeductionBasis.h"
+#include "tax/law/LawYearCalculation.h"
+#include "tax/own/TaxCalculation.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,8 +12,6 @@
 #include <array>
 #include <optional>
 #include <variant>
-
-#include "tax/TaxCalculation.h"
 
 class TIncomeTable;
 

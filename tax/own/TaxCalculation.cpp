@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/TaxCalculation.h"
+#include "tax/own/TaxCalculation.h"
 
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
-#include "tax/Conversions.h"
-#include "tax/ExtendedPrecision.h"
+#include "tax/common/Conversions.h"
+#include "tax/own/ExtendedPrecision.h"
 
 #include <array>
 #include <limits>

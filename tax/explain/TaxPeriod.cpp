@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/TaxPeriod.h"
+#include "tax/explain/TaxPeriod.h"
 
-#include "tax/DeductionBasis.h"
-#include "tax/LawRules.h"
-#include "tax/LawTexts.h"
-#include "tax/Summary.h"
-#include "tax/TaxCalculation.h"
+#include "tax/common/DeductionBasis.h"
+#include "tax/common/Sentences.h"
+#include "tax/common/Summary.h"
+#include "tax/law/LawRules.h"
+#include "tax/own/TaxCalculation.h"
 
 namespace {
 
@@ -229,18 +229,4 @@ QStringList TaxPeriodRulesText(const TTaxPeriod &period, const TLawRules &rules)
     if (!period.LawYear)
         return ownFormulasRules();
     return lawYearRules(ResolveLawYear(rules, *period.LawYear));
-}
-
-QString RoublesText(qint64 amount)
-{
-    // Grouped by a plain blank whatever the locale, so that a sentence reads
-    // the same everywhere.
-    const QString digits = QString::number(amount < 0 ? -amount : amount);
-    QString grouped;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += u' ';
-        grouped += digits[i];
-    }
-    return amount < 0 ? QStringLiteral("-") + grouped : grouped;
 }
