@@ -8,6 +8,7 @@
 #include "income/SalaryFile.h"
 #include "tax/common/Conversions.h"
 #include "tax/common/DeductionBasis.h"
+#include "tax/common/TableAmounts.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
 #include "tax/own/ExtendedPrecision.h"
@@ -53,7 +54,7 @@ void BM_ComputeLawYear(benchmark::State &state)
     }
     const TLawYear law = ResolveLawYear(BuiltInRules(), 2025);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ComputeLawYear(table, basis, law));
+        benchmark::DoNotOptimize(ComputeLawYear(ReadTableAmounts(table), basis, law));
 }
 BENCHMARK(BM_ComputeLawYear)->Arg(0)->Arg(1);
 

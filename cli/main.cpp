@@ -13,7 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
 #include "tax/common/Conversions.h"
-#include "tax/explain/Reconciliation.h"
+#include "tax/explain/YearCalculation.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -116,12 +116,15 @@ int main(int argc, char **argv)
                 ReadSalaryStandardInput(table);
             else
                 ReadSalaryFile(fileName, table);
-            const TTableReconciliation year =
-                ReconcileTable(table, command.Basis, lawYear, separator, withheld);
-            const TReconciliation *reconciliation =
-                year.Reconciliation ? &*year.Reconciliation : nullptr;
-            std::visit([&](const auto &results) { report.Add(fileName, results, reconciliation); },
-                       year.Results);
+            const TYearCalculation year = CalculateYear(table, command.Basis, lawYear, separator);
+            std::optional<TReconciliation> reconciliation;
+            if (withheld)
+                reconciliation = year.Reconcile(*withheld);
+            std::visit(
+                [&](const auto &results) {
+                    report.Add(fileName, results, reconciliation ? &*reconciliation : nullptr);
+                },
+                year.Results);
         } catch (const EAppError &error) {
             someFailed = true;
             printError(fileName + QStringLiteral(": ") + WithFullStop(error.Message()));

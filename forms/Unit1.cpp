@@ -180,6 +180,20 @@ TForm1::~TForm1()
     delete StringGrid1;
 }
 
+void TForm1::predv(int msg)
+{
+    // The captions are the table's header data, so they are always in place.
+    if (msg == 1) {
+        WidenCaptionColumns();
+        Table.FillSampleYear();
+    }
+    if (!isVisible())
+        CentreOnDesktop(*this);
+    show();
+    raise();
+    activateWindow();
+}
+
 void TForm1::WidenCaptionColumns()
 {
     // Grid columns 4 to 7 are the view's columns 3 to 6.

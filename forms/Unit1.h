@@ -30,7 +30,7 @@ public:
 
     // Prepares the window and shows it modeless: msg 1 is manual entry (wide
     // columns, the sample year); any other value shows the cells as they are.
-    // Only monthtax has it (editions/full); monthtax-manual shows the window
+    // Only monthtax calls it (editions/full); monthtax-manual shows the window
     // modal and refills it on every showing instead.
     void predv(int msg);
 

@@ -3,20 +3,15 @@
 #include "forms/Unit5.h"
 
 #include "forms/ExplanationPage.h"
-#include "forms/Unit1.h"
 #include "forms/Unit3.h"
-#include "forms/Unit4.h"
 #include "forms/Unit6.h"
 #include "forms/Unit7.h"
+#include "forms/YearInput.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/Printing.h"
 #include "platform/gui/WindowFrame.h"
-#include "tax/common/Conversions.h"
-#include "tax/explain/Explanation.h"
 #include "tax/explain/TaxPeriod.h"
-#include "tax/law/LawYearCalculation.h"
-#include "tax/own/TaxCalculation.h"
 
 #include <QAction>
 #include <QEvent>
@@ -261,34 +256,13 @@ void TForm5::Button1Click()
 {
     // The page shows only a calculation that went through.
     TabSheet3->Clear();
-    if (const std::optional<int> year = Form7->Period().LawYear) {
-        calculateLawYear(*year);
-        return;
-    }
     TTaxDelivery deliver;
     deliver.MonthTax = [this](int month, const QString &value) { Edit[month - 1]->setText(value); };
     deliver.PeriodTax = [this](const QString &value) { Edit[12]->setText(value); };
     deliver.NonTaxable = [](int month, const QString &value) {
         Form3->Edit[month - 1]->setText(value);
     };
-    const TDeductionBasis basis = Form4->Basis();
-    const TTaxResults results =
-        ComputeTaxResults(Form1->Table, basis, LocaleDecimalSeparator(), deliver);
-    TabSheet3->ShowExplanation(ExplainOwnFormulas(results, basis, LocaleDecimalSeparator()));
-}
-
-void TForm5::calculateLawYear(int year)
-{
-    // Every cell is read before any field is written: a bad cell changes nothing.
-    const TLawYear law = ResolveLawYear(BuiltInRules(), year);
-    const TDeductionBasis basis = Form4->Basis();
-    const TLawYearResults results = ComputeLawYear(Form1->Table, basis, law);
-    for (std::size_t month = 0; month < 12; ++month)
-        Edit[month]->setText(QString::number(results.Months[month].Withholding));
-    Edit[12]->setText(QString::number(results.YearWithholding));
-    for (std::size_t month = 0; month < 12; ++month)
-        Form3->Edit[month]->setText(QString::number(results.Months[month].ExemptTotal));
-    TabSheet3->ShowExplanation(ExplainLawYear(results, law, basis));
+    TabSheet3->ShowExplanation(CalculateCurrentYear(deliver).Explain());
 }
 
 void TForm5::ShowTaxPeriod(const TTaxPeriod &period)

@@ -55,7 +55,6 @@ protected:
 private:
     void createResultsPage();
     void createLegendPage();
-    void calculateLawYear(int year);
 };
 
 extern TForm5 *Form5;

@@ -2,18 +2,12 @@
 
 #include "forms/Unit8.h"
 
-#include "forms/Unit1.h"
-#include "forms/Unit4.h"
-#include "forms/Unit7.h"
+#include "forms/YearInput.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
 #include "tax/common/Conversions.h"
-#include "tax/explain/Reconciliation.h"
-#include "tax/law/LawRules.h"
-#include "tax/law/LawYearCalculation.h"
-#include "tax/own/TaxCalculation.h"
 
 #include <QBrush>
 #include <QColor>
@@ -113,19 +107,13 @@ void TForm8::Button1Click()
             withheld[m] = ParseAmount(Edit[m]->text());
     }
 
-    const TIncomeTable &table = Form1->Table;
-    const TDeductionBasis basis = Form4->Basis();
-    const std::optional<int> year = Form7->Period().LawYear;
-    std::optional<TLawYear> law;
-    if (year)
-        law = ResolveLawYear(BuiltInRules(), *year);
-    const TReconciliation reconciliation =
-        *ReconcileTable(table, basis, law, LocaleDecimalSeparator(), withheld).Reconciliation;
-    Label3->setText(year ? QStringLiteral("Расчет по закону %1 года: налог с начала года по шкале "
-                                          "за вычетом удержанного в прошлых месяцах.")
-                               .arg(*year)
-                         : QStringLiteral("Расчет по формулам программы: налог каждого месяца "
-                                          "округлен до полных рублей для сверки."));
+    const TYearCalculation year = CalculateCurrentYear();
+    const TReconciliation reconciliation = year.Reconcile(withheld);
+    Label3->setText(year.Law ? QStringLiteral("Расчет по закону %1 года: налог с начала года по "
+                                              "шкале за вычетом удержанного в прошлых месяцах.")
+                                   .arg(year.Law->Year)
+                             : QStringLiteral("Расчет по формулам программы: налог каждого месяца "
+                                              "округлен до полных рублей для сверки."));
 
     for (int row = 0; row < 12; ++row) {
         const TReconciliationMonth &month = reconciliation.Months[std::size_t(row)];

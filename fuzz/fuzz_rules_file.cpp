@@ -44,7 +44,7 @@ void requireWholeLoad(const TLawRules &extra, const TLawRules &merged)
 // see any overflow the accepted figures allow.
 void computeEveryYear(const TLawRules &rules)
 {
-    TLawIncomes incomes{};
+    TTableAmounts incomes{};
     for (auto &month : incomes)
         month.fill(std::numeric_limits<qint32>::max());
     // Every ground at once: three children, the first disabled, doubled, and

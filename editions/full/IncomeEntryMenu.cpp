@@ -60,20 +60,6 @@ private:
 
 } // namespace
 
-void TForm1::predv(int msg)
-{
-    // The captions are the table's header data, so they are always in place.
-    if (msg == 1) {
-        WidenCaptionColumns();
-        Table.FillSampleYear();
-    }
-    if (!isVisible())
-        CentreOnDesktop(*this);
-    show();
-    raise();
-    activateWindow();
-}
-
 void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
 {
     auto *openDialog = new TOpenDialog(&mainWindow);

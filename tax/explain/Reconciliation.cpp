@@ -374,7 +374,7 @@ void addLawDeductions(TYearFacts &facts, const TLawYearResults &results, const T
 
 } // namespace
 
-TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawIncomes &incomes,
+TReconciliation ReconcileLawYear(const TLawYearResults &results, const TTableAmounts &incomes,
                                  const TLawYear &law, const TDeductionBasis &basis,
                                  const TWithheldAmounts &withheld)
 {
@@ -430,7 +430,7 @@ TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawIncom
     return reconcile(facts, withheld);
 }
 
-TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TLawIncomes &incomes,
+TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TTableAmounts &incomes,
                                      const TDeductionBasis &basis, const TWithheldAmounts &withheld)
 {
     TYearFacts facts;
@@ -483,30 +483,6 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TLawIncom
         facts.Allowances.push_back(kind);
     }
     return reconcile(facts, withheld);
-}
-
-TTableReconciliation ReconcileTable(const TIncomeTable &table, const TDeductionBasis &basis,
-                                    const std::optional<TLawYear> &law,
-                                    const QString &decimalSeparator,
-                                    const std::optional<TWithheldAmounts> &withheld)
-{
-    TTableReconciliation year;
-    if (law) {
-        const TLawIncomes incomes = ReadLawIncomes(table);
-        TLawYearResults results = ComputeLawYear(incomes, basis, *law);
-        if (withheld)
-            year.Reconciliation = ReconcileLawYear(results, incomes, *law, basis, *withheld);
-        year.Results = std::move(results);
-    } else {
-        // The own formulas read the cells first, so that a bad one is named
-        // as their run finds it.
-        TTaxResults results = ComputeTaxResults(table, basis, decimalSeparator);
-        if (withheld)
-            year.Reconciliation =
-                ReconcileOwnFormulas(results, ReadLawIncomes(table), basis, *withheld);
-        year.Results = std::move(results);
-    }
-    return year;
 }
 
 qint64 WholeRoublesOfTax(double tax)

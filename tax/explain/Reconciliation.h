@@ -11,9 +11,6 @@
 
 #include <array>
 #include <optional>
-#include <variant>
-
-class TIncomeTable;
 
 // What a payslip says was withheld each month, whole roubles; nullopt where
 // it is not known.
@@ -44,29 +41,15 @@ struct TReconciliation {
 
 // The employer's withholding by the law of a year against what was withheld.
 // `incomes` and `basis` are the ones `results` was computed from.
-TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawIncomes &incomes,
+TReconciliation ReconcileLawYear(const TLawYearResults &results, const TTableAmounts &incomes,
                                  const TLawYear &law, const TDeductionBasis &basis,
                                  const TWithheldAmounts &withheld);
 
 // The program's own formulas against what was withheld: each month's tax
 // text is rounded to whole roubles (WholeRoublesOfTax) first.
-TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TLawIncomes &incomes,
+TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TTableAmounts &incomes,
                                      const TDeductionBasis &basis,
                                      const TWithheldAmounts &withheld);
-
-// A table's year by the law of `law` or, without one, by the own formulas;
-// reconciled when `withheld` is given.
-struct TTableReconciliation {
-    std::variant<TTaxResults, TLawYearResults> Results;
-    std::optional<TReconciliation> Reconciliation;
-};
-
-// Throws EConvertError at the first cell that is not an amount in the order
-// the chosen calculation reads them, and ERangeError as ComputeTaxResults.
-TTableReconciliation ReconcileTable(const TIncomeTable &table, const TDeductionBasis &basis,
-                                    const std::optional<TLawYear> &law,
-                                    const QString &decimalSeparator,
-                                    const std::optional<TWithheldAmounts> &withheld);
 
 // A tax of the own formulas as its text reads, rounded to whole roubles: under
 // 50 kopecks dropped, 50 and more away from zero.

@@ -2,9 +2,6 @@
 
 #include "tax/law/LawYearCalculation.h"
 
-#include "income/IncomeTable.h"
-#include "tax/common/Conversions.h"
-
 #include <algorithm>
 
 namespace {
@@ -87,7 +84,7 @@ std::array<qint64, DeductionKindCount> LawDeductionAmounts(const TDeductionBasis
     return amounts;
 }
 
-TLawYearResults ComputeLawYear(const TLawIncomes &incomes, const TDeductionBasis &basis,
+TLawYearResults ComputeLawYear(const TTableAmounts &incomes, const TDeductionBasis &basis,
                                const TLawYear &law)
 {
     const std::array<qint64, DeductionKindCount> amounts = LawDeductionAmounts(basis, law);
@@ -180,15 +177,4 @@ TLawYearResults ComputeLawYear(const TLawIncomes &incomes, const TDeductionBasis
     results.YearWithholding = withheld;
     results.OverWithheld = withheld - results.YearTax;
     return results;
-}
-
-TLawIncomes ReadLawIncomes(const TIncomeTable &table)
-{
-    TLawIncomes incomes{};
-    for (int month = 1; month <= TIncomeTable::Months; ++month) {
-        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)
-            incomes[std::size_t(month - 1)][std::size_t(kind - 1)] =
-                ParseAmount(table.Cell(month, kind));
-    }
-    return incomes;
 }

@@ -3,15 +3,10 @@
 #pragma once
 
 #include "tax/common/DeductionBasis.h"
+#include "tax/common/TableAmounts.h"
 #include "tax/law/LawRules.h"
 
 #include <array>
-
-class TIncomeTable;
-
-// The incomes of a year as amounts: [month 0..11][kind 0..6], kinds in the
-// table's column order.
-using TLawIncomes = std::array<std::array<qint32, 7>, 12>;
 
 // The parts of an income that the law exempts, in this order.
 enum class TExemptKind {
@@ -90,15 +85,5 @@ inline qint64 ChildrenDeduction(const std::array<qint64, DeductionKindCount> &am
 
 // The employer's cumulative method of art. 226 p. 3 for one year. Pure; no
 // floating point; every sum fits 64 bits for any 32-bit cells.
-TLawYearResults ComputeLawYear(const TLawIncomes &incomes, const TDeductionBasis &basis,
+TLawYearResults ComputeLawYear(const TTableAmounts &incomes, const TDeductionBasis &basis,
                                const TLawYear &law);
-
-// The table's cells as amounts, month by month, kinds 1 to 7. Throws
-// EConvertError at the first cell in that order that is not an amount.
-TLawIncomes ReadLawIncomes(const TIncomeTable &table);
-
-inline TLawYearResults ComputeLawYear(const TIncomeTable &table, const TDeductionBasis &basis,
-                                      const TLawYear &law)
-{
-    return ComputeLawYear(ReadLawIncomes(table), basis, law);
-}

@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TExplanation explainYear(int year, const TLawIncomes &incomes, const TDeductionBasis &basis)
+TExplanation explainYear(int year, const TTableAmounts &incomes, const TDeductionBasis &basis)
 {
     const TLawYear law = ResolveLawYear(BuiltInRules(), year);
     return ExplainLawYear(ComputeLawYear(incomes, basis, law), law, basis);
@@ -106,7 +106,7 @@ void TestExplanation::sampleYearSentencesUnder2025()
 void TestExplanation::sentencesOfALawYear_data()
 {
     QTest::addColumn<int>("year");
-    QTest::addColumn<TLawIncomes>("incomes");
+    QTest::addColumn<TTableAmounts>("incomes");
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("sentences");
 
@@ -147,7 +147,7 @@ void TestExplanation::sentencesOfALawYear_data()
 void TestExplanation::sentencesOfALawYear()
 {
     QFETCH(int, year);
-    QFETCH(TLawIncomes, incomes);
+    QFETCH(TTableAmounts, incomes);
     QFETCH(int, count);
     QFETCH(QStringList, sentences);
 

@@ -7,6 +7,7 @@
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
 #include "tax/common/DeductionBasis.h"
+#include "tax/common/TableAmounts.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
 #include "tests/support/DeductionGrounds.h"
@@ -379,7 +380,7 @@ void TestLawYear::largestCellsDoNotOverflow()
     // most brackets; then at the minimum. The sanitizer build checks the
     // arithmetic on the way.
     constexpr qint64 Max = std::numeric_limits<qint32>::max();
-    TLawIncomes incomes{};
+    TTableAmounts incomes{};
     for (auto &month : incomes)
         month.fill(std::numeric_limits<qint32>::max());
     const TDeductionBasis every = BasisOf(TChildrenCount::Three, true, true, true, true);
@@ -413,7 +414,8 @@ void TestLawYear::conversionFailure()
     table.SetCell(7, 1, u"1x"_s);
     table.SetCell(6, 6, u"12a"_s);
     try {
-        ComputeLawYear(table, TDeductionBasis{}, ResolveLawYear(BuiltInRules(), 2025));
+        ComputeLawYear(ReadTableAmounts(table), TDeductionBasis{},
+                       ResolveLawYear(BuiltInRules(), 2025));
         QFAIL("no conversion error");
     } catch (const EConvertError &error) {
         QCOMPARE(error.Message(), u"''12a'' is not a valid integer value"_s);

@@ -43,7 +43,7 @@ struct TChecked {
     std::array<qint64, 12> Computed{};
 };
 
-TChecked check(int year, const TLawIncomes &incomes, const TDeductionBasis &basis,
+TChecked check(int year, const TTableAmounts &incomes, const TDeductionBasis &basis,
                const TWithheldChanges &changes)
 {
     TChecked checked;
@@ -106,7 +106,7 @@ private Q_SLOTS:
 void TestReconciliation::cause_data()
 {
     QTest::addColumn<int>("year");
-    QTest::addColumn<TLawIncomes>("incomes");
+    QTest::addColumn<TTableAmounts>("incomes");
     QTest::addColumn<TDeductionBasis>("basis");
     QTest::addColumn<TWithheldChanges>("changes");
     QTest::addColumn<int>("firstMonth");
@@ -117,7 +117,7 @@ void TestReconciliation::cause_data()
     using C = TReconciliationCause;
     const TDeductionBasis none;
     const TDeductionBasis oneChild = BasisOf(TChildrenCount::One);
-    const TLawIncomes sample = SampleYearIncomes();
+    const TTableAmounts sample = SampleYearIncomes();
     const TLawYear law2025 = ResolveLawYear(BuiltInRules(), 2025);
     const TLawYear law2019 = ResolveLawYear(BuiltInRules(), 2019);
 
@@ -249,7 +249,7 @@ void TestReconciliation::cause_data()
 void TestReconciliation::cause()
 {
     QFETCH(int, year);
-    QFETCH(TLawIncomes, incomes);
+    QFETCH(TTableAmounts, incomes);
     QFETCH(TDeductionBasis, basis);
     QFETCH(TWithheldChanges, changes);
     QFETCH(int, firstMonth);

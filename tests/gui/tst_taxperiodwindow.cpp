@@ -14,6 +14,7 @@
 #include "forms/Unit7.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/SaveDialog.h"
+#include "tax/common/TableAmounts.h"
 #include "tax/explain/Explanation.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
@@ -55,7 +56,7 @@ TLawYearResults sampleYearOfTheCore(int year)
 {
     TIncomeTable table;
     table.FillSampleYear();
-    return ComputeLawYear(table, BasisOf(TChildrenCount::One),
+    return ComputeLawYear(ReadTableAmounts(table), BasisOf(TChildrenCount::One),
                           ResolveLawYear(BuiltInRules(), year));
 }
 

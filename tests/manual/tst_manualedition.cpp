@@ -12,6 +12,7 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "tax/common/TableAmounts.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -177,8 +178,8 @@ void TestManualEdition::taxPeriodWindow()
     Form1->Table.FillSampleYear();
     Form5->Button1->click();
     QCOMPARE(Form5->windowTitle(), QStringLiteral("Расчет НДФЛ за 2025 год"));
-    const TLawYearResults core =
-        ComputeLawYear(Form1->Table, TDeductionBasis{}, ResolveLawYear(BuiltInRules(), 2025));
+    const TLawYearResults core = ComputeLawYear(ReadTableAmounts(Form1->Table), TDeductionBasis{},
+                                                ResolveLawYear(BuiltInRules(), 2025));
     QCOMPARE(Form5->Edit[12]->text(), QString::number(core.YearWithholding));
 }
 

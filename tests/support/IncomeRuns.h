@@ -20,9 +20,9 @@ struct TIncomeRun {
 };
 using TIncomeRuns = QList<TIncomeRun>;
 
-inline TLawIncomes IncomesOf(const TIncomeRuns &runs)
+inline TTableAmounts IncomesOf(const TIncomeRuns &runs)
 {
-    TLawIncomes incomes{};
+    TTableAmounts incomes{};
     for (const TIncomeRun &run : runs) {
         for (int month = run.FromMonth; month <= run.ToMonth; ++month)
             incomes[std::size_t(month - 1)][std::size_t(run.Kind - 1)] = run.Amount;
@@ -37,15 +37,15 @@ inline TIncomeRuns Salary(qint32 amount)
 }
 
 // The income table's own sample year, so that a test cannot drift from it.
-inline TLawIncomes SampleYearIncomes()
+inline TTableAmounts SampleYearIncomes()
 {
     TIncomeTable table;
     table.FillSampleYear();
-    return ReadLawIncomes(table);
+    return ReadTableAmounts(table);
 }
 
 // Every cell of the table written, a zero as "0".
-inline void FillTable(TIncomeTable &table, const TLawIncomes &incomes)
+inline void FillTable(TIncomeTable &table, const TTableAmounts &incomes)
 {
     for (int month = 1; month <= TIncomeTable::Months; ++month) {
         for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)

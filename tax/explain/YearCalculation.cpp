@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+
+#include "tax/explain/YearCalculation.h"
+
+#include "income/IncomeTable.h"
+#include "tax/explain/TaxPeriod.h"
+
+std::optional<TLawYear> LawOfPeriod(const TTaxPeriod &period, const TLawRules &rules)
+{
+    if (!period.LawYear)
+        return std::nullopt;
+    return ResolveLawYear(rules, *period.LawYear);
+}
+
+TYearCalculation CalculateYear(const TIncomeTable &table, const TDeductionBasis &basis,
+                               const std::optional<TLawYear> &law, const QString &decimalSeparator,
+                               const TTaxDelivery &deliver)
+{
+    TYearCalculation year{law, basis, {}, decimalSeparator, {}};
+    if (!law) {
+        // The own formulas read the cells first, so that a bad one is named
+        // as their run finds it.
+        year.Results = ComputeTaxResults(table, basis, decimalSeparator, deliver);
+        year.Amounts = ReadTableAmounts(table);
+        return year;
+    }
+    year.Amounts = ReadTableAmounts(table);
+    const TLawYearResults &results =
+        year.Results.emplace<TLawYearResults>(ComputeLawYear(year.Amounts, basis, *law));
+    for (int month = 1; month <= 12 && deliver.MonthTax; ++month)
+        deliver.MonthTax(month,
+                         QString::number(results.Months[std::size_t(month - 1)].Withholding));
+    if (deliver.PeriodTax)
+        deliver.PeriodTax(QString::number(results.YearWithholding));
+    for (int month = 1; month <= 12 && deliver.NonTaxable; ++month)
+        deliver.NonTaxable(month,
+                           QString::number(results.Months[std::size_t(month - 1)].ExemptTotal));
+    return year;
+}
+
+TExplanation TYearCalculation::Explain() const
+{
+    if (const auto *results = std::get_if<TLawYearResults>(&Results))
+        return ExplainLawYear(*results, *Law, Basis);
+    return ExplainOwnFormulas(std::get<TTaxResults>(Results), Basis, DecimalSeparator);
+}
+
+TReconciliation TYearCalculation::Reconcile(const TWithheldAmounts &withheld) const
+{
+    if (const auto *results = std::get_if<TLawYearResults>(&Results))
+        return ReconcileLawYear(*results, Amounts, *Law, Basis, withheld);
+    return ReconcileOwnFormulas(std::get<TTaxResults>(Results), Amounts, Basis, withheld);
+}
