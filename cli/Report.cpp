@@ -680,11 +680,11 @@ std::string RulesListing(const TLawRules &rules)
         out += " год\n";
         for (int index = 0; index < LawParameterCount; ++index) {
             const auto parameter = TLawParameter(index);
-            const TRuleEntry &entry = *law.Entries[std::size_t(index)];
+            const TRuleEntry &entry = law.Entry(parameter);
             out += "  ";
             out += LawParameterName(parameter);
             out += " = ";
-            appendUtf8(out, RuleValueText(parameter, entry.Value));
+            appendUtf8(out, RuleValueText(entry.Value));
             out += " (с ";
             appendNumber(out, entry.FromYear);
             out += ") - ";

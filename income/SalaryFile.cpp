@@ -5,10 +5,8 @@
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
+#include "platform/WholeFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -18,13 +16,11 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <iterator>
 #include <langinfo.h>
 #include <locale.h>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -161,57 +157,6 @@ auto listLines(QStringList &list, int count)
     return TLineStore<decltype(store)>(count, store);
 }
 
-QString messageForErrno(int error, const QString &fileName)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR: {
-        const QFileInfo file(fileName);
-        if (error == ENOENT && QFileInfo(file.absolutePath()).isDir())
-            return QStringLiteral("The specified file was not found");
-        return QStringLiteral("Invalid file name - %1").arg(file.absoluteFilePath());
-    }
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("Too many open files");
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-        return QStringLiteral("File access denied");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("Disk full");
-    default:
-        return InOutErrorText(error);
-    }
-}
-
-class TFileHandle final {
-public:
-    explicit TFileHandle(int fd) : m_fd(fd) {}
-    TFileHandle(const TFileHandle &) = delete;
-    TFileHandle &operator=(const TFileHandle &) = delete;
-    ~TFileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    int Fd() const { return m_fd; }
-    int Release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
-// Qt's file classes keep the system's error number in errno but do not
-// return it; a failure that left none is an I/O error.
-int lastError()
-{
-    return errno != 0 ? errno : EIO;
-}
-
 // Whether the text alone comes back unchanged from its line of a salary file.
 bool survivesAsLine(const QString &text)
 {
@@ -245,43 +190,11 @@ bool survivesAsLine(const QString &text)
 
 template <typename TStore> void readFileLines(const QString &fileName, TLineStore<TStore> &lines)
 {
-    const auto fail = [&fileName](int error) {
-        throw EInOutError(messageForErrno(error, fileName));
-    };
-
-    // Non-blocking, so that a FIFO chosen by mistake cannot hang the program.
-    const QByteArray path = QFile::encodeName(fileName);
-    TFileHandle file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.Fd() < 0)
-        fail(errno);
-
-    // Only regular files: a folder, a device or a pipe has no bounded line to give.
-    struct stat status {};
-    if (::fstat(file.Fd(), &status) != 0)
-        fail(errno);
-    if (S_ISDIR(status.st_mode))
-        fail(EISDIR);
-    if (!S_ISREG(status.st_mode))
-        fail(EACCES);
-
-    // No further than the size the file had when opened: a pseudo file that
-    // states no size, such as /proc/self/pagemap, can stream without end.
-    std::array<char, 64 * 1024> buffer;
-    off_t left = status.st_size;
-    while (!lines.Full() && left > 0) {
-        const ssize_t got =
-            ReadSome(file.Fd(), buffer.data(), size_t(std::min(left, off_t(buffer.size()))));
-        if (got < 0)
-            fail(errno);
-        if (got == 0)
-            break;
-        lines.Feed(buffer.data(), size_t(got));
-        left -= got;
-    }
+    ReadRegularFile(fileName, [&lines](const char *data, std::size_t size) {
+        lines.Feed(data, size);
+        return !lines.Full();
+    });
     lines.Finish();
-
-    if (::close(file.Release()) != 0)
-        fail(errno);
 }
 
 template <typename TStore> void readStandardInputLines(TLineStore<TStore> &lines)
@@ -292,7 +205,7 @@ template <typename TStore> void readStandardInputLines(TLineStore<TStore> &lines
     for (;;) {
         const ssize_t got = ReadSome(STDIN_FILENO, buffer.data(), buffer.size());
         if (got < 0)
-            throw EInOutError(InOutErrorText(errno));
+            throw EInOutError(InOutErrorText(errno), errno);
         if (got == 0)
             break;
         lines.Feed(buffer.data(), size_t(got));
@@ -370,31 +283,7 @@ QByteArray SalaryFileBytes(const TIncomeTable &table)
 
 void WriteSalaryFile(const QString &fileName, const TIncomeTable &table)
 {
-    const QByteArray bytes = SalaryFileBytes(table);
-    const auto fail = [&fileName](int error) {
-        throw EInOutError(messageForErrno(error, fileName));
-    };
-
-    // QSaveFile turns a folder down without an error number, and would put a
-    // regular file in the place of a pipe or a device.
-    const QFileInfo target(fileName);
-    if (target.isDir())
-        fail(EISDIR);
-    if (target.exists() && !target.isFile())
-        fail(EACCES);
-    // The bytes go to a new file beside the old one, which is replaced only
-    // once they are all written. Unbuffered, so that a failed write reports
-    // its own error number.
-    QSaveFile file(fileName);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(lastError());
-    errno = 0;
-    if (file.write(bytes) != bytes.size())
-        fail(lastError());
-    errno = 0;
-    if (!file.commit())
-        fail(lastError());
+    WriteFileWhole(fileName, SalaryFileBytes(table));
 }
 
 QByteArray SalaryFileCodePage()

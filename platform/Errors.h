@@ -34,10 +34,23 @@ public:
     using EAppError::EAppError;
 };
 
-// A salary file that cannot be opened, read, written or closed.
+// A file that cannot be opened, read, written or closed: a salary file, a
+// rules file, a saved table. ErrorNumber is the system's error behind it, 0
+// where there is none; NotRegularFile tells a folder, pipe or device apart
+// from a file that was denied.
 class EInOutError final : public EAppError {
 public:
-    using EAppError::EAppError;
+    explicit EInOutError(QString message, int errorNumber = 0, bool notRegularFile = false)
+        : EAppError(std::move(message)), m_errorNumber(errorNumber),
+          m_notRegularFile(notRegularFile)
+    {}
+
+    int ErrorNumber() const noexcept { return m_errorNumber; }
+    bool NotRegularFile() const noexcept { return m_notRegularFile; }
+
+private:
+    int m_errorNumber;
+    bool m_notRegularFile;
 };
 
 // A text that a file's code page cannot carry.

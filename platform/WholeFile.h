@@ -5,7 +5,31 @@
 #include <QByteArray>
 #include <QString>
 
-// Writes the file whole or not at all: the bytes go to a temporary file
-// beside it that replaces it only once all are written. Throws EInOutError
-// naming the file.
-void WriteFileWhole(const QString &path, const QByteArray &bytes);
+#include <cstddef>
+#include <functional>
+
+// The one way the programs read a file from disk and write one back. Failures
+// throw EInOutError with the message users are shown for a file
+// (FileErrorText) and the error number behind it.
+
+// The message of a failed open, read, write or close of `fileName`:
+// "The specified file was not found", "Invalid file name - …", "Too many open
+// files", "File access denied", "Disk full", or "I/O error N".
+QString FileErrorText(int error, const QString &fileName);
+
+// Reads a regular file, never further than the size it had when opened, in
+// blocks handed to `feed`, which returns false to stop early. A folder, a
+// pipe, a device or a socket is refused at once ("File access denied") rather
+// than waited on or read without end.
+void ReadRegularFile(const QString &fileName,
+                     const std::function<bool(const char *data, std::size_t size)> &feed);
+
+// The whole of a regular file of at most `maxSize` bytes; a larger one is
+// refused with EFBIG before it is read.
+QByteArray ReadRegularFileWhole(const QString &fileName, qint64 maxSize);
+
+// Writes the file whole or not at all: the bytes go to a new file beside it
+// that takes its place only once every byte is written. Only a regular file
+// is ever replaced: a folder, a pipe or a device keeps its place and the save
+// is refused ("File access denied").
+void WriteFileWhole(const QString &fileName, const QByteArray &bytes);

@@ -41,33 +41,30 @@ QStringList lawSentences(int monthNumber, const TLawMonth &month, const TLawYear
                                  law.LawOf(AllowanceParameters[std::size_t(kind)]));
     }
     if (month.Changed(TLawParameter::Personal400Limit))
-        sentences << WithLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
-                                            "вычет %4 с этого месяца не предоставляется")
-                                 .arg(name, RubText(month.TaxableFromJanuary),
-                                      RubText(law.Personal400Limit.value_or(0)),
-                                      RubText(law.Personal400)),
-                             law.LawOf(TLawParameter::Personal400Limit));
+        sentences << WithLaw(
+            QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
+                           "вычет %4 с этого месяца не предоставляется")
+                .arg(name, RubText(month.TaxableFromJanuary),
+                     RubText(law.Limit(TLawParameter::Personal400Limit).value_or(0)),
+                     RubText(law.Amount(TLawParameter::Personal400))),
+            law.LawOf(TLawParameter::Personal400Limit));
     if (month.Changed(TLawParameter::ChildLimit)) {
         const qint64 children = ChildrenDeduction(LawDeductionAmounts(basis, law));
         sentences << WithLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
                                             "вычеты на детей (%4 в месяц) с этого месяца до конца "
                                             "года не предоставляются")
                                  .arg(name, RubText(month.TaxableFromJanuary),
-                                      RubText(law.ChildLimit.value_or(0)), RubText(children)),
+                                      RubText(law.Limit(TLawParameter::ChildLimit).value_or(0)),
+                                      RubText(children)),
                              law.LawOf(TLawParameter::ChildLimit));
     }
     if (month.Changed(TLawParameter::RateScale)) {
-        std::size_t bracket = 0;
-        for (std::size_t i = 1; i < law.RateScale.size(); ++i) {
-            if (month.BaseFromJanuary > law.RateScale[i].Above)
-                bracket = i;
-        }
-        sentences << WithLaw(
-            QStringLiteral("%1: налоговая база с начала года (%2) больше %3 — "
-                           "часть сверх этой суммы облагается по ставке %4 %")
-                .arg(name, RubText(month.BaseFromJanuary), RubText(law.RateScale[bracket].Above))
-                .arg(law.RateScale[bracket].RatePercent),
-            law.LawOf(TLawParameter::RateScale));
+        const TRateBracket &bracket = law.Scale().Brackets()[std::size_t(month.Bracket)];
+        sentences << WithLaw(QStringLiteral("%1: налоговая база с начала года (%2) больше %3 — "
+                                            "часть сверх этой суммы облагается по ставке %4 %")
+                                 .arg(name, RubText(month.BaseFromJanuary), RubText(bracket.Above))
+                                 .arg(bracket.RatePercent),
+                             law.LawOf(TLawParameter::RateScale));
     }
     // A month without income withholds nothing anyway; that needs no sentence.
     if (month.Withholding == 0 && month.TaxableIncome > 0 &&
@@ -81,13 +78,15 @@ QStringList lawSentences(int monthNumber, const TLawMonth &month, const TLawYear
     return sentences;
 }
 
-// A deduction of the own formulas that holds while the income from January
-// stays below its limit: a sentence where it stops or comes back.
-void ownLimitSentences(const TTaxResults &results, qint32 limit, const QString &deduction,
-                       QStringList &sentences, int month, bool &given)
+// A deduction of the own formulas that the calculation grants while the
+// income from January stays below its limit: a sentence where it stops or
+// comes back.
+void ownLimitSentences(const TTaxResults &results, const std::array<qint32, 12> &granted,
+                       qint32 limit, const QString &deduction, QStringList &sentences, int month,
+                       bool &given)
 {
     const qint32 income = results.RunningIncome[std::size_t(month - 1)];
-    const bool now = income < limit;
+    const bool now = granted[std::size_t(month - 1)] != 0;
     if (given && !now)
         sentences << QStringLiteral("%1: доход с начала периода (%2) не меньше %3 — %4 с этого "
                                     "месяца не предоставляется.")
@@ -145,7 +144,8 @@ TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasi
 {
     TExplanation explanation;
     explanation.Title =
-        QStringLiteral("Формулы программы: налог каждого месяца считается отдельно, 13 %");
+        QStringLiteral("Формулы программы: налог каждого месяца считается отдельно, %1 %")
+            .arg(OwnRatePercent);
     explanation.Columns = {QStringLiteral("Месяц"),
                            QStringLiteral("Доход"),
                            QStringLiteral("Льгота"),
@@ -176,10 +176,11 @@ TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasi
                                       AllowanceKindText(kind));
         }
         if (const std::optional<qint32> limit = PersonalDeductionLimit(basis))
-            ownLimitSentences(results, *limit, QStringLiteral("вычет %1").arg(RubText(personal)),
-                              sentences, m, personalGiven);
+            ownLimitSentences(results, results.PersonalGranted, *limit,
+                              QStringLiteral("вычет %1").arg(RubText(personal)), sentences, m,
+                              personalGiven);
         if (children > 0)
-            ownLimitSentences(results, ChildIncomeLimit,
+            ownLimitSentences(results, results.ChildrenGranted, ChildIncomeLimit,
                               QStringLiteral("вычет на детей %1").arg(RubText(children)), sentences,
                               m, childrenGiven);
         const qint64 takenOff = qint64(results.Deductions[i]) + results.MonthAllowance[i];

@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
+#include "tax/own/ExtendedPrecision.h"
 #include "tax/own/TaxCalculation.h"
 
 #include <cmath>
@@ -19,9 +20,6 @@ namespace {
 constexpr std::array<const char16_t *, 12> MonthsPrepositional = {
     u"январе", u"феврале", u"марте",    u"апреле",  u"мае",    u"июне",
     u"июле",   u"августе", u"сентябре", u"октябре", u"ноябре", u"декабре"};
-
-// The design's own rate, 13 %, as the explanations name it.
-constexpr int OwnRatePercent = 13;
 
 QString inMonth(int month)
 {
@@ -328,10 +326,10 @@ void addLawDeductions(TYearFacts &facts, const TLawYearResults &results, const T
         candidate.Amount = amounts[d];
         candidate.Law = law.LawOf(kind.Amount);
         if (kind.Kind == TDeductionKind::Personal400) {
-            candidate.Limit = law.Personal400Limit;
+            candidate.Limit = law.Limit(TLawParameter::Personal400Limit);
             candidate.LimitLaw = law.LawOf(TLawParameter::Personal400Limit);
         } else if (kind.Kind >= TDeductionKind::FirstChild) {
-            candidate.Limit = law.ChildLimit;
+            candidate.Limit = law.Limit(TLawParameter::ChildLimit);
             candidate.LimitLaw = law.LawOf(TLawParameter::ChildLimit);
         }
         statusOf(candidate, kind.Kind);
@@ -347,7 +345,7 @@ void addLawDeductions(TYearFacts &facts, const TLawYearResults &results, const T
         candidate.Name = name;
         candidate.Amount = amount;
         candidate.Law = amountLaw;
-        candidate.Limit = law.ChildLimit;
+        candidate.Limit = law.Limit(TLawParameter::ChildLimit);
         candidate.LimitLaw = law.LawOf(TLawParameter::ChildLimit);
         statusOf(candidate, TDeductionKind::FirstChild);
         facts.Deductions.push_back(candidate);
@@ -384,33 +382,21 @@ TReconciliation ReconcileLawYear(const TLawYearResults &results, const TTableAmo
     facts.WithinLimitWords = QStringLiteral("не больше");
     facts.RoundingLaw = law.LawOf(TLawParameter::Rounding);
     facts.RateLaw = law.LawOf(TLawParameter::RateScale);
-    int bracketBefore = 0;
     for (std::size_t m = 0; m < 12; ++m) {
         const TLawMonth &month = results.Months[m];
         facts.Computed[m] = month.Withholding;
         facts.RatePercent[m] = month.HighestRatePercent;
         facts.IncomeFromJanuary[m] = month.TaxableFromJanuary;
 
-        // A marginal scale is the sum of each rate's step over its threshold,
-        // so the brackets first reached this month add their steps.
-        int bracket = bracketBefore;
-        qint64 extra = 0;
-        for (std::size_t i = std::size_t(bracketBefore) + 1; i < law.RateScale.size(); ++i) {
-            if (month.BaseFromJanuary <= law.RateScale[i].Above)
-                break;
-            extra += (month.BaseFromJanuary - law.RateScale[i].Above) *
-                     (law.RateScale[i].RatePercent - law.RateScale[i - 1].RatePercent);
-            bracket = int(i);
-        }
-        if (bracket > bracketBefore) {
+        if (month.Changed(TLawParameter::RateScale)) {
+            const std::vector<TRateBracket> &brackets = law.Scale().Brackets();
             TRateStep step;
             step.Base = month.BaseFromJanuary;
-            step.Lower = law.RateScale[std::size_t(bracketBefore)].RatePercent;
-            step.Passed.assign(law.RateScale.begin() + bracketBefore + 1,
-                               law.RateScale.begin() + bracket + 1);
-            step.ExtraKopecks = extra;
+            step.Lower = law.Scale().RatePercent(month.HighestBracketBefore);
+            step.Passed.assign(brackets.begin() + month.HighestBracketBefore + 1,
+                               brackets.begin() + month.Bracket + 1);
+            step.ExtraKopecks = month.RateSurplusKopecks;
             facts.RateSteps[m] = step;
-            bracketBefore = bracket;
         }
     }
     addLawDeductions(facts, results, law, basis);
@@ -444,9 +430,9 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TTableAmo
         facts.IncomeFromJanuary[m] = results.RunningIncome[m];
     }
 
-    // The design's deductions hold while the income from January is below
-    // their limits (see ComputeTaxResults).
-    const auto addDeduction = [&](const QString &name, qint64 amount, std::optional<qint64> limit) {
+    // Whether a deduction was granted is the calculation's record.
+    const auto addDeduction = [&](const QString &name, qint64 amount, std::optional<qint64> limit,
+                                  const std::array<qint32, 12> &granted) {
         if (amount <= 0)
             return;
         TDeductionCandidate candidate;
@@ -454,22 +440,22 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TTableAmo
         candidate.Amount = amount;
         candidate.Limit = limit;
         for (std::size_t m = 0; m < 12; ++m) {
-            const bool given = !limit || results.RunningIncome[m] < *limit;
-            candidate.Granted[m] = given;
-            if (!given && !candidate.StoppedMonth)
+            candidate.Granted[m] = granted[m] != 0;
+            if (!candidate.Granted[m] && !candidate.StoppedMonth)
                 candidate.StoppedMonth = int(m + 1);
         }
         facts.Deductions.push_back(candidate);
     };
-    const qint32 personal = basis.PersonalDeduction();
-    addDeduction(QStringLiteral("стандартный вычет на налогоплательщика"), personal,
-                 PersonalDeductionLimit(basis));
+    addDeduction(QStringLiteral("стандартный вычет на налогоплательщика"),
+                 basis.PersonalDeduction(), PersonalDeductionLimit(basis), results.PersonalGranted);
     const int children = basis.Children();
     if (children > 0) {
-        addDeduction(QStringLiteral("вычет на детей"), basis.ChildDeduction(), ChildIncomeLimit);
+        addDeduction(QStringLiteral("вычет на детей"), basis.ChildDeduction(), ChildIncomeLimit,
+                     results.ChildrenGranted);
         if (children > 1)
             addDeduction(QStringLiteral("вычет на одного ребенка"),
-                         basis.ChildDeduction() / children, ChildIncomeLimit);
+                         basis.ChildDeduction() / children, ChildIncomeLimit,
+                         results.ChildrenGranted);
     }
 
     for (std::size_t k = 0; k < 3; ++k) {

@@ -6,6 +6,7 @@
 #include "tax/common/Sentences.h"
 #include "tax/common/Summary.h"
 #include "tax/law/LawRules.h"
+#include "tax/own/ExtendedPrecision.h"
 #include "tax/own/TaxCalculation.h"
 
 namespace {
@@ -50,15 +51,15 @@ QString limitText(const std::optional<qint64> &limit)
 
 QString childDisabledText(const TLawYear &law)
 {
-    switch (law.ChildDisabledMode) {
+    switch (law.ChildDisabledMode()) {
     case TChildDisabledMode::Double:
         return QStringLiteral("вычет на него удваивается");
     case TChildDisabledMode::Instead:
         return QStringLiteral("%1 вместо вычета по очередности рождения")
-            .arg(RubText(law.ChildDisabled));
+            .arg(RubText(law.Amount(TLawParameter::ChildDisabled)));
     case TChildDisabledMode::Added:
         return QStringLiteral("%1 в дополнение к вычету по очередности рождения")
-            .arg(RubText(law.ChildDisabled));
+            .arg(RubText(law.Amount(TLawParameter::ChildDisabled)));
     }
     return {};
 }
@@ -77,30 +78,35 @@ QStringList lawYearRules(const TLawYear &law)
                  .arg(law.Year);
     lines << QString();
     lines << QStringLiteral("Ставки по налоговой базе с начала года: %1 (%2).")
-                 .arg(rateScaleText(law.RateScale), law.LawOf(TLawParameter::RateScale));
+                 .arg(rateScaleText(law.Scale().Brackets()), law.LawOf(TLawParameter::RateScale));
     lines << QStringLiteral("Налог исчисляется в полных рублях: менее 50 копеек отбрасывается, "
                             "50 копеек и более округляется до рубля (%1).")
                  .arg(law.LawOf(TLawParameter::Rounding));
     lines << QString();
     lines << QStringLiteral("Стандартные вычеты за каждый месяц:");
-    if (law.Personal400 > 0)
+    if (law.Amount(TLawParameter::Personal400) > 0)
         lines << QStringLiteral("  %1, %2 (%3);")
-                     .arg(RubText(law.Personal400), limitText(law.Personal400Limit),
+                     .arg(RubText(law.Amount(TLawParameter::Personal400)),
+                          limitText(law.Limit(TLawParameter::Personal400Limit)),
                           JoinLaws({law.LawOf(TLawParameter::Personal400),
                                     law.LawOf(TLawParameter::Personal400Limit)}));
     else
         lines << QStringLiteral("  вычета 400 руб. нет (%1);")
                      .arg(law.LawOf(TLawParameter::Personal400));
     lines << QStringLiteral("  %1 — героям, участникам войны и другим (%2);")
-                 .arg(RubText(law.Veteran500), law.LawOf(TLawParameter::Veteran500));
+                 .arg(RubText(law.Amount(TLawParameter::Veteran500)),
+                      law.LawOf(TLawParameter::Veteran500));
     lines << QStringLiteral("  %1 — пострадавшим от катастрофы на Чернобыльской АЭС и другим (%2);")
-                 .arg(RubText(law.Chernobyl3000), law.LawOf(TLawParameter::Chernobyl3000));
-    lines << (law.Personal400 > 0
+                 .arg(RubText(law.Amount(TLawParameter::Chernobyl3000)),
+                      law.LawOf(TLawParameter::Chernobyl3000));
+    lines << (law.Amount(TLawParameter::Personal400) > 0
                   ? QStringLiteral("  из вычетов 400, 500 и 3 000 руб. дается один, наибольший;")
                   : QStringLiteral("  из вычетов 500 и 3 000 руб. дается один, наибольший;"));
     lines << QStringLiteral("  на детей: на первого %1, на второго %2, на третьего и каждого "
                             "следующего %3 (%4);")
-                 .arg(RubText(law.ChildFirst), RubText(law.ChildSecond), RubText(law.ChildThird),
+                 .arg(RubText(law.Amount(TLawParameter::ChildFirst)),
+                      RubText(law.Amount(TLawParameter::ChildSecond)),
+                      RubText(law.Amount(TLawParameter::ChildThird)),
                       JoinLaws({law.LawOf(TLawParameter::ChildFirst),
                                 law.LawOf(TLawParameter::ChildSecond),
                                 law.LawOf(TLawParameter::ChildThird)}));
@@ -109,28 +115,33 @@ QStringList lawYearRules(const TLawYear &law)
                                                         law.LawOf(TLawParameter::ChildDisabled)}));
     lines << QStringLiteral("  единственному родителю и родителю, в пользу которого другой "
                             "отказался от вычета, вычеты на детей умножаются на %1 (%2);")
-                 .arg(law.ChildRefusalFactor)
+                 .arg(law.Amount(TLawParameter::ChildRefusalFactor))
                  .arg(law.LawOf(TLawParameter::ChildRefusalFactor));
     lines << QStringLiteral("  вычеты на детей даются, %1 (%2).")
-                 .arg(limitText(law.ChildLimit), law.LawOf(TLawParameter::ChildLimit));
+                 .arg(limitText(law.Limit(TLawParameter::ChildLimit)),
+                      law.LawOf(TLawParameter::ChildLimit));
     lines << QStringLiteral("Вычеты, которые больше дохода месяца, уменьшают базу следующих "
                             "месяцев того же года.");
     lines << QString();
     lines << QStringLiteral("Не облагаются:");
     lines << exemptText(QStringLiteral("подарки от организаций и предпринимателей"),
-                        law.AllowanceGift, law.LawOf(TLawParameter::AllowanceGift));
+                        law.Amount(TLawParameter::AllowanceGift),
+                        law.LawOf(TLawParameter::AllowanceGift));
     lines << exemptText(QStringLiteral("материальная помощь работодателя"),
-                        law.AllowanceMaterialAid, law.LawOf(TLawParameter::AllowanceMaterialAid));
+                        law.Amount(TLawParameter::AllowanceMaterialAid),
+                        law.LawOf(TLawParameter::AllowanceMaterialAid));
     lines << exemptText(QStringLiteral("оплата работодателем лекарств, назначенных врачом,"),
-                        law.AllowanceMedicine, law.LawOf(TLawParameter::AllowanceMedicine));
+                        law.Amount(TLawParameter::AllowanceMedicine),
+                        law.LawOf(TLawParameter::AllowanceMedicine));
     lines << QStringLiteral("  путевка в санаторий в России, оплаченная работодателем, — %1 (%2);")
-                 .arg(law.SanatoriumVoucherExempt ? QStringLiteral("полностью")
-                                                  : QStringLiteral("облагается"),
+                 .arg(law.Flag(TLawParameter::SanatoriumVoucherExempt)
+                          ? QStringLiteral("полностью")
+                          : QStringLiteral("облагается"),
                       law.LawOf(TLawParameter::SanatoriumVoucherExempt));
     lines << QStringLiteral("  единовременная материальная помощь в связи со смертью члена "
                             "семьи — %1 (%2).")
-                 .arg(law.BereavementAidExempt ? QStringLiteral("полностью")
-                                               : QStringLiteral("облагается"),
+                 .arg(law.Flag(TLawParameter::BereavementAidExempt) ? QStringLiteral("полностью")
+                                                                    : QStringLiteral("облагается"),
                       law.LawOf(TLawParameter::BereavementAidExempt));
     return lines;
 }
@@ -148,10 +159,11 @@ QStringList ownFormulasRules()
     lines << QStringLiteral("Формулы программы — ее собственный классический расчет, а не закон "
                             "определенного года.");
     lines << QString();
-    lines << QStringLiteral("Налог каждого месяца считается отдельно: 13 % с дохода месяца "
+    lines << QStringLiteral("Налог каждого месяца считается отдельно: %1 % с дохода месяца "
                             "(оклад, премия, подарок, материальная помощь, оплата лекарств) за "
                             "вычетом льготы и стандартных вычетов. Налог за период — сумма "
-                            "налогов месяцев; он может быть дробным и отрицательным.");
+                            "налогов месяцев; он может быть дробным и отрицательным.")
+                 .arg(OwnRatePercent);
     lines << QString();
     lines << QStringLiteral("Стандартные вычеты за каждый месяц:");
     lines << QStringLiteral("  %1, пока доход с начала периода меньше %2;")

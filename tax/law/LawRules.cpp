@@ -2,8 +2,10 @@
 
 #include "tax/law/LawRules.h"
 
+#include "platform/JsonKeys.h"
+#include "platform/WholeFile.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,63 +13,32 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
+#include <type_traits>
 
 namespace {
 
 struct TParameterInfo {
     const char *Name;
-    TRuleUnit Unit;
+    const char *Unit;
+    TRuleKind Kind;
 };
 
 constexpr std::array<TParameterInfo, LawParameterCount> ParameterInfo = {{
-    {"personal_400", TRuleUnit::RubMonth},
-    {"personal_400_limit", TRuleUnit::Rub},
-    {"veteran_500", TRuleUnit::RubMonth},
-    {"chernobyl_3000", TRuleUnit::RubMonth},
-    {"child_first", TRuleUnit::RubMonth},
-    {"child_second", TRuleUnit::RubMonth},
-    {"child_third", TRuleUnit::RubMonth},
-    {"child_disabled", TRuleUnit::RubMonth},
-    {"child_disabled_mode", TRuleUnit::Mode},
-    {"child_refusal_factor", TRuleUnit::Factor},
-    {"child_limit", TRuleUnit::Rub},
-    {"allowance_gift", TRuleUnit::RubYear},
-    {"allowance_material_aid", TRuleUnit::RubYear},
-    {"allowance_medicine", TRuleUnit::RubYear},
-    {"sanatorium_voucher_exempt", TRuleUnit::Bool},
-    {"bereavement_aid_exempt", TRuleUnit::Bool},
-    {"rate_scale", TRuleUnit::Scale},
-    {"rounding", TRuleUnit::Mode},
+#define MONTHTAX_LAW_INFO(name, key, unit, kind) {key, unit, TRuleKind::kind},
+    MONTHTAX_LAW_PARAMETERS(MONTHTAX_LAW_INFO)
+#undef MONTHTAX_LAW_INFO
 }};
 
-const char *unitName(TRuleUnit unit)
+// The modes of a mode parameter in the file's words, in the order of its enum.
+QStringList modesOf(TRuleKind kind)
 {
-    switch (unit) {
-    case TRuleUnit::RubMonth:
-        return "rub_month";
-    case TRuleUnit::RubYear:
-        return "rub_year";
-    case TRuleUnit::Rub:
-        return "rub";
-    case TRuleUnit::Factor:
-        return "factor";
-    case TRuleUnit::Bool:
-        return "bool";
-    case TRuleUnit::Mode:
-        return "mode";
-    case TRuleUnit::Scale:
-        return "scale";
-    }
-    return "";
-}
-
-QStringList modesOf(TLawParameter parameter)
-{
-    if (parameter == TLawParameter::ChildDisabledMode)
+    if (kind == TRuleKind::DisabledMode)
         return {QStringLiteral("double"), QStringLiteral("instead"), QStringLiteral("added")};
-    if (parameter == TLawParameter::Rounding)
+    if (kind == TRuleKind::RoundingMode)
         return {QStringLiteral("roubles_half_up")};
     return {};
 }
@@ -122,6 +93,9 @@ public:
                          .arg(error.offset));
         if (!document.isObject())
             fail({}, QStringLiteral("это не объект JSON"));
+        if (const std::optional<TRepeatedJsonKey> repeated = FirstRepeatedJsonKey(json))
+            fail(repeated->Path.isEmpty() ? QString() : repeated->Path,
+                 QStringLiteral("поле %1 повторяется").arg(quoted(repeated->Key.left(80))));
         const QJsonObject root = document.object();
         onlyKeys(root, {}, {"format", "years", "notes", "parameters"});
 
@@ -161,30 +135,48 @@ public:
                 fail(where, QStringLiteral("нет значения на 1 января %1 года, первого года правил")
                                 .arg(rules.FirstYear));
         }
-        // The disabled child's own amount means nothing where its amount by
-        // order is doubled; a figure there would be a mistake in the file.
-        const auto &modes = rules.Parameter(TLawParameter::ChildDisabledMode).Entries;
-        const auto &amounts = rules.Parameter(TLawParameter::ChildDisabled).Entries;
-        for (int year = rules.FirstYear; year <= rules.LastYear; ++year) {
-            const TRuleEntry *mode = entryOf(modes, year);
-            const TRuleEntry *amount = entryOf(amounts, year);
-            if (mode->Value.Mode == QStringLiteral("double") && amount->Value.Amount != 0)
-                fail(QStringLiteral("параметр «child_disabled», значение с %1-01-01")
-                         .arg(amount->FromYear),
-                     QStringLiteral("в %1 году child_disabled_mode «double», сумма должна быть 0")
-                         .arg(year));
-        }
+        for (int year = rules.FirstYear; year <= rules.LastYear; ++year)
+            validateYear(rules, year);
     }
 
-    static const TRuleEntry *entryOf(const std::vector<TRuleEntry> &entries, int year)
+    // What one year's values must agree on.
+    void validateYear(const TLawRules &rules, int year) const
     {
-        const TRuleEntry *found = nullptr;
-        for (const TRuleEntry &entry : entries) {
-            if (entry.FromYear > year)
-                break;
-            found = &entry;
-        }
-        return found;
+        const auto entry = [&rules, year](TLawParameter p) -> const TRuleEntry & {
+            return *rules.Parameter(p).EntryOn(year);
+        };
+        const auto amount = [&entry](TLawParameter p) { return std::get<qint64>(entry(p).Value); };
+        // The disabled child's own amount means nothing where its amount by
+        // order is doubled; a figure there would be a mistake in the file.
+        if (std::get<TChildDisabledMode>(entry(TLawParameter::ChildDisabledMode).Value) ==
+                TChildDisabledMode::Double &&
+            amount(TLawParameter::ChildDisabled) != 0)
+            fail(QStringLiteral("параметр «child_disabled», значение с %1-01-01")
+                     .arg(entry(TLawParameter::ChildDisabled).FromYear),
+                 QStringLiteral("в %1 году child_disabled_mode «double», сумма должна быть 0")
+                     .arg(year));
+        // A deduction the law limits by income is granted only with its limit.
+        const auto requireLimit = [&](std::initializer_list<TLawParameter> deductions,
+                                      TLawParameter limit) {
+            if (!std::holds_alternative<TAbolished>(entry(limit).Value))
+                return;
+            for (const TLawParameter deduction : deductions) {
+                if (amount(deduction) == 0)
+                    continue;
+                fail(QStringLiteral("параметр %1, значение с %2-01-01")
+                         .arg(quoted(QLatin1StringView(LawParameterName(limit))))
+                         .arg(entry(limit).FromYear),
+                     QStringLiteral("в %1 году %2 = %3, а лимит дохода для него отменен (null): "
+                                    "нужна сумма лимита")
+                         .arg(year)
+                         .arg(QLatin1StringView(LawParameterName(deduction)))
+                         .arg(amount(deduction)));
+            }
+        };
+        requireLimit({TLawParameter::Personal400}, TLawParameter::Personal400Limit);
+        requireLimit({TLawParameter::ChildFirst, TLawParameter::ChildSecond,
+                      TLawParameter::ChildThird, TLawParameter::ChildDisabled},
+                     TLawParameter::ChildLimit);
     }
 
 private:
@@ -276,9 +268,9 @@ private:
             fail(where, QStringLiteral("нет описания (description)"));
 
         const QJsonValue unit = object.value(QStringLiteral("unit"));
-        if (unit != QLatin1StringView(unitName(info.Unit)))
+        if (unit != QLatin1StringView(info.Unit))
             fail(where, QStringLiteral("единица (unit) должна быть «%1», а не %2")
-                            .arg(QLatin1StringView(unitName(info.Unit)), jsonText(unit)));
+                            .arg(QLatin1StringView(info.Unit), jsonText(unit)));
 
         const QJsonValue values = object.value(QStringLiteral("values"));
         if (!values.isArray() || values.toArray().isEmpty())
@@ -335,50 +327,47 @@ private:
     TRuleValue readValue(TLawParameter parameter, const QJsonValue &value,
                          const QString &where) const
     {
-        TRuleValue result;
-        const TRuleUnit unit = ParameterInfo[std::size_t(parameter)].Unit;
-        switch (unit) {
-        case TRuleUnit::Rub:
+        const TRuleKind kind = LawParameterKind(parameter);
+        switch (kind) {
+        case TRuleKind::Limit:
             if (value.isNull())
-                return result; // no limit
+                return TAbolished{};
             [[fallthrough]];
-        case TRuleUnit::RubMonth:
-        case TRuleUnit::RubYear:
+        case TRuleKind::Amount:
             if (!isInteger(value, 0, MaxRuleAmount))
                 fail(where,
                      QStringLiteral("сумма должна быть целым числом рублей от 0 до %1%2, "
                                     "а не %3")
                          .arg(MaxRuleAmount)
-                         .arg(unit == TRuleUnit::Rub ? QStringLiteral(" или null") : QString())
+                         .arg(kind == TRuleKind::Limit ? QStringLiteral(" или null") : QString())
                          .arg(jsonText(value)));
-            result.Amount = qint64(value.toDouble());
-            return result;
-        case TRuleUnit::Factor:
+            return qint64(value.toDouble());
+        case TRuleKind::Factor:
             if (!isInteger(value, 1, MaxRuleFactor))
                 fail(where, QStringLiteral("множитель должен быть целым числом от 1 до %1, а не %2")
                                 .arg(MaxRuleFactor)
                                 .arg(jsonText(value)));
-            result.Amount = qint64(value.toDouble());
-            return result;
-        case TRuleUnit::Bool:
+            return qint64(value.toDouble());
+        case TRuleKind::Flag:
             if (!value.isBool())
                 fail(where,
                      QStringLiteral("ожидается true или false, а не %1").arg(jsonText(value)));
-            result.Flag = value.toBool();
-            return result;
-        case TRuleUnit::Mode: {
-            const QStringList modes = modesOf(parameter);
-            if (!value.isString() || !modes.contains(value.toString()))
+            return value.toBool();
+        case TRuleKind::DisabledMode:
+        case TRuleKind::RoundingMode: {
+            const QStringList modes = modesOf(kind);
+            const qsizetype mode = value.isString() ? modes.indexOf(value.toString()) : -1;
+            if (mode < 0)
                 fail(where, QStringLiteral("ожидается одно из: %1, а не %2")
                                 .arg(modes.join(QStringLiteral(", ")), jsonText(value)));
-            result.Mode = value.toString();
-            return result;
+            if (kind == TRuleKind::DisabledMode)
+                return TChildDisabledMode(mode);
+            return TRoundingMode(mode);
         }
-        case TRuleUnit::Scale:
-            result.Scale = readScale(value, where);
-            return result;
+        case TRuleKind::Scale:
+            return TRateScale(readScale(value, where));
         }
-        return result;
+        return {};
     }
 
     std::vector<TRateBracket> readScale(const QJsonValue &value, const QString &where) const
@@ -427,21 +416,36 @@ TLawRules builtInRules()
     return ParseRules(file.readAll(), name, true);
 }
 
-qint64 amountOf(const TRuleEntry *entry)
-{
-    return entry->Value.Amount.value_or(0);
-}
-
-TRuleUnit lawParameterUnit(TLawParameter parameter)
-{
-    return ParameterInfo[std::size_t(parameter)].Unit;
-}
-
 } // namespace
 
 const char *LawParameterName(TLawParameter parameter)
 {
     return ParameterInfo[std::size_t(parameter)].Name;
+}
+
+TRuleKind LawParameterKind(TLawParameter parameter)
+{
+    return ParameterInfo[std::size_t(parameter)].Kind;
+}
+
+const TRuleEntry *TRuleParameter::EntryOn(int year) const
+{
+    const auto after = std::upper_bound(Entries.begin(), Entries.end(), year,
+                                        [](int y, const TRuleEntry &e) { return y < e.FromYear; });
+    return after == Entries.begin() ? nullptr : &*std::prev(after);
+}
+
+std::optional<qint64> TLawYear::Limit(TLawParameter p) const
+{
+    if (std::holds_alternative<TAbolished>(Entry(p).Value))
+        return std::nullopt;
+    return std::get<qint64>(Entry(p).Value);
+}
+
+std::array<qint64, 3> TLawYear::Allowances() const
+{
+    return {Amount(AllowanceParameters[0]), Amount(AllowanceParameters[1]),
+            Amount(AllowanceParameters[2])};
 }
 
 TLawRules ParseRules(const QByteArray &json, const QString &fileName, bool complete)
@@ -457,19 +461,21 @@ TLawRules ReadRulesFile(const QString &path)
 {
     // Rules are a few dozen kilobytes; anything far larger is not a rules file.
     constexpr qint64 MaxSize = 4 * 1024 * 1024;
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw ERulesError(QStringLiteral("Файл правил %1 не найден").arg(quoted(path)));
-    if (!info.isFile())
-        throw ERulesError(QStringLiteral("Файл правил %1: это не обычный файл").arg(quoted(path)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        bytes = ReadRegularFileWhole(path, MaxSize);
+    } catch (const EInOutError &error) {
+        if (error.ErrorNumber() == ENOENT || error.ErrorNumber() == ENOTDIR)
+            throw ERulesError(QStringLiteral("Файл правил %1 не найден").arg(quoted(path)));
+        if (error.NotRegularFile())
+            throw ERulesError(
+                QStringLiteral("Файл правил %1: это не обычный файл").arg(quoted(path)));
+        if (error.ErrorNumber() == EFBIG)
+            throw ERulesError(
+                QStringLiteral("Файл правил %1 больше %2 байт").arg(quoted(path)).arg(MaxSize));
         throw ERulesError(
-            QStringLiteral("Файл правил %1 не открыт: %2").arg(quoted(path), file.errorString()));
-    const QByteArray bytes = file.read(MaxSize + 1);
-    if (bytes.size() > MaxSize)
-        throw ERulesError(
-            QStringLiteral("Файл правил %1 больше %2 байт").arg(quoted(path)).arg(MaxSize));
+            QStringLiteral("Файл правил %1 не открыт: %2").arg(quoted(path), error.Message()));
+    }
     return ParseRules(bytes, path, false);
 }
 
@@ -522,57 +528,39 @@ TLawYear ResolveLawYear(const TLawRules &rules, int year)
     TLawYear law;
     law.Year = year;
     for (int index = 0; index < LawParameterCount; ++index) {
-        const TRuleEntry *entry =
-            TRulesReader::entryOf(rules.Parameters[std::size_t(index)].Entries, year);
+        const TRuleEntry *entry = rules.Parameters[std::size_t(index)].EntryOn(year);
         if (entry == nullptr)
             throw ERulesError(QStringLiteral("Правила не охватывают %1 год").arg(year));
-        law.Entries[std::size_t(index)] = entry;
+        law.Entries[std::size_t(index)] = *entry;
     }
-    const auto entry = [&law](TLawParameter p) { return law.Entries[std::size_t(p)]; };
-    law.Personal400 = amountOf(entry(TLawParameter::Personal400));
-    law.Personal400Limit = entry(TLawParameter::Personal400Limit)->Value.Amount;
-    law.Veteran500 = amountOf(entry(TLawParameter::Veteran500));
-    law.Chernobyl3000 = amountOf(entry(TLawParameter::Chernobyl3000));
-    law.ChildFirst = amountOf(entry(TLawParameter::ChildFirst));
-    law.ChildSecond = amountOf(entry(TLawParameter::ChildSecond));
-    law.ChildThird = amountOf(entry(TLawParameter::ChildThird));
-    law.ChildDisabled = amountOf(entry(TLawParameter::ChildDisabled));
-    const QString &mode = entry(TLawParameter::ChildDisabledMode)->Value.Mode;
-    law.ChildDisabledMode = mode == QStringLiteral("instead") ? TChildDisabledMode::Instead
-                            : mode == QStringLiteral("added") ? TChildDisabledMode::Added
-                                                              : TChildDisabledMode::Double;
-    law.ChildRefusalFactor = amountOf(entry(TLawParameter::ChildRefusalFactor));
-    law.ChildLimit = entry(TLawParameter::ChildLimit)->Value.Amount;
-    law.AllowanceGift = amountOf(entry(TLawParameter::AllowanceGift));
-    law.AllowanceMaterialAid = amountOf(entry(TLawParameter::AllowanceMaterialAid));
-    law.AllowanceMedicine = amountOf(entry(TLawParameter::AllowanceMedicine));
-    law.SanatoriumVoucherExempt = entry(TLawParameter::SanatoriumVoucherExempt)->Value.Flag;
-    law.BereavementAidExempt = entry(TLawParameter::BereavementAidExempt)->Value.Flag;
-    law.RateScale = entry(TLawParameter::RateScale)->Value.Scale;
     return law;
 }
 
-QString RuleValueText(TLawParameter parameter, const TRuleValue &value)
+QString RuleValueText(const TRuleValue &value)
 {
-    switch (lawParameterUnit(parameter)) {
-    case TRuleUnit::Rub:
-        if (!value.Amount)
-            return QStringLiteral("без ограничения");
-        [[fallthrough]];
-    case TRuleUnit::RubMonth:
-    case TRuleUnit::RubYear:
-    case TRuleUnit::Factor:
-        return QString::number(value.Amount.value_or(0));
-    case TRuleUnit::Bool:
-        return value.Flag ? QStringLiteral("да") : QStringLiteral("нет");
-    case TRuleUnit::Mode:
-        return value.Mode;
-    case TRuleUnit::Scale: {
-        QStringList brackets;
-        for (const TRateBracket &bracket : value.Scale)
-            brackets << QStringLiteral("%1 % свыше %2").arg(bracket.RatePercent).arg(bracket.Above);
-        return brackets.join(QStringLiteral("; "));
-    }
-    }
-    return {};
+    const QStringList disabledModes = modesOf(TRuleKind::DisabledMode);
+    const QStringList roundingModes = modesOf(TRuleKind::RoundingMode);
+    return std::visit(
+        [&](const auto &v) -> QString {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, qint64>)
+                return QString::number(v);
+            else if constexpr (std::is_same_v<T, TAbolished>)
+                return QStringLiteral("отменен");
+            else if constexpr (std::is_same_v<T, bool>)
+                return v ? QStringLiteral("да") : QStringLiteral("нет");
+            else if constexpr (std::is_same_v<T, TChildDisabledMode>)
+                return disabledModes.value(qsizetype(v));
+            else if constexpr (std::is_same_v<T, TRoundingMode>)
+                return roundingModes.value(qsizetype(v));
+            else {
+                QStringList brackets;
+                for (const TRateBracket &bracket : v.Brackets())
+                    brackets << QStringLiteral("%1 % свыше %2")
+                                    .arg(bracket.RatePercent)
+                                    .arg(bracket.Above);
+                return brackets.join(QStringLiteral("; "));
+            }
+        },
+        value);
 }

@@ -3,35 +3,54 @@
 #pragma once
 
 #include "platform/Errors.h"
+#include "tax/law/RateScale.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <optional>
+#include <variant>
 #include <vector>
 
-// The parameters of the law of a tax year, in the order of the rules file.
+// What a parameter's values are, and so how the rules file writes them.
+enum class TRuleKind {
+    Amount,       // roubles, "rub_month" or "rub_year": 0 where the law gives none
+    Limit,        // roubles of income from January, "rub"; null: abolished
+    Factor,       // a whole multiplier, "factor"
+    Flag,         // "bool"
+    DisabledMode, // "mode": double, instead, added
+    RoundingMode, // "mode": roubles_half_up
+    Scale,        // "scale": a marginal rate scale
+};
+
+// Every parameter of the law of a year, in the order of the rules file: its
+// name in the code, its name and unit in the file, and the kind of its values.
+// A new parameter is a line here and its entry in the rules file.
+#define MONTHTAX_LAW_PARAMETERS(X)                                                                 \
+    X(Personal400, "personal_400", "rub_month", Amount)                                            \
+    X(Personal400Limit, "personal_400_limit", "rub", Limit)                                        \
+    X(Veteran500, "veteran_500", "rub_month", Amount)                                              \
+    X(Chernobyl3000, "chernobyl_3000", "rub_month", Amount)                                        \
+    X(ChildFirst, "child_first", "rub_month", Amount)                                              \
+    X(ChildSecond, "child_second", "rub_month", Amount)                                            \
+    X(ChildThird, "child_third", "rub_month", Amount)                                              \
+    X(ChildDisabled, "child_disabled", "rub_month", Amount)                                        \
+    X(ChildDisabledMode, "child_disabled_mode", "mode", DisabledMode)                              \
+    X(ChildRefusalFactor, "child_refusal_factor", "factor", Factor)                                \
+    X(ChildLimit, "child_limit", "rub", Limit)                                                     \
+    X(AllowanceGift, "allowance_gift", "rub_year", Amount)                                         \
+    X(AllowanceMaterialAid, "allowance_material_aid", "rub_year", Amount)                          \
+    X(AllowanceMedicine, "allowance_medicine", "rub_year", Amount)                                 \
+    X(SanatoriumVoucherExempt, "sanatorium_voucher_exempt", "bool", Flag)                          \
+    X(BereavementAidExempt, "bereavement_aid_exempt", "bool", Flag)                                \
+    X(RateScale, "rate_scale", "scale", Scale)                                                     \
+    X(Rounding, "rounding", "mode", RoundingMode)
+
 enum class TLawParameter {
-    Personal400,
-    Personal400Limit,
-    Veteran500,
-    Chernobyl3000,
-    ChildFirst,
-    ChildSecond,
-    ChildThird,
-    ChildDisabled,
-    ChildDisabledMode,
-    ChildRefusalFactor,
-    ChildLimit,
-    AllowanceGift,
-    AllowanceMaterialAid,
-    AllowanceMedicine,
-    SanatoriumVoucherExempt,
-    BereavementAidExempt,
-    RateScale,
-    Rounding,
+#define MONTHTAX_LAW_ENUMERATOR(name, key, unit, kind) name,
+    MONTHTAX_LAW_PARAMETERS(MONTHTAX_LAW_ENUMERATOR)
+#undef MONTHTAX_LAW_ENUMERATOR
 };
 inline constexpr int LawParameterCount = int(TLawParameter::Rounding) + 1;
 
@@ -40,28 +59,20 @@ inline constexpr std::array<TLawParameter, 3> AllowanceParameters = {
     TLawParameter::AllowanceGift, TLawParameter::AllowanceMaterialAid,
     TLawParameter::AllowanceMedicine};
 
-enum class TRuleUnit { RubMonth, RubYear, Rub, Factor, Bool, Mode, Scale };
-
 // How the disabled child's deduction relates to its amount by order.
 enum class TChildDisabledMode { Double, Instead, Added };
 
-struct TRateBracket {
-    qint64 Above = 0; // roubles of the base from January
-    int RatePercent = 0;
+enum class TRoundingMode { RoublesHalfUp };
 
-    friend bool operator==(const TRateBracket &, const TRateBracket &) = default;
+// A limit that the law no longer has: the deduction it limited is gone too.
+struct TAbolished {
+    friend bool operator==(const TAbolished &, const TAbolished &) = default;
 };
 
-// One value of a parameter as the file gives it; which field holds it depends
-// on the parameter's unit. Amount is nullopt for a "no limit" null.
-struct TRuleValue {
-    std::optional<qint64> Amount;
-    bool Flag = false;
-    QString Mode;
-    std::vector<TRateBracket> Scale;
-
-    friend bool operator==(const TRuleValue &, const TRuleValue &) = default;
-};
+// One value of a parameter; the alternative is fixed by the parameter's kind
+// (an amount or a factor is qint64; a limit is qint64 or TAbolished).
+using TRuleValue =
+    std::variant<qint64, TAbolished, bool, TChildDisabledMode, TRoundingMode, TRateScale>;
 
 // A value from 1 January of FromYear, with the law that set it and where it
 // was checked.
@@ -79,6 +90,9 @@ struct TRuleParameter {
     QString Description;
     std::vector<TRuleEntry> Entries; // by FromYear, increasing
 
+    // The entry in force on 1 January of `year`; nullptr before the first.
+    const TRuleEntry *EntryOn(int year) const;
+
     friend bool operator==(const TRuleParameter &, const TRuleParameter &) = default;
 };
 
@@ -93,39 +107,29 @@ struct TLawRules {
     friend bool operator==(const TLawRules &, const TLawRules &) = default;
 };
 
-// The law of one tax year, every parameter resolved; amounts in roubles.
+// The law of one tax year: the entry in force for every parameter.
 struct TLawYear {
     int Year = 0;
-    qint64 Personal400 = 0;
-    std::optional<qint64> Personal400Limit; // nullopt: no limit
-    qint64 Veteran500 = 0;
-    qint64 Chernobyl3000 = 0;
-    qint64 ChildFirst = 0;
-    qint64 ChildSecond = 0;
-    qint64 ChildThird = 0;
-    qint64 ChildDisabled = 0;
-    TChildDisabledMode ChildDisabledMode = TChildDisabledMode::Double;
-    qint64 ChildRefusalFactor = 1;
-    std::optional<qint64> ChildLimit;
-    qint64 AllowanceGift = 0;
-    qint64 AllowanceMaterialAid = 0;
-    qint64 AllowanceMedicine = 0;
-    bool SanatoriumVoucherExempt = true;
-    bool BereavementAidExempt = true;
-    std::vector<TRateBracket> RateScale;
+    std::array<TRuleEntry, LawParameterCount> Entries;
 
-    // The entry each parameter was resolved from: its law and source.
-    std::array<const TRuleEntry *, LawParameterCount> Entries{};
+    const TRuleEntry &Entry(TLawParameter p) const { return Entries[std::size_t(p)]; }
+    const QString &LawOf(TLawParameter p) const { return Entry(p).Law; }
 
-    const QString &LawOf(TLawParameter parameter) const
+    // An amount or a factor; a limit gives nullopt where it is abolished.
+    qint64 Amount(TLawParameter p) const { return std::get<qint64>(Entry(p).Value); }
+    std::optional<qint64> Limit(TLawParameter p) const;
+    bool Flag(TLawParameter p) const { return std::get<bool>(Entry(p).Value); }
+    const TRateScale &Scale() const
     {
-        return Entries[std::size_t(parameter)]->Law;
+        return std::get<TRateScale>(Entry(TLawParameter::RateScale).Value);
     }
+    TChildDisabledMode ChildDisabledMode() const
+    {
+        return std::get<TChildDisabledMode>(Entry(TLawParameter::ChildDisabledMode).Value);
+    }
+
     // In the order of AllowanceParameters.
-    std::array<qint64, 3> Allowances() const
-    {
-        return {AllowanceGift, AllowanceMaterialAid, AllowanceMedicine};
-    }
+    std::array<qint64, 3> Allowances() const;
 };
 
 // A rules file that cannot be used: the message names the file, the entry and
@@ -142,7 +146,9 @@ inline constexpr qint64 MaxRuleFactor = 10;
 inline constexpr int EarliestRuleYear = 2001; // the Tax Code's chapter 23 took effect
 inline constexpr int LatestRuleYear = 2100;
 
+// The parameter's name in the rules file.
 const char *LawParameterName(TLawParameter parameter);
+TRuleKind LawParameterKind(TLawParameter parameter);
 
 // Reads a rules file's text. A complete file (the built-in one) must give
 // every parameter; a file over the built-in one may give some. Throws
@@ -163,15 +169,15 @@ TLawRules MergeRules(const TLawRules &base, const TLawRules &extra, const QStrin
 
 // What a complete set of rules must hold beyond each entry's own form: every
 // parameter, a value for the first year, no amount for a doubled disabled
-// child. Throws ERulesError naming fileName.
+// child, a limit for every deduction that has one in the law. Throws
+// ERulesError naming fileName.
 void ValidateRules(const TLawRules &rules, const QString &fileName);
 
 bool CoversYear(const TLawRules &rules, int year);
 
-// The law of `year`; rules must cover it (CoversYear). The result points into
-// `rules`, which must outlive it.
+// The law of `year`; rules must cover it (CoversYear).
 TLawYear ResolveLawYear(const TLawRules &rules, int year);
 
-// A value as the listing shows it: "400", "нет", "да", "double",
+// A value as the listing shows it: "400", "отменен", "нет", "да", "double",
 // "13 % свыше 0; 15 % свыше 5000000".
-QString RuleValueText(TLawParameter parameter, const TRuleValue &value);
+QString RuleValueText(const TRuleValue &value);

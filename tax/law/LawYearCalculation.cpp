@@ -18,43 +18,31 @@ std::array<qint64, 3> childAmounts(const TDeductionBasis &basis, const TLawYear 
     const int children = basis.Children();
     if (children == 0)
         return {};
-    const std::array<qint64, 3> byOrder = {law.ChildFirst, law.ChildSecond, law.ChildThird};
+    const std::array<qint64, 3> byOrder = {law.Amount(TLawParameter::ChildFirst),
+                                           law.Amount(TLawParameter::ChildSecond),
+                                           law.Amount(TLawParameter::ChildThird)};
+    const qint64 disabled = law.Amount(TLawParameter::ChildDisabled);
     std::array<qint64, 3> amounts{};
     for (int child = 0; child < children; ++child)
         amounts[std::size_t(child)] = byOrder[std::size_t(child)];
     if (basis.ChildDisability) {
-        switch (law.ChildDisabledMode) {
+        switch (law.ChildDisabledMode()) {
         case TChildDisabledMode::Double:
             amounts[0] *= 2;
             break;
         case TChildDisabledMode::Instead:
-            amounts[0] = law.ChildDisabled;
+            amounts[0] = disabled;
             break;
         case TChildDisabledMode::Added:
-            amounts[0] += law.ChildDisabled;
+            amounts[0] += disabled;
             break;
         }
     }
     if (basis.ParentRefusal) {
         for (qint64 &amount : amounts)
-            amount *= law.ChildRefusalFactor;
+            amount *= law.Amount(TLawParameter::ChildRefusalFactor);
     }
     return amounts;
-}
-
-// Tax in kopecks on a base in roubles: a percent of a rouble is a kopeck.
-qint64 scaleTaxKopecks(qint64 base, const std::vector<TRateBracket> &scale, int &bracket)
-{
-    qint64 kopecks = 0;
-    bracket = 0;
-    for (std::size_t i = 0; i < scale.size(); ++i) {
-        if (base <= scale[i].Above && i > 0)
-            break;
-        const qint64 top = i + 1 < scale.size() ? std::min(base, scale[i + 1].Above) : base;
-        kopecks += (top - scale[i].Above) * scale[i].RatePercent;
-        bracket = int(i);
-    }
-    return kopecks;
 }
 
 } // namespace
@@ -66,14 +54,16 @@ std::array<qint64, DeductionKindCount> LawDeductionAmounts(const TDeductionBasis
     // Everyone has the grounds for the 400; of 400, 500 and 3000 only the
     // largest applies (art. 218 p. 2), a status one on a tie as it has no limit.
     TDeductionKind personal = TDeductionKind::Personal400;
-    qint64 largest = law.Personal400;
-    if (basis.VeteranOrHero && law.Veteran500 >= largest && law.Veteran500 > 0) {
+    qint64 largest = law.Amount(TLawParameter::Personal400);
+    const qint64 veteran = law.Amount(TLawParameter::Veteran500);
+    if (basis.VeteranOrHero && veteran >= largest && veteran > 0) {
         personal = TDeductionKind::Veteran500;
-        largest = law.Veteran500;
+        largest = veteran;
     }
-    if (basis.ChernobylLiquidator && law.Chernobyl3000 >= largest && law.Chernobyl3000 > 0) {
+    const qint64 chernobyl = law.Amount(TLawParameter::Chernobyl3000);
+    if (basis.ChernobylLiquidator && chernobyl >= largest && chernobyl > 0) {
         personal = TDeductionKind::Chernobyl3000;
-        largest = law.Chernobyl3000;
+        largest = chernobyl;
     }
     amounts[std::size_t(personal)] = largest;
 
@@ -89,13 +79,21 @@ TLawYearResults ComputeLawYear(const TTableAmounts &incomes, const TDeductionBas
 {
     const std::array<qint64, DeductionKindCount> amounts = LawDeductionAmounts(basis, law);
     // The limit of each deduction kind and the parameter that sets it.
+    const std::optional<qint64> childLimit = law.Limit(TLawParameter::ChildLimit);
     const std::array<std::optional<qint64>, DeductionKindCount> limits = {
-        law.Personal400Limit, std::nullopt,   std::nullopt,
-        law.ChildLimit,       law.ChildLimit, law.ChildLimit};
+        law.Limit(TLawParameter::Personal400Limit),
+        std::nullopt,
+        std::nullopt,
+        childLimit,
+        childLimit,
+        childLimit};
     const std::array<TLawParameter, DeductionKindCount> limitParameters = {
         TLawParameter::Personal400Limit, TLawParameter::Veteran500, TLawParameter::Chernobyl3000,
         TLawParameter::ChildLimit,       TLawParameter::ChildLimit, TLawParameter::ChildLimit};
     const std::array<qint64, 3> allowances = law.Allowances();
+    const TRateScale &scale = law.Scale();
+    const bool voucherExempt = law.Flag(TLawParameter::SanatoriumVoucherExempt);
+    const bool bereavementExempt = law.Flag(TLawParameter::BereavementAidExempt);
 
     TLawYearResults results;
     results.Year = law.Year;
@@ -126,9 +124,9 @@ TLawYearResults ComputeLawYear(const TTableAmounts &incomes, const TDeductionBas
             if (before <= allowances[k] && after > allowances[k])
                 month.Changes |= bit(AllowanceParameters[k]);
         }
-        if (law.SanatoriumVoucherExempt)
+        if (voucherExempt)
             month.Exempt[std::size_t(TExemptKind::SanatoriumVoucher)] = cells[5];
-        if (law.BereavementAidExempt)
+        if (bereavementExempt)
             month.Exempt[std::size_t(TExemptKind::BereavementAid)] = cells[6];
         for (const qint64 exempt : month.Exempt)
             month.ExemptTotal += exempt;
@@ -155,13 +153,13 @@ TLawYearResults ComputeLawYear(const TTableAmounts &incomes, const TDeductionBas
         month.DeductionsFromJanuary = deductionsFromJanuary;
 
         month.BaseFromJanuary = std::max<qint64>(0, taxableFromJanuary - deductionsFromJanuary);
-        int bracket = 0;
-        month.TaxFromJanuaryKopecks =
-            scaleTaxKopecks(month.BaseFromJanuary, law.RateScale, bracket);
-        month.HighestRatePercent =
-            law.RateScale.empty() ? 0 : law.RateScale[std::size_t(bracket)].RatePercent;
-        if (bracket > highestBracket) {
-            highestBracket = bracket;
+        month.TaxFromJanuaryKopecks = scale.TaxKopecks(month.BaseFromJanuary);
+        month.Bracket = scale.BracketOf(month.BaseFromJanuary);
+        month.HighestRatePercent = scale.RatePercent(month.Bracket);
+        month.HighestBracketBefore = highestBracket;
+        if (month.Bracket > highestBracket) {
+            month.RateSurplusKopecks = scale.SurplusKopecks(month.BaseFromJanuary, highestBracket);
+            highestBracket = month.Bracket;
             month.Changes |= bit(TLawParameter::RateScale);
         }
         // Whole roubles: under 50 kopecks dropped, 50 and more up.

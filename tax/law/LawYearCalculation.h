@@ -47,8 +47,13 @@ struct TLawMonth {
     qint64 BaseFromJanuary = 0;       // never below zero
     qint64 TaxFromJanuaryKopecks = 0; // by the scale, before rounding
     qint64 TaxFromJanuary = 0;        // whole roubles
-    int HighestRatePercent = 0;       // the rate of the highest bracket the base reached
-    qint64 Withholding = 0;           // this month's
+    int Bracket = 0;                  // the step of the scale the base from January reaches
+    int HighestRatePercent = 0;       // that step's rate
+    // The highest step any earlier month reached; when this month reaches a
+    // higher one (a RateScale change), what the steps passed add to the tax.
+    int HighestBracketBefore = 0;
+    qint64 RateSurplusKopecks = 0;
+    qint64 Withholding = 0; // this month's
     // Withheld above the tax from January: the base fell, the difference is
     // set off against later months.
     qint64 SetOffPending = 0;

@@ -78,16 +78,22 @@ qint32 monthAllowance(const std::array<qint32, 5> &amounts, std::array<qint32, 3
     return allowance;
 }
 
-// The standard deductions of a month, by the income of the year so far.
-qint64 monthDeductions(qint32 runningIncome, qint32 childDeduction, qint32 personalDeduction,
-                       std::optional<qint32> personalLimit)
+// The standard deductions granted in a month, by the income of the year so
+// far: each holds while that income stays below its limit.
+struct TGranted {
+    qint32 Personal = 0;
+    qint32 Children = 0;
+};
+
+TGranted monthDeductions(qint32 runningIncome, qint32 childDeduction, qint32 personalDeduction,
+                         std::optional<qint32> personalLimit)
 {
-    qint64 deductions = 0;
+    TGranted granted;
     if (!personalLimit || runningIncome < *personalLimit)
-        deductions += personalDeduction;
+        granted.Personal = personalDeduction;
     if (runningIncome < ChildIncomeLimit)
-        deductions += childDeduction;
-    return deductions;
+        granted.Children = childDeduction;
+    return granted;
 }
 
 // The sanatorium voucher and the one-time aid on a death in the family.
@@ -126,13 +132,16 @@ TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &
         const qint32 allowance =
             monthAllowance(amounts, allowanceUsed, sum, results.KindAllowance[month - 1],
                            results.AllowancesUsedUp[month - 1]);
-        const qint64 deductions =
+        const TGranted granted =
             monthDeductions(runningIncome, childDeduction, personalDeduction, personalLimit);
+        const qint64 deductions = qint64(granted.Personal) + granted.Children;
         const qint32 taxBase = sum(qint64(income) - allowance - deductions);
 
         results.MonthIncome[month - 1] = income;
         results.RunningIncome[month - 1] = runningIncome;
         results.MonthAllowance[month - 1] = allowance;
+        results.PersonalGranted[month - 1] = granted.Personal;
+        results.ChildrenGranted[month - 1] = granted.Children;
         results.Deductions[month - 1] = qint32(deductions);
         results.TaxBase[month - 1] = taxBase;
 

@@ -32,6 +32,10 @@ struct TTaxResults {
     // MonthAllowance by kind: gift, material aid, medicine payment. One kind
     // alone may pass the 32-bit range that only the month's total must keep.
     std::array<std::array<qint64, 3>, 12> KindAllowance{};
+    // The deductions each month was granted: the personal one, the
+    // children's, and both together.
+    std::array<qint32, 12> PersonalGranted{};
+    std::array<qint32, 12> ChildrenGranted{};
     std::array<qint32, 12> Deductions{};
     std::array<qint32, 12> TaxBase{};
     // Bit k (0 gift, 1 material aid, 2 medicine payment): the kind's

@@ -560,7 +560,7 @@ void TestCli::rulesListing()
     QVERIFY(text.indexOf(u"  child_limit = 450000 (с 2025)"_s) > year2025);
     QVERIFY(text.indexOf(u"  rate_scale = 13 % свыше 0; 15 % свыше 2400000; 18 % свыше 5000000; "
                          "20 % свыше 20000000; 22 % свыше 50000000 (с 2025)"_s) > year2025);
-    QVERIFY(text.contains(u"  personal_400_limit = без ограничения (с 2012)"_s));
+    QVERIFY(text.contains(u"  personal_400_limit = отменен (с 2012)"_s));
 }
 
 void TestCli::rulesFileAccepted()

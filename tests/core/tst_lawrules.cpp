@@ -142,22 +142,25 @@ void TestLawRules::builtInYears()
     QFETCH(QList<qlonglong>, thresholds);
 
     const TLawYear law = ResolveLawYear(BuiltInRules(), year);
-    QCOMPARE((QList<qlonglong>{law.ChildFirst, law.ChildSecond, law.ChildThird, law.ChildDisabled}),
+    QCOMPARE((QList<qlonglong>{
+                 law.Amount(TLawParameter::ChildFirst), law.Amount(TLawParameter::ChildSecond),
+                 law.Amount(TLawParameter::ChildThird), law.Amount(TLawParameter::ChildDisabled)}),
              children);
-    QCOMPARE(int(law.ChildDisabledMode), disabledMode);
-    QCOMPARE(law.ChildLimit.value_or(-1), childLimit);
-    QCOMPARE(law.Personal400, personal400);
-    QCOMPARE(law.Personal400Limit.has_value(), personal400 > 0);
-    QCOMPARE(law.ChildRefusalFactor, 2);
-    QCOMPARE(law.Veteran500, 500);
-    QCOMPARE(law.Chernobyl3000, 3000);
+    QCOMPARE(int(law.ChildDisabledMode()), disabledMode);
+    QCOMPARE(law.Limit(TLawParameter::ChildLimit).value_or(-1), childLimit);
+    QCOMPARE(law.Amount(TLawParameter::Personal400), personal400);
+    QCOMPARE(law.Limit(TLawParameter::Personal400Limit).has_value(), personal400 > 0);
+    QCOMPARE(law.Amount(TLawParameter::ChildRefusalFactor), 2);
+    QCOMPARE(law.Amount(TLawParameter::Veteran500), 500);
+    QCOMPARE(law.Amount(TLawParameter::Chernobyl3000), 3000);
     for (const qint64 allowance :
-         {law.AllowanceGift, law.AllowanceMaterialAid, law.AllowanceMedicine})
+         {law.Amount(TLawParameter::AllowanceGift), law.Amount(TLawParameter::AllowanceMaterialAid),
+          law.Amount(TLawParameter::AllowanceMedicine)})
         QCOMPARE(allowance, 4000);
-    QVERIFY(law.SanatoriumVoucherExempt);
-    QVERIFY(law.BereavementAidExempt);
+    QVERIFY(law.Flag(TLawParameter::SanatoriumVoucherExempt));
+    QVERIFY(law.Flag(TLawParameter::BereavementAidExempt));
     QList<qlonglong> above;
-    for (const TRateBracket &bracket : law.RateScale)
+    for (const TRateBracket &bracket : law.Scale().Brackets())
         above << bracket.Above;
     QCOMPARE(above, thresholds);
 }
@@ -171,11 +174,10 @@ void TestLawRules::builtInSources()
     QVERIFY(!CoversYear(rules, 2027));
     for (int year = rules.FirstYear; year <= rules.LastYear; ++year) {
         const TLawYear law = ResolveLawYear(rules, year);
-        for (const TRuleEntry *entry : law.Entries) {
-            QVERIFY(entry != nullptr);
-            QVERIFY(entry->FromYear <= year);
-            QVERIFY(!entry->Law.trimmed().isEmpty());
-            QVERIFY(!entry->Source.trimmed().isEmpty());
+        for (const TRuleEntry &entry : law.Entries) {
+            QVERIFY(entry.FromYear <= year);
+            QVERIFY(!entry.Law.trimmed().isEmpty());
+            QVERIFY(!entry.Source.trimmed().isEmpty());
         }
     }
 }
@@ -245,6 +247,23 @@ void TestLawRules::faults_data()
           u"ожидается одно из: double, instead, added, а не «triple»"_s);
     fault("double with an amount", u"parameters/child_disabled/values/0/value"_s, 500,
           u"в 2009 году child_disabled_mode «double», сумма должна быть 0"_s);
+    // QJsonDocument keeps the last of a repeated key; the file is refused.
+    const QByteArray text = bytesOf(good);
+    const auto repeated = [&text](const char *name, const QByteArray &after,
+                                  const QByteArray &insert, const QString &message) {
+        QByteArray bytes = text;
+        const qsizetype at = bytes.indexOf(after);
+        if (at < 0)
+            qFatal("no %s in the built-in rules", after.constData());
+        QTest::newRow(name) << bytes.insert(at + after.size(), insert) << message;
+    };
+    repeated("a parameter twice", "\"parameters\": {",
+             "\"rounding\": {\"unit\": \"mode\", \"values\": []},",
+             u"parameters: поле «rounding» повторяется"_s);
+    repeated("a value twice", "\"value\": 1000", ", \"value\": 1400",
+             u"parameters/child_first/values/0: поле «value» повторяется"_s);
+    repeated("a key spelt with an escape", "\"value\": 1000", ", \"\\u0076alue\": 1400",
+             u"parameters/child_first/values/0: поле «value» повторяется"_s);
     fault("scale not from 0", u"parameters/rate_scale/values/0/value/0/above"_s, 1,
           u"ступень № 1: первая ступень должна начинаться с 0"_s);
     fault("scale not increasing", u"parameters/rate_scale/values/2/value/2/above"_s, 2400000,
@@ -272,9 +291,10 @@ void TestLawRules::merge()
     const TLawRules merged = MergeRules(builtIn, next, u"2027.json"_s);
     QCOMPARE(merged.FirstYear, 2009);
     QCOMPARE(merged.LastYear, 2027);
-    QCOMPARE(ResolveLawYear(merged, 2027).ChildLimit, 500000);
-    QCOMPARE(ResolveLawYear(merged, 2027).ChildSecond, 2800); // carried on from 2025
-    QCOMPARE(ResolveLawYear(merged, 2026).ChildLimit, 450000);
+    QCOMPARE(ResolveLawYear(merged, 2027).Limit(TLawParameter::ChildLimit).value_or(-1), 500000);
+    QCOMPARE(ResolveLawYear(merged, 2027).Amount(TLawParameter::ChildSecond),
+             2800); // carried on from 2025
+    QCOMPARE(ResolveLawYear(merged, 2026).Limit(TLawParameter::ChildLimit).value_or(-1), 450000);
     QCOMPARE(ResolveLawYear(merged, 2027).LawOf(TLawParameter::ChildLimit), u"закон 2027 года"_s);
     // The description stays the built-in one when the file gives none.
     QCOMPARE(merged.Parameter(TLawParameter::ChildLimit).Description,
@@ -291,8 +311,8 @@ void TestLawRules::merge()
     const TLawRules corrected =
         MergeRules(builtIn, ParseRules(bytesOf(correction), u"c.json"_s, false), u"c.json"_s);
     QCOMPARE(corrected.LastYear, 2026);
-    QCOMPARE(ResolveLawYear(corrected, 2020).ChildLimit, 500000);
-    QCOMPARE(ResolveLawYear(corrected, 2015).ChildLimit, 280000);
+    QCOMPARE(ResolveLawYear(corrected, 2020).Limit(TLawParameter::ChildLimit).value_or(-1), 500000);
+    QCOMPARE(ResolveLawYear(corrected, 2015).Limit(TLawParameter::ChildLimit).value_or(-1), 280000);
     QCOMPARE(corrected.Parameter(TLawParameter::ChildLimit).Entries.size(),
              builtIn.Parameter(TLawParameter::ChildLimit).Entries.size());
 }
@@ -323,6 +343,18 @@ void TestLawRules::refusedMergeChangesNothing_data()
                                                                 {u"law"_s, u"x"_s},
                                                                 {u"source"_s, u"y"_s}}}}}))
         << u"в 2027 году child_disabled_mode «double»"_s;
+    // The 400 brought back while its limit stays abolished would be granted
+    // every month without any limit.
+    QTest::newRow("a deduction whose limit is abolished")
+        << bytesOf(withValue(
+               next, u"parameters/personal_400"_s.split(u'/'),
+               QJsonObject{{u"unit"_s, u"rub_month"_s},
+                           {u"values"_s, QJsonArray{QJsonObject{{u"from"_s, u"2027-01-01"_s},
+                                                                {u"value"_s, 400},
+                                                                {u"law"_s, u"x"_s},
+                                                                {u"source"_s, u"y"_s}}}}}))
+        << u"параметр «personal_400_limit», значение с 2012-01-01: в 2027 году personal_400 = "
+           "400, а лимит дохода для него отменен (null)"_s;
 }
 
 void TestLawRules::refusedMergeChangesNothing()

@@ -41,6 +41,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -387,29 +389,35 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"2025.csv"_s});
     }
 
+    // The save refuses as the salary file save does, with the same messages,
+    // and replaces nothing that is not a regular file.
     void csvSaveFailure_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("no such folder") << u"missing/2025.csv"_s;
-        QTest::newRow("a folder of that name") << u"taken"_s;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such folder") << u"missing/2025.csv"_s << u"Invalid file name - %1."_s;
+        QTest::newRow("a folder of that name") << u"taken"_s << u"File access denied."_s;
+        QTest::newRow("a named pipe") << u"pipe.csv"_s << u"File access denied."_s;
     }
 
     void csvSaveFailure()
     {
         QFETCH(QString, name);
+        QFETCH(QString, message);
         ChoosePeriod(u"2025 год"_s);
         calculateSampleYearWithOneChild();
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkdir(u"taken"_s));
+        const QString pipe = folder.filePath(u"pipe.csv"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const QString path = folder.filePath(name);
 
         TSaveDialog::SetNextResult(path);
         Form5->TabSheet3->Button4->click();
-        QCOMPARE(m_errors.size(), 1);
-        QVERIFY2(m_errors[0].startsWith(u"Файл «%1» не сохранен: "_s.arg(path)),
-                 qPrintable(m_errors[0]));
-        // Nothing written, no temporary file left.
+        QCOMPARE(m_errors, QStringList{message.arg(path)});
+        // Nothing written, no temporary file left, the pipe still a pipe.
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile() && !QFileInfo(pipe).isDir());
     }
 };
 

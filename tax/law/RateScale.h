@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+// One step of a marginal scale: the rate on the part of the base above a
+// threshold, up to the next step's.
+struct TRateBracket {
+    qint64 Above = 0; // roubles of the base from January
+    int RatePercent = 0;
+
+    friend bool operator==(const TRateBracket &, const TRateBracket &) = default;
+};
+
+// A marginal rate scale; the one place that knows the tax of a base, the
+// bracket it reaches and that bracket's rate. The first step starts at 0 and
+// the thresholds rise (the rules file is refused otherwise).
+class TRateScale final {
+public:
+    TRateScale() = default;
+    explicit TRateScale(std::vector<TRateBracket> brackets) : m_brackets(std::move(brackets)) {}
+
+    const std::vector<TRateBracket> &Brackets() const { return m_brackets; }
+    bool IsEmpty() const { return m_brackets.empty(); }
+
+    // The tax of a base in roubles, in kopecks: a percent of a rouble is a
+    // kopeck, so the figure is exact.
+    qint64 TaxKopecks(qint64 base) const;
+
+    // The highest step whose threshold the base is above; step 0 for any base.
+    int BracketOf(qint64 base) const;
+
+    int RatePercent(int bracket) const;
+
+    // What the steps above `from` add to the tax of `base` beyond taxing all
+    // of it above `from`'s threshold at `from`'s rate, in kopecks.
+    qint64 SurplusKopecks(qint64 base, int from) const;
+
+    friend bool operator==(const TRateScale &, const TRateScale &) = default;
+
+private:
+    std::vector<TRateBracket> m_brackets;
+};
