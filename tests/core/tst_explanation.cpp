@@ -14,6 +14,7 @@
 #include "tax/own/TaxCalculation.h"
 #include "tests/support/DeductionGrounds.h"
 #include "tests/support/IncomeRuns.h"
+#include "tests/support/LimitCases.h"
 
 #include <QList>
 #include <QTest>
@@ -34,6 +35,9 @@ class TestExplanation : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // At each limit it says what the calculation recorded.
+    void followsTheCalculation_data();
+    void followsTheCalculation();
     void sampleYearRowsUnder2025_data();
     void sampleYearRowsUnder2025();
     void sampleYearSentencesUnder2025();
@@ -262,6 +266,25 @@ void TestExplanation::periodTexts()
     QCOMPARE(RoublesText(2532200), u"2 532 200"_s);
     QCOMPARE(RoublesText(-400), u"-400"_s);
     QCOMPARE(RoublesText(999), u"999"_s);
+}
+
+void TestExplanation::followsTheCalculation_data()
+{
+    addLimitCases();
+}
+
+void TestExplanation::followsTheCalculation()
+{
+    QFETCH(int, year);
+    QFETCH(TIncomeRuns, runs);
+    QFETCH(TDeductionBasis, basis);
+    QFETCH(int, decision);
+    QFETCH(int, month);
+    QFETCH(QString, sentence);
+    const TLimitCaseYear calculated = limitCaseYear(year, runs, basis);
+    QCOMPARE(recordedMonth(calculated.Year, TLawParameter(decision)), month);
+    const QStringList sentences = calculated.Year.Explain().Sentences;
+    QVERIFY2(sentences.contains(sentence), qPrintable(sentences.join(u'\n')));
 }
 
 QTEST_APPLESS_MAIN(TestExplanation)

@@ -13,6 +13,7 @@
 #include "tax/own/TaxCalculation.h"
 #include "tests/support/DeductionGrounds.h"
 #include "tests/support/IncomeRuns.h"
+#include "tests/support/LimitCases.h"
 
 #include <QList>
 #include <QTest>
@@ -88,6 +89,9 @@ class TestReconciliation final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // At each limit it says what the calculation recorded.
+    void followsTheCalculation_data();
+    void followsTheCalculation();
     void cause_data();
     void cause();
     void agreement_data();
@@ -442,6 +446,34 @@ void TestReconciliation::causeKeys()
     QCOMPARE(ReconciliationCauseKey(TReconciliationCause::Allowance), "allowance");
     QCOMPARE(ReconciliationCauseKey(TReconciliationCause::Rate), "rate");
     QCOMPARE(ReconciliationCauseKey(TReconciliationCause::Unexplained), "unexplained");
+}
+
+void TestReconciliation::followsTheCalculation_data()
+{
+    addLimitCases();
+}
+
+void TestReconciliation::followsTheCalculation()
+{
+    QFETCH(int, year);
+    QFETCH(TIncomeRuns, runs);
+    QFETCH(TDeductionBasis, basis);
+    QFETCH(int, decision);
+    QFETCH(int, month);
+    QFETCH(qlonglong, withheldChange);
+    QFETCH(QString, cause);
+    const TLimitCaseYear calculated = limitCaseYear(year, runs, basis);
+    QCOMPARE(recordedMonth(calculated.Year, TLawParameter(decision)), month);
+    TWithheldAmounts withheld;
+    for (std::size_t m = 0; m < 12; ++m)
+        withheld[m] = calculated.Withheld[m];
+    *withheld[std::size_t(month - 1)] += withheldChange;
+    const TReconciliation reconciliation = calculated.Year.Reconcile(withheld);
+    QCOMPARE(reconciliation.FirstMonth, month);
+    QCOMPARE(reconciliation.Cause, decision == int(TLawParameter::RateScale)
+                                       ? TReconciliationCause::Rate
+                                       : TReconciliationCause::Deduction);
+    QVERIFY2(reconciliation.Explanation.startsWith(cause), qPrintable(reconciliation.Explanation));
 }
 
 QTEST_APPLESS_MAIN(TestReconciliation)
