@@ -5,6 +5,7 @@
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,13 +19,11 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <iterator>
 #include <langinfo.h>
 #include <locale.h>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -187,24 +186,6 @@ QString messageForErrno(int error, const QString &fileName)
     }
 }
 
-class TFileHandle final {
-public:
-    explicit TFileHandle(int fd) : m_fd(fd) {}
-    TFileHandle(const TFileHandle &) = delete;
-    TFileHandle &operator=(const TFileHandle &) = delete;
-    ~TFileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    int Fd() const { return m_fd; }
-    int Release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
 // Qt's file classes keep the system's error number in errno but do not
 // return it; a failure that left none is an I/O error.
 int lastError()
@@ -249,25 +230,21 @@ template <typename TStore> void readFileLines(const QString &fileName, TLineStor
         throw EInOutError(messageForErrno(error, fileName));
     };
 
-    // Non-blocking, so that a FIFO chosen by mistake cannot hang the program.
-    const QByteArray path = QFile::encodeName(fileName);
-    TFileHandle file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.Fd() < 0)
-        fail(errno);
-
-    // Only regular files: a folder, a device or a pipe has no bounded line to give.
-    struct stat status {};
-    if (::fstat(file.Fd(), &status) != 0)
-        fail(errno);
-    if (S_ISDIR(status.st_mode))
+    // Only regular files, opened without blocking: a FIFO chosen by mistake
+    // must not hang the program, and a folder, a device or a pipe has no
+    // bounded line to give.
+    TRegularFile file(fileName);
+    if (file.Failure() == TRegularFile::TFailure::System)
+        fail(file.Error());
+    if (file.Failure() == TRegularFile::TFailure::Folder)
         fail(EISDIR);
-    if (!S_ISREG(status.st_mode))
+    if (file.Failure() == TRegularFile::TFailure::NotRegular)
         fail(EACCES);
 
     // No further than the size the file had when opened: a pseudo file that
     // states no size, such as /proc/self/pagemap, can stream without end.
     std::array<char, 64 * 1024> buffer;
-    off_t left = status.st_size;
+    off_t left = file.Size();
     while (!lines.Full() && left > 0) {
         const ssize_t got =
             ReadSome(file.Fd(), buffer.data(), size_t(std::min(left, off_t(buffer.size()))));
@@ -280,8 +257,8 @@ template <typename TStore> void readFileLines(const QString &fileName, TLineStor
     }
     lines.Finish();
 
-    if (::close(file.Release()) != 0)
-        fail(errno);
+    if (const int error = file.Close(); error != 0)
+        fail(error);
 }
 
 template <typename TStore> void readStandardInputLines(TLineStore<TStore> &lines)
