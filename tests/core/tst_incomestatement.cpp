@@ -370,6 +370,19 @@ private Q_SLOTS:
         QCOMPARE(later[1].Person.IdDocumentNumber, QStringLiteral("MP1234567"));
     }
 
+    // A tax agent that is a person: its ИНН and name.
+    void agentThatIsAPerson()
+    {
+        const TIncomeStatement statement = single(minimalWith(
+            QStringLiteral("<НПЮЛ НаимОрг=\"ООО «Тест»\" ИННЮЛ=\"7701123589\" КПП=\"770101001\"/>"),
+            QStringLiteral("<НПФЛ ИННФЛ=\"500357913553\"><ФИО Фамилия=\"Лаптева\" Имя=\"Дарья\" "
+                           "Отчество=\"Олеговна\"/></НПФЛ>")));
+        QCOMPARE(statement.Employer.Inn, QStringLiteral("500357913553"));
+        QCOMPARE(statement.Employer.Kpp, QString());
+        QCOMPARE(statement.Employer.Name, QStringLiteral("Лаптева Дарья Олеговна"));
+        QCOMPARE(statement.Employer.Oktmo, QStringLiteral("45382000"));
+    }
+
     // The same statement in either code page reads the same; bytes that do
     // not fit the declared one are refused.
     void encodings()
