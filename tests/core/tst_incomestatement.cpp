@@ -136,9 +136,9 @@ QByteArray minimalWith(const QString &from, const QString &to)
 
 // A statement for the corrections table from "ИНН|surname|birth date|КПП|year|sign|
 // correction|number".
-TIncomeStatement statementOf(const QString &spec)
+TIncomeStatement statementOf(const QString &line)
 {
-    const QStringList field = spec.split(u'|');
+    const QStringList field = line.split(u'|');
     TIncomeStatement statement;
     statement.Person.Inn = field[0];
     statement.Person.Surname = field[1];
@@ -163,7 +163,7 @@ QStringList strings(std::initializer_list<const char *> texts)
 }
 
 // A row of the corrections table: the person's part, the correction and the number.
-QString spec(const QString &who, int correction, int number)
+QString entry(const QString &who, int correction, int number)
 {
     return QStringLiteral("%1%2|%3").arg(who).arg(correction).arg(number);
 }
@@ -441,30 +441,32 @@ private Q_SLOTS:
         const QString a = QStringLiteral("770123456703|Снегирёва|03.04.1985|770101001|2023||");
         const QString b = QStringLiteral("770246801371|Ершов|21.11.1990|770101001|2023||");
         QTest::newRow("correction replaces the first")
-            << QStringList{spec(a, 0, 1), spec(b, 0, 2), spec(a, 1, 1)} << strings({"1/1", "2/0"});
+            << QStringList{entry(a, 0, 1), entry(b, 0, 2), entry(a, 1, 1)}
+            << strings({"1/1", "2/0"});
         QTest::newRow("higher number wins whatever the order")
-            << QStringList{spec(a, 2, 1), spec(a, 1, 1), spec(a, 0, 1)} << strings({"1/2"});
+            << QStringList{entry(a, 2, 1), entry(a, 1, 1), entry(a, 0, 1)} << strings({"1/2"});
         QTest::newRow("cancelling removes")
-            << QStringList{spec(a, 0, 1), spec(b, 0, 2), spec(a, 99, 1)} << strings({"2/0"});
+            << QStringList{entry(a, 0, 1), entry(b, 0, 2), entry(a, 99, 1)} << strings({"2/0"});
         QTest::newRow("cancelling wins over a correction after it")
-            << QStringList{spec(a, 99, 1), spec(a, 3, 1)} << QStringList();
+            << QStringList{entry(a, 99, 1), entry(a, 3, 1)} << QStringList();
         QTest::newRow("equal numbers: the later")
-            << QStringList{spec(a, 1, 1), spec(a, 1, 9)} << strings({"9/1"});
+            << QStringList{entry(a, 1, 1), entry(a, 1, 9)} << strings({"9/1"});
         QTest::newRow("another branch is another statement")
-            << QStringList{spec(a, 0, 1), spec(replaced(a, "770101001", "770102001"), 0, 2)}
+            << QStringList{entry(a, 0, 1), entry(replaced(a, "770101001", "770102001"), 0, 2)}
             << strings({"1/0", "2/0"});
         QTest::newRow("another year is another statement")
-            << QStringList{spec(a, 1, 1), spec(replaced(a, "2023", "2022"), 0, 2)}
+            << QStringList{entry(a, 1, 1), entry(replaced(a, "2023", "2022"), 0, 2)}
             << strings({"1/1", "2/0"});
         QTest::newRow("another sign is another statement")
-            << QStringList{spec(a, 0, 1), spec(replaced(a, "2023||", "2023|2|"), 0, 2)}
+            << QStringList{entry(a, 0, 1), entry(replaced(a, "2023||", "2023|2|"), 0, 2)}
             << strings({"1/0", "2/0"});
         const QString noInn = QStringLiteral("|Ковалевич|30.09.1979|770101001|2023||");
         QTest::newRow("without ИНН: name and birth date, any case")
-            << QStringList{spec(noInn, 0, 3), spec(replaced(noInn, "Ковалевич", "КОВАЛЕВИЧ"), 1, 3)}
+            << QStringList{entry(noInn, 0, 3),
+                           entry(replaced(noInn, "Ковалевич", "КОВАЛЕВИЧ"), 1, 3)}
             << strings({"3/1"});
         QTest::newRow("without ИНН: another birth date is another person")
-            << QStringList{spec(noInn, 0, 3), spec(replaced(noInn, "1979", "1980"), 1, 4)}
+            << QStringList{entry(noInn, 0, 3), entry(replaced(noInn, "1979", "1980"), 1, 4)}
             << strings({"3/0", "4/1"});
     }
 
@@ -473,8 +475,8 @@ private Q_SLOTS:
         QFETCH(QStringList, statements);
         QFETCH(QStringList, inForce);
         QList<TIncomeStatement> list;
-        for (const QString &spec : statements)
-            list << statementOf(spec);
+        for (const QString &line : statements)
+            list << statementOf(line);
         QCOMPARE(numbersOf(StatementsInForce(list)), inForce);
     }
 
