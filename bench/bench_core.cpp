@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 
 // Speed of the calculation core: one year's calculation, by the design's
-// formulas and by the law of 2025, the two conversions it leans on, and
-// reading a salary file.
+// formulas and by the law of 2025, the two conversions it leans on, reading a
+// salary file, and reading an employer's statements of incomes.
 
+#include "income/IncomeStatement.h"
 #include "income/IncomeTable.h"
 #include "income/SalaryFile.h"
 #include "tax/common/Conversions.h"
@@ -13,6 +14,7 @@
 #include "tax/law/LawYearCalculation.h"
 #include "tax/own/ExtendedPrecision.h"
 #include "tax/own/TaxCalculation.h"
+#include "tests/support/StatementFiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -119,6 +121,18 @@ void BM_ReadSalaryBytes(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadSalaryBytes);
+
+// An employer's whole 6-НДФЛ of range(0) statements, read from memory.
+void BM_ReadIncomeStatements(benchmark::State &state)
+{
+    const QByteArray bytes = employerCalculation(int(state.range(0)));
+    const QString name = QStringLiteral("calculation.xml");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadIncomeStatementBytes(bytes, name));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ReadIncomeStatements)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -59,6 +59,14 @@ public:
     using EAppError::EAppError;
 };
 
+// A statement of incomes and tax (справка о доходах) that cannot be read:
+// the file cannot be opened, is not one, or breaks its format. The message
+// names the file and the element (and attribute) at fault.
+class EStatementError final : public EAppError {
+public:
+    using EAppError::EAppError;
+};
+
 // The print system cannot take the job: no printer, a printer that cannot be
 // opened, or a job already under way.
 class EPrinter final : public EAppError {

@@ -4,6 +4,7 @@
 monthtax_packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    libarchive-dev libxml2-utils unzip
     libbenchmark-dev clang libclang-rt-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth imagemagick x11-utils xdotool
