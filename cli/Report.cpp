@@ -66,6 +66,29 @@ void appendRightNumber(std::string &out, qint64 value, qsizetype width)
     out.append(digits.data(), end);
 }
 
+// Kopecks as roubles: plain digits when whole, else with two decimals after
+// `separator`.
+void appendMoney(std::string &out, qint64 kopecks, std::string_view separator = ".")
+{
+    const qint64 cents = (kopecks < 0 ? -kopecks : kopecks) % 100;
+    if (kopecks < 0 && kopecks > -100 && cents != 0)
+        out += '-';
+    appendNumber(out, kopecks / 100);
+    if (cents == 0)
+        return;
+    out += separator;
+    out += char('0' + cents / 10);
+    out += char('0' + cents % 10);
+}
+
+void appendFigureValue(std::string &out, const auto &figure, qint64 value)
+{
+    if (figure.Money)
+        appendMoney(out, value);
+    else
+        appendNumber(out, value);
+}
+
 void appendAligned(std::string &out, std::string_view utf8Text, qsizetype width, bool right)
 {
     const qsizetype padding = std::max<qsizetype>(0, width - characterCount(utf8Text));
@@ -95,6 +118,7 @@ constexpr std::array<TFigure, 5> Figures = {{
 struct TLawFigure {
     std::string_view Key;
     qint64 (*Value)(const TLawYearResults &results, std::size_t m);
+    bool Money = true; // kopecks, written as roubles
 };
 using TLawMonthKinds = std::array<qint64, ExemptKindCount>;
 constexpr qint64 allowancePart(const TLawMonthKinds &exempt)
@@ -129,8 +153,19 @@ constexpr std::array<TLawFigure, 7> LawFiguresAfterTax = {{
      [](const TLawYearResults &r, std::size_t m) { return r.Months[m].BaseFromJanuary; }},
     {"tax_from_january",
      [](const TLawYearResults &r, std::size_t m) { return r.Months[m].TaxFromJanuary; }},
-    {"rate_percent", [](const TLawYearResults &r,
-                        std::size_t m) { return qint64(r.Months[m].HighestRatePercent); }},
+    {"rate_percent",
+     [](const TLawYearResults &r, std::size_t m) { return qint64(r.Months[m].HighestRatePercent); },
+     false},
+}};
+// What the taxpayer's year adds, after every figure of today.
+constexpr std::array<TLawFigure, 4> LawFiguresOfTheYear = {{
+    {"net_pay", [](const TLawYearResults &r, std::size_t m) { return r.Months[m].NetPay; }},
+    {"northern_base_from_january",
+     [](const TLawYearResults &r, std::size_t m) { return r.Months[m].NorthernBaseFromJanuary; }},
+    {"northern_tax_from_january",
+     [](const TLawYearResults &r, std::size_t m) { return r.Months[m].NorthernTaxFromJanuary; }},
+    {"resident",
+     [](const TLawYearResults &r, std::size_t m) { return qint64(r.Months[m].Resident); }, false},
 }};
 
 // ---- text ----
@@ -310,7 +345,8 @@ void appendLawCsvHeader(std::string &out, bool withheld)
     out += ",year";
     if (withheld)
         out += WithheldCsvKeys;
-    out += "\r\n";
+    appendCsvKeys(out, LawFiguresOfTheYear);
+    out += ",child_deductions\r\n";
 }
 
 // ---- json ----
@@ -366,10 +402,49 @@ void appendReconciliationJson(std::string &out, const TReconciliation &reconcili
     out += '}';
 }
 
+// The year's deductions of each child, on a line of their own.
+void appendChildDeductionsText(std::string &out, const TLawYearResults &results,
+                               std::string_view separator)
+{
+    bool first = true;
+    for (std::size_t r = 0; r < results.Rights.size(); ++r) {
+        const TDeductionRight &right = results.Rights[r];
+        if (right.Kind != TDeductionKind::Child)
+            continue;
+        out += first ? "Вычеты на детей за период: " : "; ";
+        first = false;
+        appendNumber(out, right.Order);
+        out += "-й ребенок — ";
+        qint64 total = 0;
+        for (const TLawMonth &month : results.Months)
+            total += month.Granted[r];
+        appendMoney(out, total, separator);
+    }
+    if (!first)
+        out += '\n';
+}
+
+// The children's deductions granted in month `m`, in the order of the
+// children, joined by `between`.
+void appendChildDeductions(std::string &out, const TLawYearResults &results, std::size_t m,
+                           std::string_view between)
+{
+    bool first = true;
+    for (std::size_t r = 0; r < results.Rights.size(); ++r) {
+        if (results.Rights[r].Kind != TDeductionKind::Child)
+            continue;
+        if (!first)
+            out += between;
+        first = false;
+        appendMoney(out, results.Months[m].Granted[r]);
+    }
+}
+
 } // namespace
 
-TReport::TReport(TReportFormat format, int fd, bool lawYear, bool withheld)
-    : m_format(format), m_fd(fd)
+TReport::TReport(TReportFormat format, int fd, bool lawYear, bool withheld,
+                 QStringView decimalSeparator)
+    : m_format(format), m_fd(fd), m_separator(utf8(decimalSeparator))
 {
     m_buffer.reserve(FlushSize + 64 * 1024);
     if (m_format == TReportFormat::Csv && lawYear)
@@ -419,7 +494,8 @@ void TReport::addText(QStringView fileName, const TTaxResults &results,
         out += '\n';
     out += "Файл: ";
     appendUtf8(out, fileName);
-    out += '\n';
+    out +=
+        "\nРасчет по формулам программы, а не по закону определенного года (год задает --year)\n";
     appendHeadings(out, headingsOf<TextColumns>(), reconciliation != nullptr);
 
     std::string cell;
@@ -530,6 +606,7 @@ void TReport::addText(QStringView fileName, const TLawYearResults &results,
     appendNumber(out, results.Year);
     out += ", удержание работодателя нарастающим итогом\n";
     appendHeadings(out, headingsOf<LawTextColumns>(), reconciliation != nullptr);
+    std::string cell;
     for (std::size_t m = 0; m < 12; ++m) {
         const TLawMonth &month = results.Months[m];
         appendAligned(out, monthNames()[m], LawTextColumns[0].Width, false);
@@ -537,28 +614,46 @@ void TReport::addText(QStringView fileName, const TLawYearResults &results,
                                                month.ExemptTotal,
                                                month.TaxableFromJanuary,
                                                month.Deductions,
-                                               month.BaseFromJanuary,
+                                               month.BaseFromJanuary +
+                                                   month.NorthernBaseFromJanuary,
                                                month.TaxFromJanuary,
                                                month.HighestRatePercent,
                                                month.Withholding};
         for (std::size_t i = 0; i < figures.size(); ++i) {
             out += ColumnGap;
-            appendRightNumber(out, figures[i], LawTextColumns[i + 1].Width);
+            cell.clear();
+            if (i == 6)
+                appendNumber(cell, figures[i]);
+            else
+                appendMoney(cell, figures[i], m_separator);
+            appendAligned(out, cell, LawTextColumns[i + 1].Width, true);
         }
         if (reconciliation)
             appendWithheldText(out, reconciliation->Months[m]);
         out += '\n';
     }
     out += "НДФЛ за период: ";
-    appendNumber(out, results.YearWithholding);
+    appendMoney(out, results.YearWithholding, m_separator);
     out += '\n';
     if (results.OverWithheld > 0) {
         out += "Налог за год: ";
-        appendNumber(out, results.YearTax);
+        appendMoney(out, results.YearTax, m_separator);
         out += ", излишне удержано: ";
-        appendNumber(out, results.OverWithheld);
-        out += " (возвращается по ст. 231 НК РФ)\n";
+        appendMoney(out, results.OverWithheld, m_separator);
+        out += results.ResidentReached ? " (возвращает налоговый орган по п. 1.1 ст. 231 НК РФ)\n"
+                                       : " (возвращается по ст. 231 НК РФ)\n";
     }
+    if (results.Months[11].NorthernFromJanuary != 0) {
+        out += "В том числе районные коэффициенты и надбавки: база с начала года ";
+        appendMoney(out, results.Months[11].NorthernBaseFromJanuary, m_separator);
+        out += ", налог ";
+        appendMoney(out, results.Months[11].NorthernTaxFromJanuary, m_separator);
+        out += '\n';
+    }
+    appendChildDeductionsText(out, results, m_separator);
+    out += "На руки за период: ";
+    appendMoney(out, results.NetPay, m_separator);
+    out += '\n';
     if (reconciliation)
         appendReconciliationText(out, *reconciliation);
 }
@@ -575,28 +670,36 @@ void TReport::addCsv(QStringView fileName, const TLawYearResults &results,
         appendNumber(out, qint64(m + 1));
         for (const TLawFigure &figure : LawFiguresBeforeTax) {
             out += ',';
-            appendNumber(out, figure.Value(results, m));
+            appendFigureValue(out, figure, figure.Value(results, m));
         }
         out += ',';
-        appendNumber(out, results.Months[m].Withholding);
+        appendMoney(out, results.Months[m].Withholding);
         for (const TLawFigure &figure : LawFiguresAfterTax) {
             out += ',';
-            appendNumber(out, figure.Value(results, m));
+            appendFigureValue(out, figure, figure.Value(results, m));
         }
         out += ',';
         appendNumber(out, results.Year);
         if (reconciliation)
             appendWithheldCsv(out, reconciliation->Months[m]);
+        for (const TLawFigure &figure : LawFiguresOfTheYear) {
+            out += ',';
+            appendFigureValue(out, figure, figure.Value(results, m));
+        }
+        out += ',';
+        appendChildDeductions(out, results, m, "+");
         out += "\r\n";
     }
     out += file;
     out += ",period,,,,,,";
-    appendNumber(out, results.YearWithholding);
+    appendMoney(out, results.YearWithholding);
     out += ",,,,,,,,";
     appendNumber(out, results.Year);
     if (reconciliation)
         appendReconciliationCsv(out, *reconciliation);
-    out += "\r\n";
+    out += ',';
+    appendMoney(out, results.NetPay);
+    out += ",,,,\r\n";
 }
 
 void TReport::addJson(QStringView fileName, const TLawYearResults &results,
@@ -608,32 +711,70 @@ void TReport::addJson(QStringView fileName, const TLawYearResults &results,
     out += ",\"year\":";
     appendNumber(out, results.Year);
     out += ",\"months\":[";
-    const auto appendFigure = [&out](std::string_view key, qint64 value) {
+    const auto appendFigure = [&out](const TLawFigure &figure, qint64 value) {
         out += ",\"";
-        out += key;
+        out += figure.Key;
         out += "\":";
-        appendNumber(out, value);
+        if (figure.Key == "resident")
+            out += value != 0 ? "true" : "false";
+        else
+            appendFigureValue(out, figure, value);
     };
     for (std::size_t m = 0; m < 12; ++m) {
         out += m > 0 ? ",\n  {\"month\":" : "\n  {\"month\":";
         appendNumber(out, qint64(m + 1));
         for (const TLawFigure &figure : LawFiguresBeforeTax)
-            appendFigure(figure.Key, figure.Value(results, m));
+            appendFigure(figure, figure.Value(results, m));
         // Whole roubles, so the text is the number's: no separator to choose.
         out += ",\"tax_text\":\"";
-        appendNumber(out, results.Months[m].Withholding);
+        appendMoney(out, results.Months[m].Withholding);
         out += '"';
         for (const TLawFigure &figure : LawFiguresAfterTax)
-            appendFigure(figure.Key, figure.Value(results, m));
+            appendFigure(figure, figure.Value(results, m));
+        for (const TLawFigure &figure : LawFiguresOfTheYear)
+            appendFigure(figure, figure.Value(results, m));
+        out += ",\"child_deductions\":[";
+        appendChildDeductions(out, results, m, ",");
+        out += ']';
         if (reconciliation)
             appendWithheldJson(out, reconciliation->Months[m]);
         out += '}';
     }
     out += "],\n \"period_tax_text\":\"";
-    appendNumber(out, results.YearWithholding);
+    appendMoney(out, results.YearWithholding);
     out += '"';
-    appendFigure("year_tax", results.YearTax);
-    appendFigure("over_withheld", results.OverWithheld);
+    const auto appendTotal = [&out](std::string_view key, qint64 kopecks) {
+        out += ",\"";
+        out += key;
+        out += "\":";
+        appendMoney(out, kopecks);
+    };
+    appendTotal("year_tax", results.YearTax);
+    appendTotal("over_withheld", results.OverWithheld);
+    appendTotal("net_pay", results.NetPay);
+    out += ",\"over_withheld_returned_by\":";
+    out += results.ResidentReached ? "\"tax_office\"" : "\"employer\"";
+    out += ",\"children\":[";
+    bool firstChild = true;
+    for (std::size_t r = 0; r < results.Rights.size(); ++r) {
+        const TDeductionRight &right = results.Rights[r];
+        if (right.Kind != TDeductionKind::Child)
+            continue;
+        out += firstChild ? "{\"order\":" : ",{\"order\":";
+        firstChild = false;
+        appendNumber(out, right.Order);
+        out += ",\"disabled\":";
+        out += right.Disabled ? "true" : "false";
+        out += ",\"monthly\":";
+        appendMoney(out, right.Amount);
+        out += ",\"year_total\":";
+        qint64 total = 0;
+        for (const TLawMonth &month : results.Months)
+            total += month.Granted[r];
+        appendMoney(out, total);
+        out += '}';
+    }
+    out += ']';
     if (reconciliation)
         appendReconciliationJson(out, *reconciliation);
     out += '}';
@@ -678,23 +819,30 @@ std::string RulesListing(const TLawRules &rules)
         out += '\n';
         appendNumber(out, year);
         out += " год\n";
-        for (int index = 0; index < LawParameterCount; ++index) {
-            const auto parameter = TLawParameter(index);
-            const TRuleEntry &entry = law.Entry(parameter);
+        const auto appendEntry = [&out](std::string_view name, const TRuleEntry &entry,
+                                        const QString &description) {
             out += "  ";
-            out += LawParameterName(parameter);
+            out += name;
             out += " = ";
             appendUtf8(out, RuleValueText(entry.Value));
             out += " (с ";
             appendNumber(out, entry.FromYear);
             out += ") - ";
-            appendUtf8(out, rules.Parameters[std::size_t(index)].Description);
+            appendUtf8(out, description);
             out += "\n      закон: ";
             appendUtf8(out, entry.Law);
             out += "\n      источник: ";
             appendUtf8(out, entry.Source);
             out += '\n';
+        };
+        for (int index = 0; index < LawParameterCount; ++index) {
+            const auto parameter = TLawParameter(index);
+            appendEntry(LawParameterName(parameter), law.Entry(parameter),
+                        rules.Parameters[std::size_t(index)].Description);
         }
+        for (auto code = law.IncomeCodes.cbegin(); code != law.IncomeCodes.cend(); ++code)
+            appendEntry("код дохода " + utf8(code.key()), code.value(),
+                        rules.IncomeCodes.at(code.key()).Description);
     }
     return out;
 }

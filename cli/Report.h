@@ -19,8 +19,10 @@ struct TTaxResults;
 class TReport final {
 public:
     // lawYear: every file is added as a TLawYearResults; withheld: every file
-    // comes with its reconciliation.
-    TReport(TReportFormat format, int fd, bool lawYear = false, bool withheld = false);
+    // comes with its reconciliation; decimalSeparator: of sums with kopecks in
+    // the text format.
+    TReport(TReportFormat format, int fd, bool lawYear = false, bool withheld = false,
+            QStringView decimalSeparator = u".");
     TReport(const TReport &) = delete;
     TReport &operator=(const TReport &) = delete;
 
@@ -53,6 +55,7 @@ private:
 
     TReportFormat m_format;
     int m_fd;
+    std::string m_separator;
     std::string m_buffer;
     int m_files = 0;
     int m_writeError = 0;

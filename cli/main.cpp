@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     // One table for the whole batch: every read sets all 84 cells.
     TIncomeTable table;
     TReport report(command.Format, STDOUT_FILENO, lawYear.has_value(),
-                   command.WithheldFile != nullptr);
+                   command.WithheldFile != nullptr, separator);
     // Read once for all files: without it no file can be checked, so a bad
     // one fails them all.
     std::optional<TWithheldAmounts> withheld;

@@ -69,8 +69,9 @@ QString readString(QByteArrayView json, qsizetype &at)
 
 QString pathOf(const std::vector<TLevel> &levels)
 {
+    // The first level stands before the text's top value, which has no name.
     QStringList names;
-    for (std::size_t i = 1; i < levels.size(); ++i)
+    for (std::size_t i = 2; i < levels.size(); ++i)
         names << levels[i].Name;
     return names.join(u'/');
 }

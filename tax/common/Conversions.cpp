@@ -245,3 +245,14 @@ QString LocaleDecimalSeparator()
     const QString separator = QLocale().decimalPoint();
     return separator.isEmpty() ? QStringLiteral(".") : separator;
 }
+
+QString MoneyText(qint64 kopecks, QStringView decimalSeparator)
+{
+    const qint64 cents = (kopecks < 0 ? -kopecks : kopecks) % 100;
+    if (cents == 0)
+        return QString::number(kopecks / 100);
+    const QString sign = kopecks < 0 && kopecks / 100 == 0 ? QStringLiteral("-") : QString();
+    return QStringLiteral("%1%2%3%4")
+        .arg(sign, QString::number(kopecks / 100), decimalSeparator.toString())
+        .arg(cents, 2, 10, QChar(u'0'));
+}

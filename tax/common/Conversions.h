@@ -36,5 +36,9 @@ QString TaxValueText(double value, QStringView decimalSeparator);
 // Plain decimal digits, "-" before a negative number, no grouping.
 QString AmountText(qint32 value);
 
+// A sum in kopecks as a table shows it: "47781,58" with the separator given,
+// or plain digits "180000" when it has no kopecks.
+QString MoneyText(qint64 kopecks, QStringView decimalSeparator);
+
 // The decimal separator of the user's locale, "." where the locale has none.
 QString LocaleDecimalSeparator();

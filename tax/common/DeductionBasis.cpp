@@ -2,20 +2,11 @@
 
 #include "tax/common/DeductionBasis.h"
 
+#include <algorithm>
+
 int TDeductionBasis::Children() const
 {
-    switch (ChildrenCount) {
-    case TChildrenCount::None:
-    case TChildrenCount::Zero:
-        return 0;
-    case TChildrenCount::One:
-        return 1;
-    case TChildrenCount::Two:
-        return 2;
-    case TChildrenCount::Three:
-        return 3;
-    }
-    return 0;
+    return std::max(0, int(ChildrenCount));
 }
 
 qint32 TDeductionBasis::ChildDeduction() const

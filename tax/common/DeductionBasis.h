@@ -4,8 +4,9 @@
 
 #include <QtGlobal>
 
-// Which of the four count buttons is chosen; None while no button is.
-enum class TChildrenCount { None, Zero, One, Two, Three };
+// Which of the four count buttons is chosen; None while no button is. The
+// command line may give any count: TChildrenCount(n).
+enum class TChildrenCount : int { None = -1, Zero = 0, One = 1, Two = 2, Three = 3 };
 
 // The grounds for the standard deductions and the two monthly amounts (roubles)
 // they give.
@@ -15,8 +16,11 @@ struct TDeductionBasis {
     bool ParentRefusal = false;
     bool VeteranOrHero = false;
     bool ChernobylLiquidator = false;
+    // Which child, counted from 1, ChildDisability means; the windows know
+    // only the first.
+    int DisabledChild = 1;
 
-    // How many children the chosen button counts: 0 to 3.
+    // How many children the chosen count names.
     int Children() const;
     qint32 ChildDeduction() const;
     qint32 PersonalDeduction() const;

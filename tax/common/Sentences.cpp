@@ -4,6 +4,8 @@
 
 #include "income/IncomeTable.h"
 
+#include <array>
+
 QString RoublesText(qint64 amount)
 {
     // Grouped by a plain blank whatever the locale, so that a sentence reads
@@ -21,6 +23,26 @@ QString RoublesText(qint64 amount)
 QString RubText(qint64 amount)
 {
     return RoublesText(amount) + QStringLiteral(" руб.");
+}
+
+QString KopecksRubText(qint64 kopecks)
+{
+    const qint64 cents = (kopecks < 0 ? -kopecks : kopecks) % 100;
+    if (cents == 0)
+        return RubText(kopecks / 100);
+    const QString roubles = RoublesText(kopecks / 100);
+    const QString sign = kopecks < 0 && kopecks / 100 == 0 ? QStringLiteral("-") : QString();
+    return QStringLiteral("%1%2,%3 руб.").arg(sign, roubles).arg(cents, 2, 10, QChar(u'0'));
+}
+
+QString ChildOrdinalText(int order)
+{
+    static constexpr std::array<const char16_t *, 10> Ordinals = {
+        u"первого", u"второго",  u"третьего", u"четвертого", u"пятого",
+        u"шестого", u"седьмого", u"восьмого", u"девятого",   u"десятого"};
+    if (order >= 1 && order <= int(Ordinals.size()))
+        return QString::fromUtf16(Ordinals[std::size_t(order - 1)]);
+    return QStringLiteral("№ %1").arg(order);
 }
 
 QString AllowanceKindText(int index)

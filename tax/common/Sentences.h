@@ -13,6 +13,14 @@ QString RoublesText(qint64 amount);
 // "450 000 руб.", as sentences name a sum.
 QString RubText(qint64 amount);
 
+// A sum in kopecks as sentences name it: "47 781,58 руб.", or "450 000 руб."
+// when it has no kopecks.
+QString KopecksRubText(qint64 kopecks);
+
+// "первого", "второго", … "десятого", then "№ 11": a child's order as
+// "вычет на … ребенка" needs it.
+QString ChildOrdinalText(int order);
+
 // "«Подарок»": the kind with a yearly allowance, 0 gift, 1 material aid,
 // 2 medicine payment.
 QString AllowanceKindText(int index);

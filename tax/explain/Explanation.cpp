@@ -13,24 +13,61 @@
 namespace {
 
 // The references of the deductions granted in a month, each once.
-QString grantedLaws(const TLawMonth &month, const TLawYear &law)
+QString grantedLaws(const TLawMonth &month, const TLawYearResults &results, const TLawYear &law)
 {
-    constexpr std::array<TLawParameter, DeductionKindCount> Parameters = {
-        TLawParameter::Personal400, TLawParameter::Veteran500,  TLawParameter::Chernobyl3000,
-        TLawParameter::ChildFirst,  TLawParameter::ChildSecond, TLawParameter::ChildThird};
     QStringList laws;
-    for (std::size_t kind = 0; kind < Parameters.size(); ++kind) {
-        if (month.Granted[kind] != 0)
-            laws << law.LawOf(Parameters[kind]);
+    for (std::size_t r = 0; r < results.Rights.size(); ++r) {
+        if (month.Granted[r] != 0)
+            laws << law.LawOf(results.Rights[r].AmountParameter);
     }
     return JoinLaws(laws);
 }
 
-QStringList lawSentences(int monthNumber, const TLawMonth &month, const TLawYear &law,
-                         const TDeductionBasis &basis)
+// The children's deductions of a month together, before any limit.
+TKopecks childrenAmount(const TLawYearResults &results)
 {
+    TKopecks amount = 0;
+    for (const TDeductionRight &right : results.Rights) {
+        if (right.Kind == TDeductionKind::Child)
+            amount += right.Amount;
+    }
+    return amount;
+}
+
+QString childWords(const TDeductionRight &right)
+{
+    return QStringLiteral("вычет на %1 ребенка").arg(ChildOrdinalText(right.Order));
+}
+
+QStringList lawSentences(int monthNumber, const TLawYearResults &results, const TLawYear &law)
+{
+    const TLawMonth &month = results.Months[std::size_t(monthNumber - 1)];
     const QString name = TIncomeTable::MonthCaption(monthNumber);
     QStringList sentences;
+    if (month.Changed(TLawParameter::NonResidentRate))
+        sentences << WithLaw(
+            QStringLiteral("%1: налогоплательщик не резидент — налог %2 % с каждой "
+                           "выплаты, без стандартных вычетов")
+                .arg(name)
+                .arg(law.Amount(TLawParameter::NonResidentRate)),
+            law.LawOf(TLawParameter::NonResidentRate));
+    if (month.Changed(TLawParameter::ResidentRecompute))
+        sentences << WithLaw(QStringLiteral("%1: статус налогового резидента стал окончательным — "
+                                            "налог с начала года пересчитан по ставкам резидента с "
+                                            "вычетами, удержанное сверх него засчитывается в "
+                                            "следующих месяцах года")
+                                 .arg(name),
+                             law.LawOf(TLawParameter::ResidentRecompute));
+    if (month.Changed(TLawParameter::DeductionsWhileEmployed) && !results.Rights.empty())
+        sentences << WithLaw(
+            monthNumber == results.FirstMonth
+                ? QStringLiteral("%1: работа у этого работодателя с этого месяца — стандартные "
+                                 "вычеты предоставляются с этого месяца")
+                      .arg(name)
+                : QStringLiteral("%1: работа у этого работодателя закончилась в прошлом месяце — "
+                                 "стандартные вычеты больше не предоставляются")
+                      .arg(name),
+            law.LawOf(TLawParameter::DeductionsWhileEmployed));
     const std::array<qint64, 3> allowanceAmounts = law.Allowances();
     for (int kind = 0; kind < 3; ++kind) {
         if (month.Changed(AllowanceParameters[std::size_t(kind)]))
@@ -40,41 +77,73 @@ QStringList lawSentences(int monthNumber, const TLawMonth &month, const TLawYear
                                           AllowanceKindText(kind)),
                                  law.LawOf(AllowanceParameters[std::size_t(kind)]));
     }
+    if (month.Changed(TLawParameter::BirthAidAllowance))
+        sentences << WithLaw(QStringLiteral("%1: необлагаемые %2 на ребенка по материальной помощи "
+                                            "при рождении ребенка исчерпаны — сверх них доход "
+                                            "облагается")
+                                 .arg(name, RubText(law.Amount(TLawParameter::BirthAidAllowance))),
+                             law.LawOf(TLawParameter::BirthAidAllowance));
+    if (month.Changed(TLawParameter::NorthernScale))
+        sentences << WithLaw(
+            QStringLiteral("%1: районные коэффициенты и процентные надбавки — "
+                           "отдельная налоговая база со своей шкалой, вычеты к ней "
+                           "— только оставшиеся от основной базы")
+                .arg(name),
+            law.LawOf(TLawParameter::NorthernScale));
+    for (std::size_t r = 0; r < results.Rights.size(); ++r) {
+        const TDeductionRight &right = results.Rights[r];
+        if (right.Kind != TDeductionKind::Child || monthNumber == 1)
+            continue;
+        const TRightState before = results.Months[std::size_t(monthNumber - 2)].State[r];
+        if (before == TRightState::NotYet && month.State[r] != TRightState::NotYet)
+            sentences << WithLaw(QStringLiteral("%1: с этого месяца есть право на %2 (%3 в месяц)")
+                                     .arg(name, childWords(right), KopecksRubText(right.Amount)),
+                                 law.LawOf(right.AmountParameter));
+        if (before != TRightState::Ended && month.State[r] == TRightState::Ended)
+            sentences << WithLaw(QStringLiteral("%1: право на %2 закончилось в прошлом месяце")
+                                     .arg(name, childWords(right)),
+                                 law.LawOf(right.AmountParameter));
+    }
     if (month.Changed(TLawParameter::Personal400Limit))
         sentences << WithLaw(
             QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
                            "вычет %4 с этого месяца не предоставляется")
-                .arg(name, RubText(month.TaxableFromJanuary),
+                .arg(name, KopecksRubText(month.LimitIncome),
                      RubText(law.Limit(TLawParameter::Personal400Limit).value_or(0)),
                      RubText(law.Amount(TLawParameter::Personal400))),
             law.LawOf(TLawParameter::Personal400Limit));
-    if (month.Changed(TLawParameter::ChildLimit)) {
-        const qint64 children = ChildrenDeduction(LawDeductionAmounts(basis, law));
+    if (month.Changed(TLawParameter::ChildLimit))
         sentences << WithLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
                                             "вычеты на детей (%4 в месяц) с этого месяца до конца "
                                             "года не предоставляются")
-                                 .arg(name, RubText(month.TaxableFromJanuary),
+                                 .arg(name, KopecksRubText(month.LimitIncome),
                                       RubText(law.Limit(TLawParameter::ChildLimit).value_or(0)),
-                                      RubText(children)),
+                                      KopecksRubText(childrenAmount(results))),
                              law.LawOf(TLawParameter::ChildLimit));
-    }
+    if (month.Changed(TLawParameter::DeductionsStopWithPayments))
+        sentences << WithLaw(
+            QStringLiteral("%1: выплат в этом году больше нет — стандартные вычеты "
+                           "за этот и следующие месяцы не предоставляются")
+                .arg(name),
+            law.LawOf(TLawParameter::DeductionsStopWithPayments));
     if (month.Changed(TLawParameter::RateScale)) {
         const TRateBracket &bracket = law.Scale().Brackets()[std::size_t(month.Bracket)];
-        sentences << WithLaw(QStringLiteral("%1: налоговая база с начала года (%2) больше %3 — "
-                                            "часть сверх этой суммы облагается по ставке %4 %")
-                                 .arg(name, RubText(month.BaseFromJanuary), RubText(bracket.Above))
-                                 .arg(bracket.RatePercent),
-                             law.LawOf(TLawParameter::RateScale));
+        sentences << WithLaw(
+            QStringLiteral("%1: налоговая база с начала года (%2) больше %3 — "
+                           "часть сверх этой суммы облагается по ставке %4 %")
+                .arg(name, KopecksRubText(month.BaseFromJanuary), RubText(bracket.Above))
+                .arg(bracket.RatePercent),
+            law.LawOf(TLawParameter::RateScale));
     }
     // A month without income withholds nothing anyway; that needs no sentence.
-    if (month.Withholding == 0 && month.TaxableIncome > 0 &&
+    if (month.Resident && month.Withholding == 0 && month.TaxableIncome > 0 &&
         month.TaxableIncome <= month.Deductions)
         sentences << WithLaw(
             QStringLiteral("%1: вычеты месяца (%2) не меньше облагаемого дохода "
                            "месяца (%3) — налог не удержан, остаток вычетов "
                            "уменьшает базу следующих месяцев года")
-                .arg(name, RubText(month.Deductions), RubText(month.TaxableIncome)),
-            grantedLaws(month, law));
+                .arg(name, KopecksRubText(month.Deductions), KopecksRubText(month.TaxableIncome)),
+            grantedLaws(month, results, law));
     return sentences;
 }
 
@@ -112,8 +181,7 @@ QString csvField(const QString &field)
 
 } // namespace
 
-TExplanation ExplainLawYear(const TLawYearResults &results, const TLawYear &law,
-                            const TDeductionBasis &basis)
+TExplanation ExplainLawYear(const TLawYearResults &results, const TLawYear &law)
 {
     TExplanation explanation;
     explanation.LawYear = results.Year;
@@ -131,10 +199,11 @@ TExplanation ExplainLawYear(const TLawYearResults &results, const TLawYear &law,
     for (int m = 1; m <= 12; ++m) {
         const TLawMonth &month = results.Months[std::size_t(m - 1)];
         explanation.Rows.push_back({m, month.Income, month.ExemptTotal, month.TaxableFromJanuary,
-                                    month.Deductions, month.BaseFromJanuary,
-                                    QString::number(month.TaxFromJanuary),
-                                    QString::number(month.Withholding)});
-        explanation.Sentences << lawSentences(m, month, law, basis);
+                                    month.Deductions,
+                                    month.BaseFromJanuary + month.NorthernBaseFromJanuary,
+                                    QString::number(month.TaxFromJanuary / 100),
+                                    QString::number(month.Withholding / 100)});
+        explanation.Sentences << lawSentences(m, results, law);
     }
     return explanation;
 }
@@ -162,10 +231,11 @@ TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasi
     for (int m = 1; m <= 12; ++m) {
         const std::size_t i = std::size_t(m - 1);
         running = ExtendedSum(running, results.MonthTax[i]);
-        explanation.Rows.push_back({m, results.MonthIncome[i], results.MonthAllowance[i],
-                                    results.RunningIncome[i], results.Deductions[i],
-                                    results.TaxBase[i], TaxValueText(running, decimalSeparator),
-                                    results.MonthTaxText[i]});
+        explanation.Rows.push_back(
+            {m, qint64(results.MonthIncome[i]) * 100, qint64(results.MonthAllowance[i]) * 100,
+             qint64(results.RunningIncome[i]) * 100, qint64(results.Deductions[i]) * 100,
+             qint64(results.TaxBase[i]) * 100, TaxValueText(running, decimalSeparator),
+             results.MonthTaxText[i]});
 
         QStringList &sentences = explanation.Sentences;
         for (int kind = 0; kind < 3; ++kind) {
@@ -199,12 +269,14 @@ TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasi
 
 QStringList ExplanationCells(const TExplanationRow &row)
 {
+    // Russian spreadsheets read a comma as the decimal separator.
+    const QString comma = QStringLiteral(",");
     return {TIncomeTable::MonthCaption(row.Month),
-            QString::number(row.Income),
-            QString::number(row.Exempt),
-            QString::number(row.IncomeFromJanuary),
-            QString::number(row.Deductions),
-            QString::number(row.Base),
+            MoneyText(row.Income, comma),
+            MoneyText(row.Exempt, comma),
+            MoneyText(row.IncomeFromJanuary, comma),
+            MoneyText(row.Deductions, comma),
+            MoneyText(row.Base, comma),
             row.Tax,
             row.MonthTax};
 }

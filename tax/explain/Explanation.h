@@ -15,7 +15,7 @@ struct TLawYear;
 struct TLawYearResults;
 struct TTaxResults;
 
-// One month of a calculation as the explanation lists it; roubles. Under a
+// One month of a calculation as the explanation lists it; kopecks. Under a
 // law year the income from January is the taxable one (what the deduction
 // limits compare with), and base and tax are counted from January.
 struct TExplanationRow {
@@ -41,8 +41,7 @@ struct TExplanation {
     bool IsEmpty() const { return Rows.empty(); }
 };
 
-TExplanation ExplainLawYear(const TLawYearResults &results, const TLawYear &law,
-                            const TDeductionBasis &basis);
+TExplanation ExplainLawYear(const TLawYearResults &results, const TLawYear &law);
 
 // `decimalSeparator` as the fields show the taxes.
 TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasis &basis,

@@ -26,7 +26,8 @@ QString inMonth(int month)
     return QStringLiteral("в ") + QString::fromUtf16(MonthsPrepositional[std::size_t(month - 1)]);
 }
 
-// A deduction the grounds give, or a part of one, as a possible cause.
+// A deduction the grounds give, or a part of one, as a possible cause. Money
+// in kopecks; a tax effect in hundredths of a kopeck (kopecks times a percent).
 struct TDeductionCandidate {
     QString Name;
     qint64 Amount = 0; // a month
@@ -51,7 +52,7 @@ struct TRateStep {
     qint64 Base = 0;
     int Lower = 0; // the rate before the month
     std::vector<TRateBracket> Passed;
-    qint64 ExtraKopecks = 0; // what the brackets passed add to the tax
+    qint64 ExtraExact = 0; // what the brackets passed add to the tax
 };
 
 // What the rules of the reconciliation need of either calculation.
@@ -70,11 +71,11 @@ struct TYearFacts {
     QString RateLaw;
 };
 
-// `difference` roubles against a tax effect in kopecks: the same to the
-// rouble, as the employer's whole roubles allow.
-bool sameToTheRouble(qint64 difference, qint64 kopecks)
+// `difference` roubles against a tax effect in hundredths of a kopeck: the
+// same to the rouble, as the employer's whole roubles allow.
+bool sameToTheRouble(qint64 difference, qint64 exact)
 {
-    return std::llabs(difference * 100 - kopecks) < 100;
+    return std::llabs(difference * 10000 - exact) < 10000;
 }
 
 QString head(int month, const TReconciliationMonth &figures, qint64 difference, bool ownFormulas)
@@ -88,7 +89,7 @@ QString head(int month, const TReconciliationMonth &figures, qint64 difference, 
 
 QString ratePart(int ratePercent, qint64 amount)
 {
-    return QStringLiteral("это %1 % от %2").arg(ratePercent).arg(RubText(amount));
+    return QStringLiteral("это %1 % от %2").arg(ratePercent).arg(KopecksRubText(amount));
 }
 
 std::optional<QString> roundingCause(const TYearFacts &facts, const TReconciliation &result,
@@ -129,25 +130,26 @@ std::optional<QString> deductionCause(const TYearFacts &facts, const TReconcilia
         const QString start = QStringLiteral("%1; %2").arg(
             head(first, month, difference, facts.OwnFormulas), ratePart(rate, deduction.Amount));
         const QString what =
-            QStringLiteral("%1 (%2 в месяц)").arg(deduction.Name, RubText(deduction.Amount));
+            QStringLiteral("%1 (%2 в месяц)").arg(deduction.Name, KopecksRubText(deduction.Amount));
         if (difference > 0) {
             QString sentence =
                 QStringLiteral("%1: работодатель не предоставил %2").arg(start, what);
             if (deduction.Granted[m] && deduction.Limit)
                 sentence += QStringLiteral(", положенный в этом месяце: %1 (%2) %3 %4")
-                                .arg(facts.IncomeWords, RubText(facts.IncomeFromJanuary[m]),
-                                     facts.WithinLimitWords, RubText(*deduction.Limit));
+                                .arg(facts.IncomeWords, KopecksRubText(facts.IncomeFromJanuary[m]),
+                                     facts.WithinLimitWords, KopecksRubText(*deduction.Limit));
             else if (deduction.Granted[m])
                 sentence += QStringLiteral(", положенный в этом месяце");
             return WithLaw(sentence, JoinLaws({deduction.Law, deduction.LimitLaw}));
         }
         if (deduction.StoppedMonth && *deduction.StoppedMonth <= first && deduction.Limit) {
             const int stopped = *deduction.StoppedMonth;
-            return WithLaw(QStringLiteral("%1: работодатель предоставил %2, хотя %3 (%4) %5 %6 %7")
-                               .arg(start, what, facts.IncomeWords,
-                                    RubText(facts.IncomeFromJanuary[std::size_t(stopped - 1)]),
-                                    facts.LimitVerb, RubText(*deduction.Limit), inMonth(stopped)),
-                           JoinLaws({deduction.LimitLaw, deduction.Law}));
+            return WithLaw(
+                QStringLiteral("%1: работодатель предоставил %2, хотя %3 (%4) %5 %6 %7")
+                    .arg(start, what, facts.IncomeWords,
+                         KopecksRubText(facts.IncomeFromJanuary[std::size_t(stopped - 1)]),
+                         facts.LimitVerb, KopecksRubText(*deduction.Limit), inMonth(stopped)),
+                JoinLaws({deduction.LimitLaw, deduction.Law}));
         }
         return WithLaw(QStringLiteral("%1: работодатель предоставил %2 сверх положенного по "
                                       "указанным основаниям")
@@ -166,14 +168,15 @@ std::optional<QString> allowanceCause(const TYearFacts &facts, const TReconcilia
     const int rate = facts.RatePercent[m];
     for (const TAllowanceFacts &kind : facts.Allowances) {
         const QString allowance = QStringLiteral("не облагаются %1 в год по виду %2")
-                                      .arg(RubText(kind.Allowance), kind.Kind);
+                                      .arg(KopecksRubText(kind.Allowance), kind.Kind);
         // Taxed by the employer although the allowance exempts it.
         const qint64 exempt = kind.Exempt[m];
         if (difference > 0 && exempt > 0 && sameToTheRouble(difference, exempt * rate))
             return WithLaw(QStringLiteral("%1; %2: работодатель не освободил от налога %3 "
                                           "дохода %4, а %5")
                                .arg(head(first, month, difference, facts.OwnFormulas),
-                                    ratePart(rate, exempt), RubText(exempt), kind.Kind, allowance),
+                                    ratePart(rate, exempt), KopecksRubText(exempt), kind.Kind,
+                                    allowance),
                            kind.Law);
         // Exempted by the employer beyond what the allowance leaves.
         const qint64 beyond = std::clamp<qint64>(kind.Income[m], 0, kind.Allowance) - exempt;
@@ -181,7 +184,8 @@ std::optional<QString> allowanceCause(const TYearFacts &facts, const TReconcilia
             return WithLaw(QStringLiteral("%1; %2: работодатель освободил от налога %3 дохода "
                                           "%4, хотя %5 и за год они уже учтены")
                                .arg(head(first, month, difference, facts.OwnFormulas),
-                                    ratePart(rate, beyond), RubText(beyond), kind.Kind, allowance),
+                                    ratePart(rate, beyond), KopecksRubText(beyond), kind.Kind,
+                                    allowance),
                            kind.Law);
     }
     return std::nullopt;
@@ -192,7 +196,7 @@ std::optional<QString> rateCause(const TYearFacts &facts, const TReconciliation 
     const std::size_t m = std::size_t(first - 1);
     const TReconciliationMonth &month = result.Months[m];
     const std::optional<TRateStep> &step = facts.RateSteps[m];
-    if (!step || !sameToTheRouble(*month.Difference, -step->ExtraKopecks))
+    if (!step || !sameToTheRouble(*month.Difference, -step->ExtraExact))
         return std::nullopt;
     QStringList rates;
     QStringList thresholds;
@@ -208,8 +212,9 @@ std::optional<QString> rateCause(const TYearFacts &facts, const TReconciliation 
             .arg(head(first, month, *month.Difference, facts.OwnFormulas))
             .arg(step->Lower)
             .arg(one ? QStringLiteral("ставкой") : QStringLiteral("ставками"), rates.join(and_),
-                 one ? QStringLiteral("часть") : QStringLiteral("части"), RubText(step->Base),
-                 thresholds.join(and_), one ? QStringLiteral("ставку") : QStringLiteral("ставки")),
+                 one ? QStringLiteral("часть") : QStringLiteral("части"),
+                 KopecksRubText(step->Base), thresholds.join(and_),
+                 one ? QStringLiteral("ставку") : QStringLiteral("ставки")),
         facts.RateLaw);
 }
 
@@ -274,106 +279,81 @@ TReconciliation reconcile(const TYearFacts &facts, const TWithheldAmounts &withh
     return result;
 }
 
-std::array<qint64, DeductionKindCount> lawAmountsWithout(TDeductionBasis basis, const TLawYear &law,
-                                                         bool disability, bool refusal)
+void addLawDeductions(TYearFacts &facts, const TLawYearResults &results, const TLawYear &law)
 {
-    if (disability)
-        basis.ChildDisability = false;
-    if (refusal)
-        basis.ParentRefusal = false;
-    return LawDeductionAmounts(basis, law);
-}
-
-void addLawDeductions(TYearFacts &facts, const TLawYearResults &results, const TLawYear &law,
-                      const TDeductionBasis &basis)
-{
-    const std::array<qint64, DeductionKindCount> amounts = LawDeductionAmounts(basis, law);
-    const auto statusOf = [&results](TDeductionCandidate &candidate, TDeductionKind kind) {
-        const std::size_t d = std::size_t(kind);
-        for (std::size_t m = 0; m < 12; ++m) {
-            candidate.Granted[m] = results.Months[m].Granted[d] != 0;
-            if (!candidate.StoppedMonth && results.Months[m].LimitPassed[d])
-                candidate.StoppedMonth = int(m + 1);
-        }
+    // Whether a deduction was granted, and when its limit stopped it, is the
+    // calculation's record.
+    const auto statusOf = [&results](TDeductionCandidate &candidate, std::size_t r) {
+        for (std::size_t m = 0; m < 12; ++m)
+            candidate.Granted[m] = results.Months[m].Granted[r] != 0;
+        if (const int passed = results.Rights[r].LimitPassedMonth; passed != 0)
+            candidate.StoppedMonth = passed;
     };
-
-    struct TKind {
-        TDeductionKind Kind;
-        const char16_t *Name;
-        TLawParameter Amount;
-    };
-    const bool disabledFirst = basis.ChildDisability;
-    const std::array<TKind, DeductionKindCount> kinds = {{
-        {TDeductionKind::Personal400, u"стандартный вычет на налогоплательщика",
-         TLawParameter::Personal400},
-        {TDeductionKind::Veteran500, u"стандартный вычет на налогоплательщика",
-         TLawParameter::Veteran500},
-        {TDeductionKind::Chernobyl3000, u"стандартный вычет на налогоплательщика",
-         TLawParameter::Chernobyl3000},
-        {TDeductionKind::FirstChild,
-         disabledFirst ? u"вычет на первого ребенка (ребенка-инвалида)"
-                       : u"вычет на первого ребенка",
-         disabledFirst ? TLawParameter::ChildDisabled : TLawParameter::ChildFirst},
-        {TDeductionKind::SecondChild, u"вычет на второго ребенка", TLawParameter::ChildSecond},
-        {TDeductionKind::ThirdChild, u"вычет на третьего ребенка", TLawParameter::ChildThird},
-    }};
-    for (const TKind &kind : kinds) {
-        const std::size_t d = std::size_t(kind.Kind);
-        if (amounts[d] == 0)
-            continue;
+    std::optional<std::size_t> firstChild;
+    int children = 0;
+    TKopecks allChildren = 0;
+    TKopecks disabledPart = 0;
+    TKopecks doublePart = 0;
+    QString disabledLaw;
+    QStringList childLaws;
+    for (std::size_t r = 0; r < results.Rights.size(); ++r) {
+        const TDeductionRight &right = results.Rights[r];
         TDeductionCandidate candidate;
-        candidate.Name = QString::fromUtf16(kind.Name);
-        candidate.Amount = amounts[d];
-        candidate.Law = law.LawOf(kind.Amount);
-        if (kind.Kind == TDeductionKind::Personal400) {
-            candidate.Limit = law.Limit(TLawParameter::Personal400Limit);
-            candidate.LimitLaw = law.LawOf(TLawParameter::Personal400Limit);
-        } else if (kind.Kind >= TDeductionKind::FirstChild) {
-            candidate.Limit = law.Limit(TLawParameter::ChildLimit);
-            candidate.LimitLaw = law.LawOf(TLawParameter::ChildLimit);
+        candidate.Amount = right.Amount;
+        candidate.Law = law.LawOf(right.AmountParameter);
+        if (right.Limit) {
+            candidate.Limit = right.Limit;
+            candidate.LimitLaw = law.LawOf(right.LimitParameter);
         }
-        statusOf(candidate, kind.Kind);
+        if (right.Kind == TDeductionKind::Child) {
+            candidate.Name =
+                QStringLiteral("вычет на %1 ребенка%2")
+                    .arg(ChildOrdinalText(right.Order),
+                         right.Disabled ? QStringLiteral(" (ребенка-инвалида)") : QString());
+            if (!firstChild)
+                firstChild = r;
+            ++children;
+            allChildren += right.Amount;
+            disabledPart += right.DisabledPart;
+            doublePart += right.DoublePart;
+            if (right.Disabled && disabledLaw.isEmpty())
+                disabledLaw = law.LawOf(right.AmountParameter);
+            childLaws << law.LawOf(right.AmountParameter);
+        } else {
+            candidate.Name = QStringLiteral("стандартный вычет на налогоплательщика");
+        }
+        statusOf(candidate, r);
         facts.Deductions.push_back(candidate);
     }
 
     // The children's deductions together, and the parts a disability or the
-    // other parent's refusal adds: all share the children's limit.
-    const auto addChildPart = [&](const QString &name, qint64 amount, const QString &amountLaw) {
-        if (amount <= 0)
+    // doubling adds: all share the children's limit.
+    const auto addChildPart = [&](const QString &name, TKopecks amount, const QString &amountLaw) {
+        if (amount <= 0 || !firstChild)
             return;
         TDeductionCandidate candidate;
         candidate.Name = name;
         candidate.Amount = amount;
         candidate.Law = amountLaw;
-        candidate.Limit = law.Limit(TLawParameter::ChildLimit);
+        candidate.Limit = results.Rights[*firstChild].Limit;
         candidate.LimitLaw = law.LawOf(TLawParameter::ChildLimit);
-        statusOf(candidate, TDeductionKind::FirstChild);
+        statusOf(candidate, *firstChild);
         facts.Deductions.push_back(candidate);
     };
-    const int childCount = int(amounts[std::size_t(TDeductionKind::FirstChild)] != 0) +
-                           int(amounts[std::size_t(TDeductionKind::SecondChild)] != 0) +
-                           int(amounts[std::size_t(TDeductionKind::ThirdChild)] != 0);
-    if (childCount > 1)
+    if (children > 1)
         addChildPart(
-            QStringLiteral("вычет на всех детей"), ChildrenDeduction(amounts),
+            QStringLiteral("вычет на всех детей"), allChildren,
             JoinLaws({law.LawOf(TLawParameter::ChildFirst), law.LawOf(TLawParameter::ChildSecond),
                       law.LawOf(TLawParameter::ChildThird)}));
-    if (basis.ChildDisability)
-        addChildPart(QStringLiteral("вычет на ребенка-инвалида сверх обычного"),
-                     ChildrenDeduction(amounts) -
-                         ChildrenDeduction(lawAmountsWithout(basis, law, true, false)),
-                     law.LawOf(TLawParameter::ChildDisabled));
-    if (basis.ParentRefusal)
-        addChildPart(QStringLiteral("удвоение вычетов на детей при отказе другого родителя"),
-                     ChildrenDeduction(amounts) -
-                         ChildrenDeduction(lawAmountsWithout(basis, law, false, true)),
-                     law.LawOf(TLawParameter::ChildRefusalFactor));
+    addChildPart(QStringLiteral("вычет на ребенка-инвалида сверх обычного"), disabledPart,
+                 disabledLaw);
+    addChildPart(QStringLiteral("удвоение вычетов на детей при отказе другого родителя"),
+                 doublePart, law.LawOf(TLawParameter::ChildRefusalFactor));
 }
 
 } // namespace
 
-TReconciliation ReconcileLawYear(const TLawYearResults &results, const TTableAmounts &incomes,
-                                 const TLawYear &law, const TDeductionBasis &basis,
+TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawYear &law,
                                  const TWithheldAmounts &withheld)
 {
     TYearFacts facts;
@@ -384,10 +364,9 @@ TReconciliation ReconcileLawYear(const TLawYearResults &results, const TTableAmo
     facts.RateLaw = law.LawOf(TLawParameter::RateScale);
     for (std::size_t m = 0; m < 12; ++m) {
         const TLawMonth &month = results.Months[m];
-        facts.Computed[m] = month.Withholding;
+        facts.Computed[m] = month.Withholding / 100;
         facts.RatePercent[m] = month.HighestRatePercent;
-        facts.IncomeFromJanuary[m] = month.TaxableFromJanuary;
-
+        facts.IncomeFromJanuary[m] = month.LimitIncome;
         if (month.Changed(TLawParameter::RateScale)) {
             const std::vector<TRateBracket> &brackets = law.Scale().Brackets();
             TRateStep step;
@@ -395,20 +374,20 @@ TReconciliation ReconcileLawYear(const TLawYearResults &results, const TTableAmo
             step.Lower = law.Scale().RatePercent(month.HighestBracketBefore);
             step.Passed.assign(brackets.begin() + month.HighestBracketBefore + 1,
                                brackets.begin() + month.Bracket + 1);
-            step.ExtraKopecks = month.RateSurplusKopecks;
+            step.ExtraExact = month.RateSurplusExact;
             facts.RateSteps[m] = step;
         }
     }
-    addLawDeductions(facts, results, law, basis);
+    addLawDeductions(facts, results, law);
 
     const std::array<qint64, 3> allowances = law.Allowances();
     for (std::size_t k = 0; k < 3; ++k) {
         TAllowanceFacts kind;
         kind.Kind = AllowanceKindText(int(k));
-        kind.Allowance = allowances[k];
+        kind.Allowance = allowances[k] * 100;
         kind.Law = law.LawOf(AllowanceParameters[k]);
         for (std::size_t m = 0; m < 12; ++m) {
-            kind.Income[m] = incomes[m][k + 2];
+            kind.Income[m] = results.Months[m].AllowanceIncome[k];
             kind.Exempt[m] = results.Months[m].Exempt[k];
         }
         facts.Allowances.push_back(kind);
@@ -427,7 +406,7 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TTableAmo
     for (std::size_t m = 0; m < 12; ++m) {
         facts.Computed[m] = WholeRoublesOfTax(results.MonthTax[m]);
         facts.RatePercent[m] = OwnRatePercent;
-        facts.IncomeFromJanuary[m] = results.RunningIncome[m];
+        facts.IncomeFromJanuary[m] = qint64(results.RunningIncome[m]) * 100;
     }
 
     // Whether a deduction was granted is the calculation's record.
@@ -437,8 +416,9 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TTableAmo
             return;
         TDeductionCandidate candidate;
         candidate.Name = name;
-        candidate.Amount = amount;
-        candidate.Limit = limit;
+        candidate.Amount = amount * 100;
+        if (limit)
+            candidate.Limit = *limit * 100;
         for (std::size_t m = 0; m < 12; ++m) {
             candidate.Granted[m] = granted[m] != 0;
             if (!candidate.Granted[m] && !candidate.StoppedMonth)
@@ -461,10 +441,10 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TTableAmo
     for (std::size_t k = 0; k < 3; ++k) {
         TAllowanceFacts kind;
         kind.Kind = AllowanceKindText(int(k));
-        kind.Allowance = AllowanceLimit;
+        kind.Allowance = qint64(AllowanceLimit) * 100;
         for (std::size_t m = 0; m < 12; ++m) {
-            kind.Income[m] = incomes[m][k + 2];
-            kind.Exempt[m] = results.KindAllowance[m][k];
+            kind.Income[m] = qint64(incomes[m][k + 2]) * 100;
+            kind.Exempt[m] = results.KindAllowance[m][k] * 100;
         }
         facts.Allowances.push_back(kind);
     }

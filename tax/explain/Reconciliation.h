@@ -40,9 +40,7 @@ struct TReconciliation {
 };
 
 // The employer's withholding by the law of a year against what was withheld.
-// `incomes` and `basis` are the ones `results` was computed from.
-TReconciliation ReconcileLawYear(const TLawYearResults &results, const TTableAmounts &incomes,
-                                 const TLawYear &law, const TDeductionBasis &basis,
+TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawYear &law,
                                  const TWithheldAmounts &withheld);
 
 // The program's own formulas against what was withheld: each month's tax

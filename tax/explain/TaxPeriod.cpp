@@ -113,6 +113,11 @@ QStringList lawYearRules(const TLawYear &law)
     lines << QStringLiteral("  на ребенка-инвалида: %1 (%2);")
                  .arg(childDisabledText(law), JoinLaws({law.LawOf(TLawParameter::ChildDisabledMode),
                                                         law.LawOf(TLawParameter::ChildDisabled)}));
+    if (law.ChildDisabledMode() != TChildDisabledMode::Double)
+        lines << QStringLiteral("  опекуну, попечителю, приемному родителю на ребенка-инвалида — "
+                                "%1 (%2);")
+                     .arg(RubText(law.Amount(TLawParameter::ChildDisabledGuardian)),
+                          law.LawOf(TLawParameter::ChildDisabledGuardian));
     lines << QStringLiteral("  единственному родителю и родителю, в пользу которого другой "
                             "отказался от вычета, вычеты на детей умножаются на %1 (%2);")
                  .arg(law.Amount(TLawParameter::ChildRefusalFactor))
@@ -143,6 +148,29 @@ QStringList lawYearRules(const TLawYear &law)
                  .arg(law.Flag(TLawParameter::BereavementAidExempt) ? QStringLiteral("полностью")
                                                                     : QStringLiteral("облагается"),
                       law.LawOf(TLawParameter::BereavementAidExempt));
+    lines << QStringLiteral("  единовременная материальная помощь при рождении ребенка — до %1 на "
+                            "каждого ребенка (%2).")
+                 .arg(RubText(law.Amount(TLawParameter::BirthAidAllowance)),
+                      law.LawOf(TLawParameter::BirthAidAllowance));
+    lines << QString();
+    lines << QStringLiteral("Вычеты даются за месяцы работы у этого работодателя (%1); после "
+                            "последней выплаты года — не даются (%2); доход, полученный в году у "
+                            "прежних работодателей, учитывается в лимитах (%3).")
+                 .arg(law.LawOf(TLawParameter::DeductionsWhileEmployed),
+                      law.LawOf(TLawParameter::DeductionsStopWithPayments),
+                      law.LawOf(TLawParameter::PreviousIncomeCounts));
+    if (const TRateScale *northern = law.NorthernScale())
+        lines << QStringLiteral("Районные коэффициенты и процентные надбавки — отдельная налоговая "
+                                "база: %1; вычеты к ней — только оставшиеся от основной базы (%2).")
+                     .arg(rateScaleText(northern->Brackets()),
+                          law.LawOf(TLawParameter::NorthernScale));
+    lines << QStringLiteral(
+                 "Нерезидент: %1 % с каждой выплаты, без стандартных вычетов (%2); когда "
+                 "статус резидента становится окончательным, налог с начала года "
+                 "пересчитывается (%3).")
+                 .arg(law.Amount(TLawParameter::NonResidentRate))
+                 .arg(law.LawOf(TLawParameter::NonResidentRate),
+                      law.LawOf(TLawParameter::ResidentRecompute));
     return lines;
 }
 

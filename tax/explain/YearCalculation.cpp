@@ -3,6 +3,7 @@
 #include "tax/explain/YearCalculation.h"
 
 #include "income/IncomeTable.h"
+#include "tax/common/Conversions.h"
 #include "tax/explain/TaxPeriod.h"
 
 std::optional<TLawYear> LawOfPeriod(const TTaxPeriod &period, const TLawRules &rules)
@@ -27,27 +28,35 @@ TYearCalculation CalculateYear(const TIncomeTable &table, const TDeductionBasis 
     year.Amounts = ReadTableAmounts(table);
     const TLawYearResults &results =
         year.Results.emplace<TLawYearResults>(ComputeLawYear(year.Amounts, basis, *law));
+    const auto text = [&decimalSeparator](TKopecks kopecks) {
+        return MoneyText(kopecks, decimalSeparator);
+    };
     for (int month = 1; month <= 12 && deliver.MonthTax; ++month)
-        deliver.MonthTax(month,
-                         QString::number(results.Months[std::size_t(month - 1)].Withholding));
+        deliver.MonthTax(month, text(results.Months[std::size_t(month - 1)].Withholding));
     if (deliver.PeriodTax)
-        deliver.PeriodTax(QString::number(results.YearWithholding));
+        deliver.PeriodTax(text(results.YearWithholding));
     for (int month = 1; month <= 12 && deliver.NonTaxable; ++month)
-        deliver.NonTaxable(month,
-                           QString::number(results.Months[std::size_t(month - 1)].ExemptTotal));
+        deliver.NonTaxable(month, text(results.Months[std::size_t(month - 1)].ExemptTotal));
     return year;
+}
+
+TYearCalculation CalculateYear(const TTaxpayerYear &year, const TLawYear &law)
+{
+    TYearCalculation calculation{law, {}, {}, QStringLiteral("."), {}};
+    calculation.Results.emplace<TLawYearResults>(ComputeLawYear(year, law));
+    return calculation;
 }
 
 TExplanation TYearCalculation::Explain() const
 {
     if (const auto *results = std::get_if<TLawYearResults>(&Results))
-        return ExplainLawYear(*results, *Law, Basis);
+        return ExplainLawYear(*results, *Law);
     return ExplainOwnFormulas(std::get<TTaxResults>(Results), Basis, DecimalSeparator);
 }
 
 TReconciliation TYearCalculation::Reconcile(const TWithheldAmounts &withheld) const
 {
     if (const auto *results = std::get_if<TLawYearResults>(&Results))
-        return ReconcileLawYear(*results, Amounts, *Law, Basis, withheld);
+        return ReconcileLawYear(*results, *Law, withheld);
     return ReconcileOwnFormulas(std::get<TTaxResults>(Results), Amounts, Basis, withheld);
 }

@@ -22,6 +22,8 @@ struct TTaxPeriod;
 // or the law of a year, with what the describers need to explain or check it.
 struct TYearCalculation {
     std::optional<TLawYear> Law; // nullopt: the program's own formulas
+    // What the own formulas computed from; a law year keeps all it needs in
+    // its results.
     TDeductionBasis Basis;
     TTableAmounts Amounts{};
     QString DecimalSeparator; // of the own formulas' tax texts

@@ -97,7 +97,7 @@ public:
             fail(repeated->Path.isEmpty() ? QString() : repeated->Path,
                  QStringLiteral("поле %1 повторяется").arg(quoted(repeated->Key.left(80))));
         const QJsonObject root = document.object();
-        onlyKeys(root, {}, {"format", "years", "notes", "parameters"});
+        onlyKeys(root, {}, {"format", "years", "notes", "parameters", "income_codes"});
 
         if (root.value(QStringLiteral("format")) != QStringLiteral("monthtax-rules/1"))
             fail(QStringLiteral("format"),
@@ -117,6 +117,12 @@ public:
             readParameter(TLawParameter(index), it.value(), complete,
                           rules.Parameters[std::size_t(index)]);
         }
+        const QJsonValue codes = root.value(QStringLiteral("income_codes"));
+        if (!codes.isUndefined() && !codes.isObject())
+            fail(QStringLiteral("income_codes"), QStringLiteral("ожидается объект кодов дохода"));
+        const QJsonObject codeList = codes.toObject();
+        for (auto it = codeList.begin(); it != codeList.end(); ++it)
+            readIncomeCode(it.key(), it.value(), complete, rules.IncomeCodes[it.key()]);
         return rules;
     }
 
@@ -135,6 +141,26 @@ public:
                 fail(where, QStringLiteral("нет значения на 1 января %1 года, первого года правил")
                                 .arg(rules.FirstYear));
         }
+        // The income table's columns must have a treatment in every year.
+        for (const char *code : TableIncomeCodes) {
+            const QString name = QString::fromLatin1(code);
+            const auto found = rules.IncomeCodes.find(name);
+            if (found == rules.IncomeCodes.end() || !found->second.Present)
+                fail(QStringLiteral("income_codes"),
+                     QStringLiteral("нет кода дохода %1").arg(quoted(name)));
+            const TRuleParameter &treatment = found->second;
+            for (int year = rules.FirstYear; year <= rules.LastYear; ++year) {
+                const TRuleEntry *entry = treatment.EntryOn(year);
+                if (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value))
+                    fail(QStringLiteral("код дохода %1").arg(quoted(name)),
+                         QStringLiteral("нет значения на %1 год").arg(year));
+            }
+        }
+        for (const auto &[code, treatment] : rules.IncomeCodes) {
+            if (!treatment.Present || treatment.Description.trimmed().isEmpty())
+                fail(QStringLiteral("код дохода %1").arg(quoted(code)),
+                     QStringLiteral("нет названия (description)"));
+        }
         for (int year = rules.FirstYear; year <= rules.LastYear; ++year)
             validateYear(rules, year);
     }
@@ -148,13 +174,17 @@ public:
         const auto amount = [&entry](TLawParameter p) { return std::get<qint64>(entry(p).Value); };
         // The disabled child's own amount means nothing where its amount by
         // order is doubled; a figure there would be a mistake in the file.
-        if (std::get<TChildDisabledMode>(entry(TLawParameter::ChildDisabledMode).Value) ==
-                TChildDisabledMode::Double &&
-            amount(TLawParameter::ChildDisabled) != 0)
-            fail(QStringLiteral("параметр «child_disabled», значение с %1-01-01")
-                     .arg(entry(TLawParameter::ChildDisabled).FromYear),
-                 QStringLiteral("в %1 году child_disabled_mode «double», сумма должна быть 0")
-                     .arg(year));
+        for (const TLawParameter disabled :
+             {TLawParameter::ChildDisabled, TLawParameter::ChildDisabledGuardian}) {
+            if (std::get<TChildDisabledMode>(entry(TLawParameter::ChildDisabledMode).Value) ==
+                    TChildDisabledMode::Double &&
+                amount(disabled) != 0)
+                fail(QStringLiteral("параметр %1, значение с %2-01-01")
+                         .arg(quoted(QLatin1StringView(LawParameterName(disabled))))
+                         .arg(entry(disabled).FromYear),
+                     QStringLiteral("в %1 году child_disabled_mode «double», сумма должна быть 0")
+                         .arg(year));
+        }
         // A deduction the law limits by income is granted only with its limit.
         const auto requireLimit = [&](std::initializer_list<TLawParameter> deductions,
                                       TLawParameter limit) {
@@ -175,7 +205,8 @@ public:
         };
         requireLimit({TLawParameter::Personal400}, TLawParameter::Personal400Limit);
         requireLimit({TLawParameter::ChildFirst, TLawParameter::ChildSecond,
-                      TLawParameter::ChildThird, TLawParameter::ChildDisabled},
+                      TLawParameter::ChildThird, TLawParameter::ChildDisabled,
+                      TLawParameter::ChildDisabledGuardian},
                      TLawParameter::ChildLimit);
     }
 
@@ -253,12 +284,37 @@ private:
                        TRuleParameter &out) const
     {
         const TParameterInfo &info = ParameterInfo[std::size_t(parameter)];
-        const QString where =
-            QStringLiteral("параметр %1").arg(quoted(QLatin1StringView(info.Name)));
+        readDated(info.Kind, QLatin1StringView(info.Unit),
+                  QStringLiteral("параметр %1").arg(quoted(QLatin1StringView(info.Name))), value,
+                  complete, out);
+    }
+
+    // An income code: its name and its treatment by date, as a parameter
+    // without a unit.
+    void readIncomeCode(const QString &code, const QJsonValue &value, bool complete,
+                        TRuleParameter &out) const
+    {
+        static const QRegularExpression codePattern(QStringLiteral("^[0-9a-z_]{1,40}$"));
+        const QString where = QStringLiteral("код дохода %1").arg(quoted(code.left(80)));
+        if (!codePattern.match(code).hasMatch())
+            fail(QStringLiteral("income_codes"),
+                 QStringLiteral("код %1 не из цифр и строчных латинских букв")
+                     .arg(quoted(code.left(80))));
+        readDated(TRuleKind::IncomeTreatment, {}, where, value, complete, out);
+    }
+
+    // Values by date of a parameter or a code; `unit` empty where none is
+    // written.
+    void readDated(TRuleKind kind, QLatin1StringView unitWord, const QString &where,
+                   const QJsonValue &value, bool complete, TRuleParameter &out) const
+    {
         if (!value.isObject())
             fail(where, QStringLiteral("ожидается объект"));
         const QJsonObject object = value.toObject();
-        onlyKeys(object, where, {"description", "unit", "values"});
+        if (unitWord.isEmpty())
+            onlyKeys(object, where, {"description", "values"});
+        else
+            onlyKeys(object, where, {"description", "unit", "values"});
 
         const QJsonValue description = object.value(QStringLiteral("description"));
         if (!description.isUndefined() && !description.isString())
@@ -268,16 +324,16 @@ private:
             fail(where, QStringLiteral("нет описания (description)"));
 
         const QJsonValue unit = object.value(QStringLiteral("unit"));
-        if (unit != QLatin1StringView(info.Unit))
+        if (!unitWord.isEmpty() && unit != unitWord)
             fail(where, QStringLiteral("единица (unit) должна быть «%1», а не %2")
-                            .arg(QLatin1StringView(info.Unit), jsonText(unit)));
+                            .arg(unitWord, jsonText(unit)));
 
         const QJsonValue values = object.value(QStringLiteral("values"));
         if (!values.isArray() || values.toArray().isEmpty())
             fail(where, QStringLiteral("values должно быть непустым массивом"));
         const QJsonArray list = values.toArray();
         for (qsizetype i = 0; i < list.size(); ++i) {
-            TRuleEntry entry = readEntry(parameter, list.at(i),
+            TRuleEntry entry = readEntry(kind, list.at(i),
                                          QStringLiteral("%1, значение № %2").arg(where).arg(i + 1));
             if (!out.Entries.empty() && entry.FromYear <= out.Entries.back().FromYear)
                 fail(QStringLiteral("%1, значение с %2-01-01").arg(where).arg(entry.FromYear),
@@ -287,7 +343,7 @@ private:
         out.Present = true;
     }
 
-    TRuleEntry readEntry(TLawParameter parameter, const QJsonValue &value, QString where) const
+    TRuleEntry readEntry(TRuleKind kind, const QJsonValue &value, QString where) const
     {
         if (!value.isObject())
             fail(where, QStringLiteral("ожидается объект"));
@@ -320,14 +376,12 @@ private:
         }
         entry.Law = object.value(QStringLiteral("law")).toString();
         entry.Source = object.value(QStringLiteral("source")).toString();
-        entry.Value = readValue(parameter, object.value(QStringLiteral("value")), where);
+        entry.Value = readValue(kind, object.value(QStringLiteral("value")), where);
         return entry;
     }
 
-    TRuleValue readValue(TLawParameter parameter, const QJsonValue &value,
-                         const QString &where) const
+    TRuleValue readValue(TRuleKind kind, const QJsonValue &value, const QString &where) const
     {
-        const TRuleKind kind = LawParameterKind(parameter);
         switch (kind) {
         case TRuleKind::Limit:
             if (value.isNull())
@@ -364,8 +418,29 @@ private:
                 return TChildDisabledMode(mode);
             return TRoundingMode(mode);
         }
+        case TRuleKind::SeparateScale:
+            if (value.isNull())
+                return TAbolished{};
+            [[fallthrough]];
         case TRuleKind::Scale:
             return TRateScale(readScale(value, where));
+        case TRuleKind::Percent:
+            if (!isInteger(value, 0, 100))
+                fail(where, QStringLiteral("процент должен быть целым числом от 0 до 100, а не %1")
+                                .arg(jsonText(value)));
+            return qint64(value.toDouble());
+        case TRuleKind::IncomeTreatment: {
+            if (value.isNull())
+                return TAbolished{};
+            QStringList names;
+            for (int i = 0; i <= int(TIncomeTreatment::BereavementAid); ++i)
+                names << QLatin1StringView(IncomeTreatmentName(TIncomeTreatment(i)));
+            const qsizetype treatment = value.isString() ? names.indexOf(value.toString()) : -1;
+            if (treatment < 0)
+                fail(where, QStringLiteral("ожидается одно из: %1 или null, а не %2")
+                                .arg(names.join(QStringLiteral(", ")), jsonText(value)));
+            return TIncomeTreatment(treatment);
+        }
         }
         return {};
     }
@@ -435,6 +510,35 @@ const TRuleEntry *TRuleParameter::EntryOn(int year) const
     return after == Entries.begin() ? nullptr : &*std::prev(after);
 }
 
+const TRuleEntry *TLawYear::IncomeCode(const QString &code) const
+{
+    const auto found = IncomeCodes.constFind(code);
+    return found == IncomeCodes.cend() ? nullptr : &*found;
+}
+
+const char *IncomeTreatmentName(TIncomeTreatment treatment)
+{
+    switch (treatment) {
+    case TIncomeTreatment::Taxed:
+        return "taxed";
+    case TIncomeTreatment::Northern:
+        return "northern";
+    case TIncomeTreatment::Gift:
+        return "allowance_gift";
+    case TIncomeTreatment::MaterialAid:
+        return "allowance_material_aid";
+    case TIncomeTreatment::Medicine:
+        return "allowance_medicine";
+    case TIncomeTreatment::BirthAid:
+        return "allowance_birth_aid";
+    case TIncomeTreatment::SanatoriumVoucher:
+        return "sanatorium_voucher";
+    case TIncomeTreatment::BereavementAid:
+        return "bereavement_aid";
+    }
+    return "";
+}
+
 std::optional<qint64> TLawYear::Limit(TLawParameter p) const
 {
     if (std::holds_alternative<TAbolished>(Entry(p).Value))
@@ -485,30 +589,40 @@ const TLawRules &BuiltInRules()
     return rules;
 }
 
+namespace {
+
+// `from` over `to`: a description given replaces, an entry of the same year
+// replaces, the others are added in order.
+void mergeParameter(const TRuleParameter &from, TRuleParameter &to)
+{
+    if (!from.Present)
+        return;
+    to.Present = true;
+    if (!from.Description.trimmed().isEmpty())
+        to.Description = from.Description;
+    for (const TRuleEntry &entry : from.Entries) {
+        const auto at =
+            std::lower_bound(to.Entries.begin(), to.Entries.end(), entry.FromYear,
+                             [](const TRuleEntry &e, int year) { return e.FromYear < year; });
+        if (at != to.Entries.end() && at->FromYear == entry.FromYear)
+            *at = entry;
+        else
+            to.Entries.insert(at, entry);
+    }
+}
+
+} // namespace
+
 TLawRules MergeRules(const TLawRules &base, const TLawRules &extra, const QString &extraName)
 {
     TLawRules merged = base;
     merged.FirstYear = std::min(base.FirstYear, extra.FirstYear);
     merged.LastYear = std::max(base.LastYear, extra.LastYear);
     merged.Notes += extra.Notes;
-    for (int index = 0; index < LawParameterCount; ++index) {
-        const TRuleParameter &from = extra.Parameters[std::size_t(index)];
-        if (!from.Present)
-            continue;
-        TRuleParameter &to = merged.Parameters[std::size_t(index)];
-        to.Present = true;
-        if (!from.Description.trimmed().isEmpty())
-            to.Description = from.Description;
-        for (const TRuleEntry &entry : from.Entries) {
-            const auto at =
-                std::lower_bound(to.Entries.begin(), to.Entries.end(), entry.FromYear,
-                                 [](const TRuleEntry &e, int year) { return e.FromYear < year; });
-            if (at != to.Entries.end() && at->FromYear == entry.FromYear)
-                *at = entry;
-            else
-                to.Entries.insert(at, entry);
-        }
-    }
+    for (int index = 0; index < LawParameterCount; ++index)
+        mergeParameter(extra.Parameters[std::size_t(index)], merged.Parameters[std::size_t(index)]);
+    for (const auto &[code, treatment] : extra.IncomeCodes)
+        mergeParameter(treatment, merged.IncomeCodes[code]);
     TRulesReader(extraName).validateWhole(merged);
     return merged;
 }
@@ -533,6 +647,11 @@ TLawYear ResolveLawYear(const TLawRules &rules, int year)
             throw ERulesError(QStringLiteral("Правила не охватывают %1 год").arg(year));
         law.Entries[std::size_t(index)] = *entry;
     }
+    for (const auto &[code, treatment] : rules.IncomeCodes) {
+        const TRuleEntry *entry = treatment.EntryOn(year);
+        if (entry != nullptr && !std::holds_alternative<TAbolished>(entry->Value))
+            law.IncomeCodes.insert(code, *entry);
+    }
     return law;
 }
 
@@ -553,6 +672,8 @@ QString RuleValueText(const TRuleValue &value)
                 return disabledModes.value(qsizetype(v));
             else if constexpr (std::is_same_v<T, TRoundingMode>)
                 return roundingModes.value(qsizetype(v));
+            else if constexpr (std::is_same_v<T, TIncomeTreatment>)
+                return QLatin1StringView(IncomeTreatmentName(v));
             else {
                 QStringList brackets;
                 for (const TRateBracket &bracket : v.Brackets())

@@ -5,23 +5,28 @@
 #include "platform/Errors.h"
 #include "tax/law/RateScale.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <variant>
 #include <vector>
 
 // What a parameter's values are, and so how the rules file writes them.
 enum class TRuleKind {
-    Amount,       // roubles, "rub_month" or "rub_year": 0 where the law gives none
-    Limit,        // roubles of income from January, "rub"; null: abolished
-    Factor,       // a whole multiplier, "factor"
-    Flag,         // "bool"
-    DisabledMode, // "mode": double, instead, added
-    RoundingMode, // "mode": roubles_half_up
-    Scale,        // "scale": a marginal rate scale
+    Amount,          // roubles, "rub_month" or "rub_year": 0 where the law gives none
+    Limit,           // roubles of income from January, "rub"; null: abolished
+    Factor,          // a whole multiplier, "factor"
+    Flag,            // "bool"
+    DisabledMode,    // "mode": double, instead, added
+    RoundingMode,    // "mode": roubles_half_up
+    Scale,           // "scale": a marginal rate scale
+    SeparateScale,   // "scale" or null: the scale of a separate base, null where there is none
+    Percent,         // a whole percent, "percent"
+    IncomeTreatment, // what an income code is: "taxed", "allowance_gift", …; null where not in use
 };
 
 // Every parameter of the law of a year, in the order of the rules file: its
@@ -45,14 +50,34 @@ enum class TRuleKind {
     X(SanatoriumVoucherExempt, "sanatorium_voucher_exempt", "bool", Flag)                          \
     X(BereavementAidExempt, "bereavement_aid_exempt", "bool", Flag)                                \
     X(RateScale, "rate_scale", "scale", Scale)                                                     \
-    X(Rounding, "rounding", "mode", RoundingMode)
+    X(Rounding, "rounding", "mode", RoundingMode)                                                  \
+    X(ChildDisabledGuardian, "child_disabled_guardian", "rub_month", Amount)                       \
+    X(BirthAidAllowance, "birth_aid_allowance", "rub_child", Amount)                               \
+    X(NonResidentRate, "non_resident_rate", "percent", Percent)                                    \
+    X(ResidentRecompute, "resident_recompute", "bool", Flag)                                       \
+    X(NorthernScale, "northern_scale", "scale", SeparateScale)                                     \
+    X(DeductionsWhileEmployed, "deductions_while_employed", "bool", Flag)                          \
+    X(DeductionsStopWithPayments, "deductions_stop_with_payments", "bool", Flag)                   \
+    X(PreviousIncomeCounts, "previous_income_counts", "bool", Flag)
 
 enum class TLawParameter {
 #define MONTHTAX_LAW_ENUMERATOR(name, key, unit, kind) name,
     MONTHTAX_LAW_PARAMETERS(MONTHTAX_LAW_ENUMERATOR)
 #undef MONTHTAX_LAW_ENUMERATOR
 };
-inline constexpr int LawParameterCount = int(TLawParameter::Rounding) + 1;
+inline constexpr int LawParameterCount = 0
+#define MONTHTAX_LAW_COUNT(name, key, unit, kind) +1
+    MONTHTAX_LAW_PARAMETERS(MONTHTAX_LAW_COUNT)
+#undef MONTHTAX_LAW_COUNT
+    ;
+
+// The income codes the income table's columns stand for, in column order:
+// salary, bonus, gift, material aid, medicine, and the two kinds a справка о
+// доходах has no code for (both fully exempt, never shown on it).
+inline constexpr char SanatoriumVoucherCode[] = "sanatorium_voucher";
+inline constexpr char BereavementAidCode[] = "bereavement_aid";
+inline constexpr std::array<const char *, 7> TableIncomeCodes = {
+    "2000", "2002", "2720", "2760", "2770", SanatoriumVoucherCode, BereavementAidCode};
 
 // The kinds with a yearly allowance: gift, material aid, medicine payment.
 inline constexpr std::array<TLawParameter, 3> AllowanceParameters = {
@@ -64,6 +89,20 @@ enum class TChildDisabledMode { Double, Instead, Added };
 
 enum class TRoundingMode { RoublesHalfUp };
 
+// What the law does with an income of a code: taxed in the main base, taxed
+// in the separate base of district coefficients and northern allowances, or
+// exempt up to an allowance or in full.
+enum class TIncomeTreatment {
+    Taxed,
+    Northern,
+    Gift,              // art. 217 p. 28, up to allowance_gift a year
+    MaterialAid,       // art. 217 p. 28, up to allowance_material_aid
+    Medicine,          // art. 217 p. 28, up to allowance_medicine
+    BirthAid,          // art. 217 p. 8, up to birth_aid_allowance a child
+    SanatoriumVoucher, // art. 217 p. 9, as sanatorium_voucher_exempt says
+    BereavementAid,    // art. 217 p. 8, as bereavement_aid_exempt says
+};
+
 // A limit that the law no longer has: the deduction it limited is gone too.
 struct TAbolished {
     friend bool operator==(const TAbolished &, const TAbolished &) = default;
@@ -71,8 +110,8 @@ struct TAbolished {
 
 // One value of a parameter; the alternative is fixed by the parameter's kind
 // (an amount or a factor is qint64; a limit is qint64 or TAbolished).
-using TRuleValue =
-    std::variant<qint64, TAbolished, bool, TChildDisabledMode, TRoundingMode, TRateScale>;
+using TRuleValue = std::variant<qint64, TAbolished, bool, TChildDisabledMode, TRoundingMode,
+                                TRateScale, TIncomeTreatment>;
 
 // A value from 1 January of FromYear, with the law that set it and where it
 // was checked.
@@ -102,6 +141,9 @@ struct TLawRules {
     int LastYear = 0;
     QStringList Notes;
     std::array<TRuleParameter, LawParameterCount> Parameters;
+    // The income codes of the справка о доходах, each with its name as the
+    // description and its treatment by date; null where a code is not in use.
+    std::map<QString, TRuleParameter> IncomeCodes;
 
     const TRuleParameter &Parameter(TLawParameter p) const { return Parameters[std::size_t(p)]; }
     friend bool operator==(const TLawRules &, const TLawRules &) = default;
@@ -111,6 +153,8 @@ struct TLawRules {
 struct TLawYear {
     int Year = 0;
     std::array<TRuleEntry, LawParameterCount> Entries;
+    // The codes in use that year, with their treatment and its law.
+    QMap<QString, TRuleEntry> IncomeCodes;
 
     const TRuleEntry &Entry(TLawParameter p) const { return Entries[std::size_t(p)]; }
     const QString &LawOf(TLawParameter p) const { return Entry(p).Law; }
@@ -127,6 +171,14 @@ struct TLawYear {
     {
         return std::get<TChildDisabledMode>(Entry(TLawParameter::ChildDisabledMode).Value);
     }
+    // The scale of the separate base of district coefficients and northern
+    // allowances; nullptr in a year without one.
+    const TRateScale *NorthernScale() const
+    {
+        return std::get_if<TRateScale>(&Entry(TLawParameter::NorthernScale).Value);
+    }
+    // The treatment of an income code; nullptr for a code not in use.
+    const TRuleEntry *IncomeCode(const QString &code) const;
 
     // In the order of AllowanceParameters.
     std::array<qint64, 3> Allowances() const;
@@ -178,6 +230,9 @@ bool CoversYear(const TLawRules &rules, int year);
 // The law of `year`; rules must cover it (CoversYear).
 TLawYear ResolveLawYear(const TLawRules &rules, int year);
 
+// The treatment's word in the rules file: "taxed", "allowance_gift", ….
+const char *IncomeTreatmentName(TIncomeTreatment treatment);
+
 // A value as the listing shows it: "400", "отменен", "нет", "да", "double",
-// "13 % свыше 0; 15 % свыше 5000000".
+// "13 % свыше 0; 15 % свыше 5000000", "taxed".
 QString RuleValueText(const TRuleValue &value);

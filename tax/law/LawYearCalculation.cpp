@@ -2,177 +2,396 @@
 
 #include "tax/law/LawYearCalculation.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
 
-constexpr quint32 bit(TLawParameter parameter)
+constexpr quint64 bit(TLawParameter parameter)
 {
-    return quint32(1) << int(parameter);
+    return quint64(1) << int(parameter);
 }
 
-// The monthly amount of each child by order before the refusal factor; the
-// disabled child is the first.
-std::array<qint64, 3> childAmounts(const TDeductionBasis &basis, const TLawYear &law)
+TKopecks kopecksOf(qint64 roubles)
 {
-    const int children = basis.Children();
-    if (children == 0)
-        return {};
-    const std::array<qint64, 3> byOrder = {law.Amount(TLawParameter::ChildFirst),
-                                           law.Amount(TLawParameter::ChildSecond),
-                                           law.Amount(TLawParameter::ChildThird)};
-    const qint64 disabled = law.Amount(TLawParameter::ChildDisabled);
-    std::array<qint64, 3> amounts{};
-    for (int child = 0; child < children; ++child)
-        amounts[std::size_t(child)] = byOrder[std::size_t(child)];
-    if (basis.ChildDisability) {
-        switch (law.ChildDisabledMode()) {
-        case TChildDisabledMode::Double:
-            amounts[0] *= 2;
+    return roubles * 100;
+}
+
+// Whole roubles of an exact tax, in kopecks: under 50 kopecks dropped, 50
+// and more up. A tax is never below zero.
+TKopecks roundedTax(qint64 exact)
+{
+    return exact <= 0 ? 0 : (exact + 5000) / 10000 * 100;
+}
+
+std::optional<TKopecks> limitKopecks(const TLawYear &law, TLawParameter limit)
+{
+    if (const std::optional<qint64> roubles = law.Limit(limit))
+        return kopecksOf(*roubles);
+    return std::nullopt;
+}
+
+TLawParameter orderParameter(int order)
+{
+    if (order <= 1)
+        return TLawParameter::ChildFirst;
+    return order == 2 ? TLawParameter::ChildSecond : TLawParameter::ChildThird;
+}
+
+TLawParameter disabledParameter(const TYearChild &child)
+{
+    return child.Carer == TChildCarer::Parent ? TLawParameter::ChildDisabled
+                                              : TLawParameter::ChildDisabledGuardian;
+}
+
+// A child's monthly amount before doubling, with or without its disability.
+TKopecks undoubledAmount(const TYearChild &child, bool disabled, const TLawYear &law)
+{
+    const TKopecks byOrder = kopecksOf(law.Amount(orderParameter(child.Order)));
+    if (!disabled)
+        return byOrder;
+    const TKopecks disabledAmount = kopecksOf(law.Amount(disabledParameter(child)));
+    switch (law.ChildDisabledMode()) {
+    case TChildDisabledMode::Double:
+        return byOrder * 2;
+    case TChildDisabledMode::Instead:
+        return disabledAmount;
+    case TChildDisabledMode::Added:
+        return byOrder + disabledAmount;
+    }
+    return byOrder;
+}
+
+TDeductionRight childRight(const TYearChild &child, int index, const TLawYear &law)
+{
+    const qint64 factor = child.Double ? law.Amount(TLawParameter::ChildRefusalFactor) : 1;
+    const TKopecks undoubled = undoubledAmount(child, child.Disabled, law);
+    TDeductionRight right;
+    right.Kind = TDeductionKind::Child;
+    right.Child = index;
+    right.Order = child.Order;
+    right.Disabled = child.Disabled;
+    right.Carer = child.Carer;
+    right.Amount = undoubled * factor;
+    right.OrderPart = kopecksOf(law.Amount(orderParameter(child.Order)));
+    right.DisabledPart = (undoubled - undoubledAmount(child, false, law)) * factor;
+    right.DoublePart = right.Amount - undoubled;
+    right.AmountParameter = child.Disabled ? disabledParameter(child) : orderParameter(child.Order);
+    right.Limit = limitKopecks(law, TLawParameter::ChildLimit);
+    right.LimitParameter = TLawParameter::ChildLimit;
+    return right;
+}
+
+// What the incomes of one month are, by what the law does with them.
+struct TMonthIncomes {
+    TKopecks Total = 0;
+    TKopecks Taxed = 0;                  // the main base in full
+    TKopecks Northern = 0;               // the separate base
+    std::array<TKopecks, 3> Allowance{}; // gift, material aid, medicine
+    QHash<int, TKopecks> BirthAid;       // by child
+    TKopecks Voucher = 0;
+    TKopecks Bereavement = 0;
+};
+
+std::array<TMonthIncomes, 12> monthIncomes(const TTaxpayerYear &year, const TLawYear &law)
+{
+    const bool northernBase = law.NorthernScale() != nullptr;
+    std::array<TMonthIncomes, 12> months;
+    for (const TYearIncome &income : year.Incomes) {
+        const TRuleEntry *code = law.IncomeCode(income.Code);
+        if (code == nullptr)
+            throw ERulesError(QStringLiteral("Код дохода «%1» в %2 году не применяется")
+                                  .arg(income.Code)
+                                  .arg(law.Year));
+        TMonthIncomes &month = months[std::size_t(std::clamp(income.Month, 1, 12) - 1)];
+        month.Total += income.Amount;
+        switch (std::get<TIncomeTreatment>(code->Value)) {
+        case TIncomeTreatment::Taxed:
+            month.Taxed += income.Amount;
             break;
-        case TChildDisabledMode::Instead:
-            amounts[0] = disabled;
+        case TIncomeTreatment::Northern:
+            (northernBase ? month.Northern : month.Taxed) += income.Amount;
             break;
-        case TChildDisabledMode::Added:
-            amounts[0] += disabled;
+        case TIncomeTreatment::Gift:
+            month.Allowance[0] += income.Amount;
+            break;
+        case TIncomeTreatment::MaterialAid:
+            month.Allowance[1] += income.Amount;
+            break;
+        case TIncomeTreatment::Medicine:
+            month.Allowance[2] += income.Amount;
+            break;
+        case TIncomeTreatment::BirthAid:
+            month.BirthAid[income.Child] += income.Amount;
+            break;
+        case TIncomeTreatment::SanatoriumVoucher:
+            month.Voucher += income.Amount;
+            break;
+        case TIncomeTreatment::BereavementAid:
+            month.Bereavement += income.Amount;
             break;
         }
     }
-    if (basis.ParentRefusal) {
-        for (qint64 &amount : amounts)
-            amount *= law.Amount(TLawParameter::ChildRefusalFactor);
-    }
-    return amounts;
+    return months;
+}
+
+// The part of an amount that an allowance counted from January exempts, so
+// that a later correction below the allowance gives the exemption back.
+TKopecks exemptPart(TKopecks &fromJanuary, TKopecks amount, TKopecks allowance, bool &usedUp)
+{
+    const TKopecks before = fromJanuary;
+    const TKopecks after = before + amount;
+    fromJanuary = after;
+    usedUp = before <= allowance && after > allowance;
+    return std::clamp<TKopecks>(after, 0, allowance) - std::clamp<TKopecks>(before, 0, allowance);
 }
 
 } // namespace
 
-std::array<qint64, DeductionKindCount> LawDeductionAmounts(const TDeductionBasis &basis,
-                                                           const TLawYear &law)
+bool TTaxpayerYear::Has(TTaxpayerStatus status) const
 {
-    std::array<qint64, DeductionKindCount> amounts{};
-    // Everyone has the grounds for the 400; of 400, 500 and 3000 only the
-    // largest applies (art. 218 p. 2), a status one on a tie as it has no limit.
-    TDeductionKind personal = TDeductionKind::Personal400;
-    qint64 largest = law.Amount(TLawParameter::Personal400);
-    const qint64 veteran = law.Amount(TLawParameter::Veteran500);
-    if (basis.VeteranOrHero && veteran >= largest && veteran > 0) {
-        personal = TDeductionKind::Veteran500;
-        largest = veteran;
-    }
-    const qint64 chernobyl = law.Amount(TLawParameter::Chernobyl3000);
-    if (basis.ChernobylLiquidator && chernobyl >= largest && chernobyl > 0) {
-        personal = TDeductionKind::Chernobyl3000;
-        largest = chernobyl;
-    }
-    amounts[std::size_t(personal)] = largest;
-
-    const std::array<qint64, 3> children = childAmounts(basis, law);
-    amounts[std::size_t(TDeductionKind::FirstChild)] = children[0];
-    amounts[std::size_t(TDeductionKind::SecondChild)] = children[1];
-    amounts[std::size_t(TDeductionKind::ThirdChild)] = children[2];
-    return amounts;
+    return std::find(Statuses.begin(), Statuses.end(), status) != Statuses.end();
 }
 
-TLawYearResults ComputeLawYear(const TTableAmounts &incomes, const TDeductionBasis &basis,
-                               const TLawYear &law)
+TTaxpayerYear TaxpayerYearOf(int year, const TTableAmounts &amounts, const TDeductionBasis &basis)
 {
-    const std::array<qint64, DeductionKindCount> amounts = LawDeductionAmounts(basis, law);
-    // The limit of each deduction kind and the parameter that sets it.
-    const std::optional<qint64> childLimit = law.Limit(TLawParameter::ChildLimit);
-    const std::array<std::optional<qint64>, DeductionKindCount> limits = {
-        law.Limit(TLawParameter::Personal400Limit),
-        std::nullopt,
-        std::nullopt,
-        childLimit,
-        childLimit,
-        childLimit};
-    const std::array<TLawParameter, DeductionKindCount> limitParameters = {
-        TLawParameter::Personal400Limit, TLawParameter::Veteran500, TLawParameter::Chernobyl3000,
-        TLawParameter::ChildLimit,       TLawParameter::ChildLimit, TLawParameter::ChildLimit};
-    const std::array<qint64, 3> allowances = law.Allowances();
-    const TRateScale &scale = law.Scale();
-    const bool voucherExempt = law.Flag(TLawParameter::SanatoriumVoucherExempt);
-    const bool bereavementExempt = law.Flag(TLawParameter::BereavementAidExempt);
+    TTaxpayerYear taxpayer;
+    taxpayer.Year = year;
+    for (int month = 1; month <= 12; ++month) {
+        for (std::size_t kind = 0; kind < TableIncomeCodes.size(); ++kind) {
+            const qint32 amount = amounts[std::size_t(month - 1)][kind];
+            if (amount != 0)
+                taxpayer.Incomes.push_back(
+                    {month, QLatin1StringView(TableIncomeCodes[kind]), kopecksOf(amount), 0});
+        }
+    }
+    for (int order = 1; order <= basis.Children(); ++order) {
+        TYearChild child;
+        child.Order = order;
+        child.Disabled = basis.ChildDisability && order == basis.DisabledChild;
+        child.Double = basis.ParentRefusal;
+        taxpayer.Children.push_back(child);
+    }
+    if (basis.VeteranOrHero)
+        taxpayer.Statuses.push_back(TTaxpayerStatus::Veteran500);
+    if (basis.ChernobylLiquidator)
+        taxpayer.Statuses.push_back(TTaxpayerStatus::Chernobyl3000);
+    return taxpayer;
+}
 
+TKopecks ChildDeductionAmount(const TYearChild &child, const TLawYear &law)
+{
+    return childRight(child, 0, law).Amount;
+}
+
+std::vector<TDeductionRight> DeductionRights(const TTaxpayerYear &year, const TLawYear &law)
+{
+    std::vector<TDeductionRight> rights;
+    // Everyone has the grounds for the 400; of 400, 500 and 3000 only the
+    // largest applies (art. 218 p. 2), a status one on a tie as it has no limit.
+    TDeductionRight personal;
+    personal.Amount = kopecksOf(law.Amount(TLawParameter::Personal400));
+    personal.Limit = limitKopecks(law, TLawParameter::Personal400Limit);
+    const auto status = [&](TTaxpayerStatus given, TDeductionKind kind, TLawParameter parameter) {
+        const TKopecks amount = kopecksOf(law.Amount(parameter));
+        if (year.Has(given) && amount >= personal.Amount && amount > 0) {
+            personal.Kind = kind;
+            personal.Amount = amount;
+            personal.AmountParameter = parameter;
+            personal.Limit.reset();
+        }
+    };
+    status(TTaxpayerStatus::Veteran500, TDeductionKind::Veteran500, TLawParameter::Veteran500);
+    status(TTaxpayerStatus::Chernobyl3000, TDeductionKind::Chernobyl3000,
+           TLawParameter::Chernobyl3000);
+    if (personal.Amount > 0)
+        rights.push_back(personal);
+
+    for (std::size_t child = 0; child < year.Children.size(); ++child) {
+        TDeductionRight right = childRight(year.Children[child], int(child), law);
+        if (right.Amount > 0)
+            rights.push_back(right);
+    }
+    return rights;
+}
+
+TLawYearResults ComputeLawYear(const TTaxpayerYear &year, const TLawYear &law)
+{
     TLawYearResults results;
     results.Year = law.Year;
-    std::array<qint64, 3> allowanceIncome{}; // the kind's income from January
-    std::array<bool, DeductionKindCount> passed{};
-    qint64 incomeFromJanuary = 0;
-    qint64 taxableFromJanuary = 0;
-    qint64 deductionsFromJanuary = 0;
-    qint64 withheld = 0;
+    results.Rights = DeductionRights(year, law);
+    std::vector<TDeductionRight> &rights = results.Rights;
+
+    const std::array<TKopecks, 3> allowances = {kopecksOf(law.Allowances()[0]),
+                                                kopecksOf(law.Allowances()[1]),
+                                                kopecksOf(law.Allowances()[2])};
+    const TKopecks birthAllowance = kopecksOf(law.Amount(TLawParameter::BirthAidAllowance));
+    const TRateScale &scale = law.Scale();
+    const TRateScale *northernScale = law.NorthernScale();
+    const bool voucherExempt = law.Flag(TLawParameter::SanatoriumVoucherExempt);
+    const bool bereavementExempt = law.Flag(TLawParameter::BereavementAidExempt);
+    const bool whileEmployed = law.Flag(TLawParameter::DeductionsWhileEmployed);
+    const bool stopWithPayments = law.Flag(TLawParameter::DeductionsStopWithPayments);
+    const TKopecks previousIncome =
+        law.Flag(TLawParameter::PreviousIncomeCounts) ? year.PreviousIncome : 0;
+    const qint64 nonResidentRate = law.Amount(TLawParameter::NonResidentRate);
+    // Without the recomputation a status reached in the year changes nothing
+    // before the year ends.
+    const int residentFrom =
+        law.Flag(TLawParameter::ResidentRecompute) || year.ResidentFromMonth <= 1
+            ? year.ResidentFromMonth
+            : NonResidentAllYear;
+
+    // The exempt parts first: whether payments go on is known only once the
+    // whole year is.
+    const std::array<TMonthIncomes, 12> incomes = monthIncomes(year, law);
+    std::array<TKopecks, 3> allowanceIncome{}; // the kind's income from January
+    QHash<int, TKopecks> birthAidIncome;       // by child
+    int lastPayment = 0;
+    for (std::size_t m = 0; m < 12; ++m) {
+        const TMonthIncomes &in = incomes[m];
+        TLawMonth &month = results.Months[m];
+        month.Income = in.Total;
+        month.AllowanceIncome = in.Allowance;
+        for (std::size_t k = 0; k < 3; ++k) {
+            bool usedUp = false;
+            month.Exempt[k] =
+                exemptPart(allowanceIncome[k], in.Allowance[k], allowances[k], usedUp);
+            if (usedUp)
+                month.Changes |= bit(AllowanceParameters[k]);
+        }
+        for (auto it = in.BirthAid.cbegin(); it != in.BirthAid.cend(); ++it) {
+            bool usedUp = false;
+            month.Exempt[std::size_t(TExemptKind::BirthAid)] +=
+                exemptPart(birthAidIncome[it.key()], it.value(), birthAllowance, usedUp);
+            if (usedUp)
+                month.Changes |= bit(TLawParameter::BirthAidAllowance);
+        }
+        if (voucherExempt)
+            month.Exempt[std::size_t(TExemptKind::SanatoriumVoucher)] = in.Voucher;
+        if (bereavementExempt)
+            month.Exempt[std::size_t(TExemptKind::BereavementAid)] = in.Bereavement;
+        for (const TKopecks exempt : month.Exempt)
+            month.ExemptTotal += exempt;
+        month.TaxableIncome = month.Income - month.ExemptTotal;
+        month.NorthernIncome = in.Northern;
+        if (month.TaxableIncome != 0)
+            lastPayment = int(m + 1);
+    }
+
+    TKopecks incomeFromJanuary = 0;
+    TKopecks taxableFromJanuary = 0;
+    TKopecks northernFromJanuary = 0;
+    TKopecks deductionsFromJanuary = 0;
+    TKopecks nonResidentDue = 0;
+    TKopecks withheld = 0;
     int highestBracket = 0;
 
     for (std::size_t m = 0; m < 12; ++m) {
+        const int monthNumber = int(m + 1);
         TLawMonth &month = results.Months[m];
-        const std::array<qint32, 7> &cells = incomes[m];
-        for (const qint32 amount : cells)
-            month.Income += amount;
         incomeFromJanuary += month.Income;
         month.IncomeFromJanuary = incomeFromJanuary;
-
-        // A p. 28 kind is exempt up to its allowance counted from January, so
-        // that a later correction below the allowance gives the exemption back.
-        for (std::size_t k = 0; k < 3; ++k) {
-            const qint64 before = allowanceIncome[k];
-            const qint64 after = before + cells[k + 2];
-            allowanceIncome[k] = after;
-            month.Exempt[k] = std::clamp<qint64>(after, 0, allowances[k]) -
-                              std::clamp<qint64>(before, 0, allowances[k]);
-            if (before <= allowances[k] && after > allowances[k])
-                month.Changes |= bit(AllowanceParameters[k]);
-        }
-        if (voucherExempt)
-            month.Exempt[std::size_t(TExemptKind::SanatoriumVoucher)] = cells[5];
-        if (bereavementExempt)
-            month.Exempt[std::size_t(TExemptKind::BereavementAid)] = cells[6];
-        for (const qint64 exempt : month.Exempt)
-            month.ExemptTotal += exempt;
-        month.TaxableIncome = month.Income - month.ExemptTotal;
         taxableFromJanuary += month.TaxableIncome;
         month.TaxableFromJanuary = taxableFromJanuary;
+        northernFromJanuary += month.NorthernIncome;
+        month.NorthernFromJanuary = northernFromJanuary;
+        const TKopecks mainFromJanuary = taxableFromJanuary - northernFromJanuary;
+        // Earlier employers' income counts from the month of hiring on.
+        month.LimitIncome = mainFromJanuary + (monthNumber >= year.FirstMonth ? previousIncome : 0);
+
+        const bool employed = monthNumber >= year.FirstMonth && monthNumber <= year.LastMonth;
+        if (whileEmployed && ((monthNumber == year.FirstMonth && monthNumber > 1) ||
+                              monthNumber == year.LastMonth + 1))
+            month.Changes |= bit(TLawParameter::DeductionsWhileEmployed);
 
         // A deduction stops from the month whose income from January goes
         // over its limit, for the rest of the year.
-        for (std::size_t d = 0; d < std::size_t(DeductionKindCount); ++d) {
-            if (amounts[d] == 0)
-                continue;
-            if (!passed[d] && limits[d] && taxableFromJanuary > *limits[d]) {
-                passed[d] = true;
-                month.Changes |= bit(limitParameters[d]);
+        month.Granted.assign(rights.size(), 0);
+        month.State.assign(rights.size(), TRightState::Granted);
+        for (std::size_t r = 0; r < rights.size(); ++r) {
+            TDeductionRight &right = rights[r];
+            if (right.LimitPassedMonth == 0 && right.Limit && month.LimitIncome > *right.Limit) {
+                right.LimitPassedMonth = monthNumber;
+                month.Changes |= bit(right.LimitParameter);
             }
-            month.LimitPassed[d] = passed[d];
-            if (!passed[d]) {
-                month.Granted[d] = amounts[d];
-                month.Deductions += amounts[d];
+            TRightState &state = month.State[r];
+            if (right.Kind == TDeductionKind::Child &&
+                monthNumber < year.Children[std::size_t(right.Child)].FromMonth)
+                state = TRightState::NotYet;
+            else if (right.Kind == TDeductionKind::Child &&
+                     monthNumber > year.Children[std::size_t(right.Child)].ToMonth)
+                state = TRightState::Ended;
+            else if (whileEmployed && !employed)
+                state = TRightState::NotEmployed;
+            else if (stopWithPayments && monthNumber > lastPayment)
+                state = TRightState::PaymentsStopped;
+            else if (right.LimitPassedMonth != 0)
+                state = TRightState::LimitPassed;
+            if (state == TRightState::PaymentsStopped && monthNumber == lastPayment + 1 &&
+                lastPayment > 0)
+                month.Changes |= bit(TLawParameter::DeductionsStopWithPayments);
+            if (state == TRightState::Granted) {
+                month.Granted[r] = right.Amount;
+                month.Deductions += right.Amount;
             }
         }
         deductionsFromJanuary += month.Deductions;
         month.DeductionsFromJanuary = deductionsFromJanuary;
 
-        month.BaseFromJanuary = std::max<qint64>(0, taxableFromJanuary - deductionsFromJanuary);
-        month.TaxFromJanuaryKopecks = scale.TaxKopecks(month.BaseFromJanuary);
-        month.Bracket = scale.BracketOf(month.BaseFromJanuary);
-        month.HighestRatePercent = scale.RatePercent(month.Bracket);
-        month.HighestBracketBefore = highestBracket;
-        if (month.Bracket > highestBracket) {
-            month.RateSurplusKopecks = scale.SurplusKopecks(month.BaseFromJanuary, highestBracket);
-            highestBracket = month.Bracket;
-            month.Changes |= bit(TLawParameter::RateScale);
+        // The base and the tax as a resident's, deductions to the main base
+        // first and what is left of them to the separate one.
+        month.BaseFromJanuary = std::max<TKopecks>(0, mainFromJanuary - deductionsFromJanuary);
+        const TKopecks leftover = std::max<TKopecks>(0, deductionsFromJanuary - mainFromJanuary);
+        month.NorthernBaseFromJanuary = std::max<TKopecks>(0, northernFromJanuary - leftover);
+        month.TaxFromJanuaryExact = scale.TaxExact(month.BaseFromJanuary);
+        if (northernScale)
+            month.NorthernTaxFromJanuary =
+                roundedTax(northernScale->TaxExact(month.NorthernBaseFromJanuary));
+        if (month.NorthernIncome != 0 && northernFromJanuary == month.NorthernIncome)
+            month.Changes |= bit(TLawParameter::NorthernScale);
+
+        // A non-resident's every payment is taxed on its own at the
+        // non-resident rate, without deductions (art. 224 p. 3, art. 210
+        // p. 4); once the status of a resident is final, the year is taxed
+        // again from January as a resident's.
+        month.Resident = monthNumber >= residentFrom;
+        const TKopecks monthTaxable = month.TaxableIncome;
+        nonResidentDue += roundedTax(monthTaxable * nonResidentRate);
+        if (month.Resident) {
+            month.TaxFromJanuary =
+                roundedTax(month.TaxFromJanuaryExact) + month.NorthernTaxFromJanuary;
+            month.Bracket = scale.BracketOf(month.BaseFromJanuary);
+            month.HighestRatePercent = scale.RatePercent(month.Bracket);
+            month.HighestBracketBefore = highestBracket;
+            if (month.Bracket > highestBracket) {
+                month.RateSurplusExact = scale.SurplusExact(month.BaseFromJanuary, highestBracket);
+                highestBracket = month.Bracket;
+                month.Changes |= bit(TLawParameter::RateScale);
+            }
+            if (monthNumber == residentFrom && monthNumber > 1)
+                month.Changes |= bit(TLawParameter::ResidentRecompute);
+        } else {
+            month.TaxFromJanuary = nonResidentDue;
+            month.HighestRatePercent = int(nonResidentRate);
+            if (monthNumber == 1)
+                month.Changes |= bit(TLawParameter::NonResidentRate);
         }
-        // Whole roubles: under 50 kopecks dropped, 50 and more up.
-        month.TaxFromJanuary = (month.TaxFromJanuaryKopecks + 50) / 100;
 
         // A fall of the tax from January withholds nothing; the difference
         // is set off against the later months.
-        month.Withholding = std::max<qint64>(0, month.TaxFromJanuary - withheld);
+        month.Withholding = std::max<TKopecks>(0, month.TaxFromJanuary - withheld);
         withheld += month.Withholding;
         month.SetOffPending = withheld - month.TaxFromJanuary;
+        month.NetPay = month.Income - month.Withholding;
+        results.NetPay += month.NetPay;
     }
     results.YearTax = results.Months[11].TaxFromJanuary;
     results.YearWithholding = withheld;
     results.OverWithheld = withheld - results.YearTax;
+    results.ResidentReached = residentFrom > 1 && residentFrom <= 12;
+    results.FirstMonth = year.FirstMonth;
+    results.LastMonth = year.LastMonth;
     return results;
 }

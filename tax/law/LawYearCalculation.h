@@ -5,8 +5,11 @@
 #include "tax/common/DeductionBasis.h"
 #include "tax/common/TableAmounts.h"
 #include "tax/law/LawRules.h"
+#include "tax/law/TaxpayerYear.h"
 
 #include <array>
+#include <optional>
+#include <vector>
 
 // The parts of an income that the law exempts, in this order.
 enum class TExemptKind {
@@ -15,80 +18,129 @@ enum class TExemptKind {
     MedicinePayment,   // art. 217 p. 28
     SanatoriumVoucher, // art. 217 p. 9, in full
     BereavementAid,    // art. 217 p. 8, in full
+    BirthAid,          // art. 217 p. 8, up to an allowance for each child
 };
-inline constexpr int ExemptKindCount = 5;
+inline constexpr int ExemptKindCount = 6;
 
-// The standard deductions a month can be granted (art. 218). Of the first
-// three only the largest the grounds give applies (art. 218 p. 2).
-enum class TDeductionKind {
-    Personal400,
-    Veteran500,
-    Chernobyl3000,
-    FirstChild,
-    SecondChild,
-    ThirdChild,
+// The standard deductions (art. 218): the taxpayer's own, of which only the
+// largest the grounds give applies (art. 218 p. 2), and one for each child.
+enum class TDeductionKind { Personal400, Veteran500, Chernobyl3000, Child };
+
+// One deduction the grounds give, as the calculation resolved it for the year.
+struct TDeductionRight {
+    TDeductionKind Kind = TDeductionKind::Personal400;
+    int Child = -1; // for a child's: its index among the year's children
+    int Order = 0;  // and that child's order of birth,
+    bool Disabled = false;
+    TChildCarer Carer = TChildCarer::Parent;
+    TKopecks Amount = 0; // a month
+    // A child's amount in parts: by its order, what a disability adds, what
+    // doubling adds (single parent, or the other parent's refusal).
+    TKopecks OrderPart = 0;
+    TKopecks DisabledPart = 0;
+    TKopecks DoublePart = 0;
+    // The parameter that sets the amount, and the income limit with its own.
+    TLawParameter AmountParameter = TLawParameter::Personal400;
+    std::optional<TKopecks> Limit;
+    TLawParameter LimitParameter = TLawParameter::Personal400Limit;
+    int LimitPassedMonth = 0; // 1-based: the month the limit was passed; 0 never
 };
-inline constexpr int DeductionKindCount = 6;
 
-// Every figure that explains one month; roubles unless named otherwise.
+// Why a deduction the grounds give was or was not granted in a month.
+enum class TRightState {
+    Granted,
+    NotYet,          // before the child's first month of the right
+    Ended,           // after the child's last month of the right
+    NotEmployed,     // a month outside the employment at this employer
+    PaymentsStopped, // after the last payment of the year
+    LimitPassed,     // the income from January went over the deduction's limit
+};
+
+// Every figure that explains one month. Money in kopecks; taxes are whole
+// roubles, so their kopecks are 0; the exact tax is in hundredths of a kopeck
+// (a base in kopecks times a percent).
 struct TLawMonth {
-    qint64 Income = 0; // all seven kinds
-    qint64 IncomeFromJanuary = 0;
-    std::array<qint64, ExemptKindCount> Exempt{};
-    qint64 ExemptTotal = 0;
-    qint64 TaxableIncome = 0;                         // Income - ExemptTotal
-    qint64 TaxableFromJanuary = 0;                    // what the income limits compare with
-    std::array<qint64, DeductionKindCount> Granted{}; // this month's deductions by kind
-    // A deduction the grounds give but whose income limit the taxable income
-    // from January has passed by this month.
-    std::array<bool, DeductionKindCount> LimitPassed{};
-    qint64 Deductions = 0; // granted this month
-    qint64 DeductionsFromJanuary = 0;
-    qint64 BaseFromJanuary = 0;       // never below zero
-    qint64 TaxFromJanuaryKopecks = 0; // by the scale, before rounding
-    qint64 TaxFromJanuary = 0;        // whole roubles
-    int Bracket = 0;                  // the step of the scale the base from January reaches
-    int HighestRatePercent = 0;       // that step's rate
+    TKopecks Income = 0; // every payment of the month
+    TKopecks IncomeFromJanuary = 0;
+    // The month's gifts, material aid and medicine payments, whose yearly
+    // allowances Exempt takes from.
+    std::array<TKopecks, 3> AllowanceIncome{};
+    std::array<TKopecks, ExemptKindCount> Exempt{};
+    TKopecks ExemptTotal = 0;
+    TKopecks TaxableIncome = 0;      // Income - ExemptTotal, both bases
+    TKopecks TaxableFromJanuary = 0; // both bases, at this employer
+    // The separate base of district coefficients and northern allowances
+    // (from 2025): its part of the taxable income.
+    TKopecks NorthernIncome = 0;
+    TKopecks NorthernFromJanuary = 0;
+    // What the income limits compare with: the main base's taxable income from
+    // January, with what earlier employers of the year paid.
+    TKopecks LimitIncome = 0;
+    std::vector<TKopecks> Granted;  // this month's deductions, by right
+    std::vector<TRightState> State; // by right
+    TKopecks Deductions = 0;        // granted this month
+    TKopecks DeductionsFromJanuary = 0;
+    TKopecks BaseFromJanuary = 0;         // the main base, never below zero
+    TKopecks NorthernBaseFromJanuary = 0; // what deductions left of the separate base
+    qint64 TaxFromJanuaryExact = 0;       // the main base by the scale, before rounding
+    TKopecks NorthernTaxFromJanuary = 0;  // whole roubles
+    // The tax due from January, whole roubles: both bases by their scales for
+    // a resident, the sum of the month taxes for a non-resident.
+    TKopecks TaxFromJanuary = 0;
+    int Bracket = 0;            // the step of the scale the main base reaches
+    int HighestRatePercent = 0; // that step's rate; the non-resident rate for a non-resident
     // The highest step any earlier month reached; when this month reaches a
     // higher one (a RateScale change), what the steps passed add to the tax.
     int HighestBracketBefore = 0;
-    qint64 RateSurplusKopecks = 0;
-    qint64 Withholding = 0; // this month's
+    qint64 RateSurplusExact = 0;
+    bool Resident = true;
+    TKopecks Withholding = 0; // this month's
     // Withheld above the tax from January: the base fell, the difference is
     // set off against later months.
-    qint64 SetOffPending = 0;
+    TKopecks SetOffPending = 0;
+    TKopecks NetPay = 0; // the month's income less its withholding
     // Bits of TLawParameter whose effect began this month: an allowance used
-    // up, an income limit passed, a higher bracket reached.
-    quint32 Changes = 0;
+    // up, an income limit passed, a higher bracket reached, the employment
+    // begun or ended, payments stopped, the status of a resident reached.
+    quint64 Changes = 0;
 
     bool Changed(TLawParameter parameter) const
     {
-        return (Changes & (quint32(1) << int(parameter))) != 0;
+        return (Changes & (quint64(1) << int(parameter))) != 0;
     }
 };
 
 struct TLawYearResults {
     int Year = 0;
+    std::vector<TDeductionRight> Rights;
     std::array<TLawMonth, 12> Months;
-    qint64 YearTax = 0;         // December's tax from January
-    qint64 YearWithholding = 0; // the sum of the twelve withholdings
-    qint64 OverWithheld = 0;    // YearWithholding - YearTax: to be returned (art. 231 p. 1)
+    TKopecks YearTax = 0;         // December's tax from January
+    TKopecks YearWithholding = 0; // the sum of the twelve withholdings
+    // YearWithholding - YearTax: returned by the employer (art. 231 p. 1), or
+    // by the tax office where it comes of the status of a resident reached in
+    // the year (art. 231 p. 1.1).
+    TKopecks OverWithheld = 0;
+    TKopecks NetPay = 0;
+    bool ResidentReached = false; // the status became final after January
+    int FirstMonth = 1;           // the months at this employer
+    int LastMonth = 12;
 };
 
-// The monthly deduction each kind gives under `law` for `basis`, before any
-// income limit; zero for a kind the grounds do not give.
-std::array<qint64, DeductionKindCount> LawDeductionAmounts(const TDeductionBasis &basis,
-                                                           const TLawYear &law);
+// The deductions `year`'s grounds give under `law`, before any limit or month.
+std::vector<TDeductionRight> DeductionRights(const TTaxpayerYear &year, const TLawYear &law);
 
-// The children's deductions of `amounts` together.
-inline qint64 ChildrenDeduction(const std::array<qint64, DeductionKindCount> &amounts)
+// A child's monthly deduction by its order and status under `law`.
+TKopecks ChildDeductionAmount(const TYearChild &child, const TLawYear &law);
+
+// The employer's cumulative method of art. 226 p. 3 for one taxpayer's year.
+// Pure; no floating point; every sum fits 64 bits for any year the year file
+// or the income table can give. Throws ERulesError for an income code the
+// law of the year does not know.
+TLawYearResults ComputeLawYear(const TTaxpayerYear &year, const TLawYear &law);
+
+// The income table and the deduction grounds as a taxpayer's year.
+inline TLawYearResults ComputeLawYear(const TTableAmounts &amounts, const TDeductionBasis &basis,
+                                      const TLawYear &law)
 {
-    return amounts[std::size_t(TDeductionKind::FirstChild)] +
-           amounts[std::size_t(TDeductionKind::SecondChild)] +
-           amounts[std::size_t(TDeductionKind::ThirdChild)];
+    return ComputeLawYear(TaxpayerYearOf(law.Year, amounts, basis), law);
 }
-
-// The employer's cumulative method of art. 226 p. 3 for one year. Pure; no
-// floating point; every sum fits 64 bits for any 32-bit cells.
-TLawYearResults ComputeLawYear(const TTableAmounts &incomes, const TDeductionBasis &basis,
-                               const TLawYear &law);

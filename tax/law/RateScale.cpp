@@ -4,23 +4,35 @@
 
 #include <algorithm>
 
-qint64 TRateScale::TaxKopecks(qint64 base) const
+namespace {
+
+qint64 kopecksOf(qint64 roubles)
 {
-    qint64 kopecks = 0;
-    for (std::size_t i = 0; i < m_brackets.size(); ++i) {
-        if (i > 0 && base <= m_brackets[i].Above)
-            break;
-        const qint64 top =
-            i + 1 < m_brackets.size() ? std::min(base, m_brackets[i + 1].Above) : base;
-        kopecks += (top - m_brackets[i].Above) * m_brackets[i].RatePercent;
-    }
-    return kopecks;
+    return roubles * 100;
 }
 
-int TRateScale::BracketOf(qint64 base) const
+} // namespace
+
+qint64 TRateScale::TaxExact(qint64 baseKopecks) const
+{
+    qint64 exact = 0;
+    for (std::size_t i = 0; i < m_brackets.size(); ++i) {
+        const qint64 above = kopecksOf(m_brackets[i].Above);
+        if (i > 0 && baseKopecks <= above)
+            break;
+        const qint64 top = i + 1 < m_brackets.size()
+                               ? std::min(baseKopecks, kopecksOf(m_brackets[i + 1].Above))
+                               : baseKopecks;
+        exact += (top - above) * m_brackets[i].RatePercent;
+    }
+    return exact;
+}
+
+int TRateScale::BracketOf(qint64 baseKopecks) const
 {
     int bracket = 0;
-    for (std::size_t i = 1; i < m_brackets.size() && base > m_brackets[i].Above; ++i)
+    for (std::size_t i = 1; i < m_brackets.size() && baseKopecks > kopecksOf(m_brackets[i].Above);
+         ++i)
         bracket = int(i);
     return bracket;
 }
@@ -30,15 +42,16 @@ int TRateScale::RatePercent(int bracket) const
     return m_brackets.empty() ? 0 : m_brackets[std::size_t(bracket)].RatePercent;
 }
 
-qint64 TRateScale::SurplusKopecks(qint64 base, int from) const
+qint64 TRateScale::SurplusExact(qint64 baseKopecks, int from) const
 {
     // A marginal scale is the sum of each rate's step over its threshold.
     qint64 surplus = 0;
     for (std::size_t i = std::size_t(from) + 1; i < m_brackets.size(); ++i) {
-        if (base <= m_brackets[i].Above)
+        const qint64 above = kopecksOf(m_brackets[i].Above);
+        if (baseKopecks <= above)
             break;
-        surplus += (base - m_brackets[i].Above) *
-                   (m_brackets[i].RatePercent - m_brackets[i - 1].RatePercent);
+        surplus +=
+            (baseKopecks - above) * (m_brackets[i].RatePercent - m_brackets[i - 1].RatePercent);
     }
     return surplus;
 }

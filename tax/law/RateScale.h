@@ -9,7 +9,7 @@
 // One step of a marginal scale: the rate on the part of the base above a
 // threshold, up to the next step's.
 struct TRateBracket {
-    qint64 Above = 0; // roubles of the base from January
+    qint64 Above = 0; // roubles of the base from January; the file gives whole roubles
     int RatePercent = 0;
 
     friend bool operator==(const TRateBracket &, const TRateBracket &) = default;
@@ -26,18 +26,19 @@ public:
     const std::vector<TRateBracket> &Brackets() const { return m_brackets; }
     bool IsEmpty() const { return m_brackets.empty(); }
 
-    // The tax of a base in roubles, in kopecks: a percent of a rouble is a
+    // The tax of a base in kopecks, in hundredths of a kopeck: a percent of a
     // kopeck, so the figure is exact.
-    qint64 TaxKopecks(qint64 base) const;
+    qint64 TaxExact(qint64 baseKopecks) const;
 
     // The highest step whose threshold the base is above; step 0 for any base.
-    int BracketOf(qint64 base) const;
+    int BracketOf(qint64 baseKopecks) const;
 
     int RatePercent(int bracket) const;
 
-    // What the steps above `from` add to the tax of `base` beyond taxing all
-    // of it above `from`'s threshold at `from`'s rate, in kopecks.
-    qint64 SurplusKopecks(qint64 base, int from) const;
+    // What the steps above `from` add to the tax of the base beyond taxing all
+    // of it above `from`'s threshold at `from`'s rate, in hundredths of a
+    // kopeck.
+    qint64 SurplusExact(qint64 baseKopecks, int from) const;
 
     friend bool operator==(const TRateScale &, const TRateScale &) = default;
 

@@ -2,6 +2,7 @@
 
 // The command-line companion end to end: the built program on real files.
 
+#include "tax/law/LawRules.h"
 #include "tests/support/SampleYearResults.h"
 
 #include <QDir>
@@ -471,7 +472,8 @@ void TestCli::lawYearText()
     QCOMPARE(textRow(result.Out, u"Декабрь"_s),
              QStringList({u"Декабрь"_s, u"229500"_s, u"0"_s, u"2535000"_s, u"0"_s, u"2532200"_s,
                           u"331830"_s, u"15"_s, u"32479"_s}));
-    QVERIFY(text.endsWith(u"\nНДФЛ за период: 331830\n"_s));
+    QVERIFY(text.endsWith(u"\nНДФЛ за период: 331830\nВычеты на детей за период: 1-й ребенок — "
+                          "2800\nНа руки за период: 2440170\n"_s));
 
     // A year ending below what was withheld says what is returned.
     QTemporaryDir folder;
@@ -483,7 +485,7 @@ void TestCli::lawYearText()
     const TRun refund = run({u"--year"_s, u"2015"_s, u"refund.ndfl"_s}, {}, folder.path());
     QCOMPARE(refund.ExitCode, 0);
     QVERIFY2(QString::fromUtf8(refund.Out)
-                 .endsWith(u"НДФЛ за период: 12480\nНалог за год: 0, излишне удержано: 12480 "
+                 .contains(u"НДФЛ за период: 12480\nНалог за год: 0, излишне удержано: 12480 "
                            "(возвращается по ст. 231 НК РФ)\n"_s),
              refund.Out.constData());
 }
@@ -496,18 +498,38 @@ void TestCli::lawYearCsvAndJson()
     const QList<QStringList> records = csvRecords(csv.Out);
     QCOMPARE(records.size(), 1 + 13);
     // Today's names first, the new ones after them.
-    QCOMPARE(records[0], QStringList({u"file"_s, u"month"_s, u"income"_s, u"running_income"_s,
-                                      u"allowance"_s, u"deductions"_s, u"tax_base"_s, u"tax_text"_s,
-                                      u"non_taxable"_s, u"exempt"_s, u"taxable_from_january"_s,
-                                      u"deductions_from_january"_s, u"base_from_january"_s,
-                                      u"tax_from_january"_s, u"rate_percent"_s, u"year"_s}));
-    QCOMPARE(records[4], QStringList({SampleYear, u"4"_s, u"270000"_s, u"940500"_s, u"0"_s, u"0"_s,
-                                      u"180000"_s, u"23400"_s, u"90000"_s, u"90000"_s, u"842500"_s,
-                                      u"2800"_s, u"839700"_s, u"109161"_s, u"13"_s, u"2025"_s}));
+    QCOMPARE(records[0], QStringList({u"file"_s,
+                                      u"month"_s,
+                                      u"income"_s,
+                                      u"running_income"_s,
+                                      u"allowance"_s,
+                                      u"deductions"_s,
+                                      u"tax_base"_s,
+                                      u"tax_text"_s,
+                                      u"non_taxable"_s,
+                                      u"exempt"_s,
+                                      u"taxable_from_january"_s,
+                                      u"deductions_from_january"_s,
+                                      u"base_from_january"_s,
+                                      u"tax_from_january"_s,
+                                      u"rate_percent"_s,
+                                      u"year"_s,
+                                      u"net_pay"_s,
+                                      u"northern_base_from_january"_s,
+                                      u"northern_tax_from_january"_s,
+                                      u"resident"_s,
+                                      u"child_deductions"_s}));
+    QCOMPARE(
+        records[4],
+        QStringList({SampleYear,  u"4"_s,      u"270000"_s, u"940500"_s, u"0"_s,      u"0"_s,
+                     u"180000"_s, u"23400"_s,  u"90000"_s,  u"90000"_s,  u"842500"_s, u"2800"_s,
+                     u"839700"_s, u"109161"_s, u"13"_s,     u"2025"_s,   u"246600"_s, u"0"_s,
+                     u"0"_s,      u"1"_s,      u"0"_s}));
     QCOMPARE(records[13].mid(0, 8),
              QStringList({SampleYear, u"period"_s, {}, {}, {}, {}, {}, u"331830"_s}));
+    QCOMPARE(records[13].at(16), u"2440170"_s); // net pay of the year
     for (const QStringList &record : records)
-        QCOMPARE(record.size(), 16);
+        QCOMPARE(record.size(), 21);
 
     const TRun json = run(arguments + QStringList{u"--format"_s, u"json"_s});
     QCOMPARE(json.ExitCode, 0);
@@ -553,8 +575,12 @@ void TestCli::rulesListing()
     for (int year = 2009; year <= 2026; ++year)
         QVERIFY2(text.contains(u"\n%1 год\n"_s.arg(year)), qPrintable(QString::number(year)));
     // Every parameter of every year with its law and source.
-    QCOMPARE(text.count(u"\n      закон: "_s), 18 * 18);
-    QCOMPARE(text.count(u"\n      источник: "_s), 18 * 18);
+    // Every parameter and income code of every year with its law and source.
+    const qsizetype entries =
+        18 * (LawParameterCount + qsizetype(BuiltInRules().IncomeCodes.size()));
+    QCOMPARE(text.count(u"\n      закон: "_s), entries);
+    QCOMPARE(text.count(u"\n      источник: "_s), entries);
+    QVERIFY(text.contains(u"  код дохода 2006 = northern (с 2025)"_s));
     QCOMPARE(text.count(u"\n  child_limit = "_s), 18);
     const qsizetype year2025 = text.indexOf(u"\n2025 год\n"_s);
     QVERIFY(text.indexOf(u"  child_limit = 450000 (с 2025)"_s) > year2025);
@@ -672,12 +698,12 @@ void TestCli::withheldCsvAndJson()
     QCOMPARE(csv.ExitCode, 0);
     const QList<QStringList> records = csvRecords(csv.Out);
     QCOMPARE(records.size(), 1 + 13);
-    QCOMPARE(records[0].mid(16), QStringList({u"withheld"_s, u"difference"_s, u"first_month"_s,
-                                              u"cause"_s, u"explanation"_s}));
+    QCOMPARE(records[0].mid(16, 5), QStringList({u"withheld"_s, u"difference"_s, u"first_month"_s,
+                                                 u"cause"_s, u"explanation"_s}));
     for (const QStringList &record : records)
-        QCOMPARE(record.size(), 21);
-    QCOMPARE(records[1].mid(15), QStringList({u"2025"_s, u"23400"_s, u"182"_s, {}, {}, {}}));
-    QCOMPARE(records[2].mid(15), QStringList({u"2025"_s, {}, {}, {}, {}, {}}));
+        QCOMPARE(record.size(), 26);
+    QCOMPARE(records[1].mid(15, 6), QStringList({u"2025"_s, u"23400"_s, u"182"_s, {}, {}, {}}));
+    QCOMPARE(records[2].mid(15, 6), QStringList({u"2025"_s, {}, {}, {}, {}, {}}));
     // March's "1" is the third line: known, far below the computed tax.
     QCOMPARE(records[3].mid(16, 2), QStringList({u"1"_s, u"-28144"_s}));
     QCOMPARE(records[13].mid(15, 5), QStringList({u"2025"_s, {}, {}, u"1"_s, u"deduction"_s}));

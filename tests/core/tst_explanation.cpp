@@ -26,7 +26,7 @@ namespace {
 TExplanation explainYear(int year, const TTableAmounts &incomes, const TDeductionBasis &basis)
 {
     const TLawYear law = ResolveLawYear(BuiltInRules(), year);
-    return ExplainLawYear(ComputeLawYear(incomes, basis, law), law, basis);
+    return ExplainLawYear(ComputeLawYear(incomes, basis, law), law);
 }
 
 } // namespace
@@ -143,7 +143,12 @@ void TestExplanation::sentencesOfALawYear_data()
         << QStringList{u"Февраль: вычеты месяца (1 400 руб.) не меньше облагаемого дохода месяца "
                        u"(1 000 руб.) — налог не удержан, остаток вычетов уменьшает базу "
                        u"следующих месяцев года (%1)."_s.arg(
-                           ResolveLawYear(BuiltInRules(), 2025).LawOf(TLawParameter::ChildFirst))};
+                           ResolveLawYear(BuiltInRules(), 2025).LawOf(TLawParameter::ChildFirst)),
+                       // No income after March: the deductions stop with the payments.
+                       u"Апрель: выплат в этом году больше нет — стандартные вычеты за этот и "
+                       u"следующие месяцы не предоставляются (%1)."_s.arg(
+                           ResolveLawYear(BuiltInRules(), 2025)
+                               .LawOf(TLawParameter::DeductionsStopWithPayments))};
     QTest::newRow("2025: nothing changes")
         << 2025 << IncomesOf({{1, 12, 1, 30000}}) << 1 << QStringList{};
 }
@@ -204,7 +209,7 @@ void TestExplanation::ownFormulasNegativeMonth()
     const TDeductionBasis basis;
     const TExplanation explanation =
         ExplainOwnFormulas(ComputeTaxResults(table, basis, u","_s), basis, u","_s);
-    QCOMPARE(explanation.Rows[1].Base, -400);
+    QCOMPARE(explanation.Rows[1].Base, -40000); // kopecks
     QCOMPARE(explanation.Sentences.at(0),
              u"Февраль: вычеты и льгота (400 руб.) не меньше дохода месяца (0 руб.) — налог за "
              u"месяц отрицательный: -52."_s);

@@ -260,9 +260,9 @@ void TestLawRules::faults_data()
     repeated("a parameter twice", "\"parameters\": {",
              "\"rounding\": {\"unit\": \"mode\", \"values\": []},",
              u"parameters: поле «rounding» повторяется"_s);
-    repeated("a value twice", "\"value\": 1000", ", \"value\": 1400",
+    repeated("a value twice", "\"value\": 1000\n", ", \"value\": 1400",
              u"parameters/child_first/values/0: поле «value» повторяется"_s);
-    repeated("a key spelt with an escape", "\"value\": 1000", ", \"\\u0076alue\": 1400",
+    repeated("a key spelt with an escape", "\"value\": 1000\n", ", \"\\u0076alue\": 1400",
              u"parameters/child_first/values/0: поле «value» повторяется"_s);
     fault("scale not from 0", u"parameters/rate_scale/values/0/value/0/above"_s, 1,
           u"ступень № 1: первая ступень должна начинаться с 0"_s);

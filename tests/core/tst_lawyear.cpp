@@ -29,22 +29,33 @@ TLawYearResults computeYear(int year, const TIncomeRuns &runs, const TDeductionB
     return ComputeLawYear(IncomesOf(runs), basis, ResolveLawYear(BuiltInRules(), year));
 }
 
+// Roubles as the calculation keeps them, in kopecks.
+constexpr qlonglong rub(qlonglong roubles)
+{
+    return roubles * 100;
+}
+
 TAmounts withholdings(const TLawYearResults &results)
 {
     TAmounts amounts;
     for (const TLawMonth &month : results.Months)
-        amounts << month.Withholding;
+        amounts << month.Withholding / 100;
     return amounts;
+}
+
+// The first deduction of a kind the year's grounds give.
+std::size_t rightOf(const TLawYearResults &results, TDeductionKind kind)
+{
+    for (std::size_t r = 0; r < results.Rights.size(); ++r) {
+        if (results.Rights[r].Kind == kind)
+            return r;
+    }
+    qFatal("no such deduction");
 }
 
 TAmounts repeated(qlonglong amount, int times)
 {
     return TAmounts(times, amount);
-}
-
-std::size_t kindIndex(TDeductionKind kind)
-{
-    return std::size_t(kind);
 }
 
 } // namespace
@@ -172,8 +183,8 @@ void TestLawYear::withholding()
     const TLawYearResults results = computeYear(year, incomes, basis);
     QCOMPARE(results.Year, year);
     QCOMPARE(withholdings(results), months);
-    QCOMPARE(results.YearWithholding, year_total);
-    QCOMPARE(results.YearTax, year_total);
+    QCOMPARE(results.YearWithholding, rub(year_total));
+    QCOMPARE(results.YearTax, rub(year_total));
     QCOMPARE(results.OverWithheld, 0);
 }
 
@@ -201,8 +212,8 @@ void TestLawYear::yearTotals()
     QFETCH(qlonglong, total);
 
     const TLawYearResults results = computeYear(year, Salary(monthlySalary), TDeductionBasis{});
-    QCOMPARE(results.YearWithholding, total);
-    QCOMPARE(results.YearTax, total);
+    QCOMPARE(results.YearWithholding, rub(total));
+    QCOMPARE(results.YearTax, rub(total));
 }
 
 void TestLawYear::deductionAmounts_data()
@@ -246,8 +257,13 @@ void TestLawYear::deductionAmounts()
     QFETCH(TDeductionBasis, basis);
     QFETCH(TAmounts, amounts);
 
-    const auto given = LawDeductionAmounts(basis, ResolveLawYear(BuiltInRules(), year));
-    QCOMPARE(TAmounts(given.begin(), given.end()), amounts);
+    const std::vector<TDeductionRight> rights =
+        DeductionRights(TaxpayerYearOf(year, {}, basis), ResolveLawYear(BuiltInRules(), year));
+    TAmounts given(6, 0);
+    int child = 3;
+    for (const TDeductionRight &right : rights)
+        given[right.Kind == TDeductionKind::Child ? child++ : int(right.Kind)] = right.Amount / 100;
+    QCOMPARE(given, amounts);
 }
 
 void TestLawYear::incomeLimit_data()
@@ -258,7 +274,7 @@ void TestLawYear::incomeLimit_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("lastMonthGranted");
 
-    const int child = int(TDeductionKind::FirstChild);
+    const int child = int(TDeductionKind::Child);
     const int personal = int(TDeductionKind::Personal400);
     QTest::newRow("2025, exactly 450000 in October: still granted")
         << 2025 << Salary(45000) << BasisOf(TChildrenCount::One) << child << 10;
@@ -293,12 +309,12 @@ void TestLawYear::incomeLimit()
     const TLawParameter limit = kind == int(TDeductionKind::Personal400)
                                     ? TLawParameter::Personal400Limit
                                     : TLawParameter::ChildLimit;
+    const std::size_t right = rightOf(results, TDeductionKind(kind));
     for (int month = 1; month <= 12; ++month) {
         const TLawMonth &figures = results.Months[std::size_t(month - 1)];
         const bool granted = month <= lastMonthGranted;
-        QVERIFY2((figures.Granted[std::size_t(kind)] > 0) == granted,
-                 qPrintable(QString::number(month)));
-        QCOMPARE(figures.LimitPassed[std::size_t(kind)], !granted);
+        QVERIFY2((figures.Granted[right] > 0) == granted, qPrintable(QString::number(month)));
+        QCOMPARE(figures.State[right] != TRightState::Granted, !granted);
         QCOMPARE(figures.Changed(limit), month == lastMonthGranted + 1);
     }
 }
@@ -317,15 +333,16 @@ void TestLawYear::exemptParts()
                                                  {6, 6, 3, -1500}},
                                                 TDeductionBasis{});
     const TLawMonth &january = results.Months[0];
-    QCOMPARE(january.Income, 118000);
-    QCOMPARE(january.Exempt, (std::array<qint64, ExemptKindCount>{3000, 0, 4000, 90000, 20000}));
-    QCOMPARE(january.TaxableIncome, 1000);
-    QCOMPARE(january.Withholding, 130);
-    QCOMPARE(results.Months[2].Exempt[std::size_t(TExemptKind::Gift)], 1000);
-    QCOMPARE(results.Months[2].TaxableFromJanuary, 2000);
-    QCOMPARE(results.Months[5].Exempt[std::size_t(TExemptKind::Gift)], -500);
-    QCOMPARE(results.Months[5].TaxableIncome, -1000);
-    QCOMPARE(results.Months[5].TaxableFromJanuary, 1000);
+    QCOMPARE(january.Income, rub(118000));
+    QCOMPARE(january.Exempt, (std::array<qint64, ExemptKindCount>{rub(3000), 0, rub(4000),
+                                                                  rub(90000), rub(20000), 0}));
+    QCOMPARE(january.TaxableIncome, rub(1000));
+    QCOMPARE(january.Withholding, rub(130));
+    QCOMPARE(results.Months[2].Exempt[std::size_t(TExemptKind::Gift)], rub(1000));
+    QCOMPARE(results.Months[2].TaxableFromJanuary, rub(2000));
+    QCOMPARE(results.Months[5].Exempt[std::size_t(TExemptKind::Gift)], rub(-500));
+    QCOMPARE(results.Months[5].TaxableIncome, rub(-1000));
+    QCOMPARE(results.Months[5].TaxableFromJanuary, rub(1000));
 }
 
 void TestLawYear::fallingBase()
@@ -335,12 +352,12 @@ void TestLawYear::fallingBase()
     const TLawYearResults results =
         computeYear(2015, {{1, 1, 1, 100000}, {12, 12, 1, -50000}}, TDeductionBasis{});
     QCOMPARE(withholdings(results), TAmounts{13000} + repeated(0, 11));
-    QCOMPARE(results.Months[11].BaseFromJanuary, 50000);
-    QCOMPARE(results.Months[11].TaxFromJanuary, 6500);
-    QCOMPARE(results.Months[11].SetOffPending, 6500);
-    QCOMPARE(results.YearTax, 6500);
-    QCOMPARE(results.YearWithholding, 13000);
-    QCOMPARE(results.OverWithheld, 6500);
+    QCOMPARE(results.Months[11].BaseFromJanuary, rub(50000));
+    QCOMPARE(results.Months[11].TaxFromJanuary, rub(6500));
+    QCOMPARE(results.Months[11].SetOffPending, rub(6500));
+    QCOMPARE(results.YearTax, rub(6500));
+    QCOMPARE(results.YearWithholding, rub(13000));
+    QCOMPARE(results.OverWithheld, rub(6500));
 
     // Deductions above all income: the base stays at zero, never below.
     const TLawYearResults small =
@@ -369,9 +386,9 @@ void TestLawYear::changesRecorded()
     // The deduction by kind: the 3000 of a status, not the 400, in 2010.
     const TLawYearResults status =
         computeYear(2010, Salary(10000), BasisOf(TChildrenCount::One, false, false, false, true));
-    QCOMPARE(status.Months[11].Granted[kindIndex(TDeductionKind::Chernobyl3000)], 3000);
-    QCOMPARE(status.Months[11].Granted[kindIndex(TDeductionKind::Personal400)], 0);
-    QCOMPARE(status.Months[11].Granted[kindIndex(TDeductionKind::FirstChild)], 1000);
+    QCOMPARE(status.Rights.size(), std::size_t(2));
+    QCOMPARE(status.Months[11].Granted[rightOf(status, TDeductionKind::Chernobyl3000)], rub(3000));
+    QCOMPARE(status.Months[11].Granted[rightOf(status, TDeductionKind::Child)], rub(1000));
 }
 
 void TestLawYear::largestCellsDoNotOverflow()
@@ -390,11 +407,11 @@ void TestLawYear::largestCellsDoNotOverflow()
     // Five kinds taxed, the three allowances of 4000 left out once; the 3000
     // in every month; the children's limit passed in January.
     const qint64 base = 12 * 5 * Max - 3 * 4000 - 12 * 3000;
-    QCOMPARE(results.Months[11].BaseFromJanuary, base);
+    QCOMPARE(results.Months[11].BaseFromJanuary, rub(base));
     // Art. 224 p. 1 from 2025: 9402000 and 22 % of the part above 50 million.
     const qint64 kopecks = 940'200'000 + (base - 50'000'000) * 22;
-    QCOMPARE(results.Months[11].TaxFromJanuaryKopecks, kopecks);
-    QCOMPARE(results.YearTax, (kopecks + 50) / 100);
+    QCOMPARE(results.Months[11].TaxFromJanuaryExact, kopecks * 100);
+    QCOMPARE(results.YearTax, rub((kopecks + 50) / 100));
     QCOMPARE(results.YearWithholding, results.YearTax);
     QCOMPARE(results.Months[11].HighestRatePercent, 22);
 
@@ -403,7 +420,7 @@ void TestLawYear::largestCellsDoNotOverflow()
     const TLawYearResults negative = ComputeLawYear(incomes, every, law);
     QCOMPARE(negative.YearWithholding, 0);
     QCOMPARE(negative.Months[11].TaxableFromJanuary,
-             12 * 5 * qint64(std::numeric_limits<qint32>::min()));
+             rub(12 * 5 * qint64(std::numeric_limits<qint32>::min())));
 }
 
 void TestLawYear::conversionFailure()

@@ -61,7 +61,7 @@ TChecked check(int year, const TTableAmounts &incomes, const TDeductionBasis &ba
         law = ResolveLawYear(BuiltInRules(), year);
         lawResults = ComputeLawYear(incomes, basis, *law);
         for (std::size_t m = 0; m < 12; ++m)
-            checked.Computed[m] = lawResults->Months[m].Withholding;
+            checked.Computed[m] = lawResults->Months[m].Withholding / 100;
     }
 
     TWithheldAmounts withheld;
@@ -75,7 +75,7 @@ TChecked check(int year, const TTableAmounts &incomes, const TDeductionBasis &ba
             *amount += change.Delta;
     }
     checked.Result = ownResults ? ReconcileOwnFormulas(*ownResults, incomes, basis, withheld)
-                                : ReconcileLawYear(*lawResults, incomes, *law, basis, withheld);
+                                : ReconcileLawYear(*lawResults, *law, withheld);
     return checked;
 }
 

@@ -224,10 +224,10 @@ private Q_SLOTS:
         QStringList taxes;
         QStringList exempt;
         for (const TLawMonth &month : core.Months) {
-            taxes << QString::number(month.Withholding);
-            exempt << QString::number(month.ExemptTotal);
+            taxes << QString::number(month.Withholding / 100);
+            exempt << QString::number(month.ExemptTotal / 100);
         }
-        taxes << QString::number(core.YearWithholding);
+        taxes << QString::number(core.YearWithholding / 100);
         QCOMPARE(resultTexts(), taxes);
         QCOMPARE(resultTexts().mid(0, 3), SampleYear2025OneChild.mid(0, 3));
         QCOMPARE(resultTexts().at(12), u"331830"_s);

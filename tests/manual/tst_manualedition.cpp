@@ -180,7 +180,7 @@ void TestManualEdition::taxPeriodWindow()
     QCOMPARE(Form5->windowTitle(), QStringLiteral("Расчет НДФЛ за 2025 год"));
     const TLawYearResults core = ComputeLawYear(ReadTableAmounts(Form1->Table), TDeductionBasis{},
                                                 ResolveLawYear(BuiltInRules(), 2025));
-    QCOMPARE(Form5->Edit[12]->text(), QString::number(core.YearWithholding));
+    QCOMPARE(Form5->Edit[12]->text(), QString::number(core.YearWithholding / 100));
 }
 
 // The payslip check is the full program's: modeless, over the table typed in.

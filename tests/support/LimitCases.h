@@ -36,7 +36,7 @@ inline TLimitCaseYear limitCaseYear(int year, const TIncomeRuns &runs, const TDe
     const TYearCalculation &calculation = result.Year;
     for (std::size_t m = 0; m < 12; ++m) {
         if (const auto *lawResults = std::get_if<TLawYearResults>(&calculation.Results))
-            result.Withheld[m] = lawResults->Months[m].Withholding;
+            result.Withheld[m] = lawResults->Months[m].Withholding / 100;
         else
             result.Withheld[m] =
                 WholeRoublesOfTax(std::get<TTaxResults>(calculation.Results).MonthTax[m]);
