@@ -10,6 +10,7 @@
 #include "tax/common/TableAmounts.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
+#include "tax/law/TaxpayerYear.h"
 #include "tests/support/DeductionGrounds.h"
 #include "tests/support/IncomeRuns.h"
 
@@ -60,6 +61,34 @@ TAmounts repeated(qlonglong amount, int times)
 
 } // namespace
 
+// A year of the same income of one code in a run of months.
+TTaxpayerYear yearOf(int year, const QList<TYearIncome> &runs)
+{
+    TTaxpayerYear taxpayer;
+    taxpayer.Year = year;
+    for (const TYearIncome &run : runs)
+        taxpayer.Incomes.push_back(run);
+    return taxpayer;
+}
+
+// The same amount of a code every month from `from` to `to`, in roubles.
+QList<TYearIncome> monthly(int from, int to, const char *code, qlonglong roubles)
+{
+    QList<TYearIncome> incomes;
+    for (int month = from; month <= to; ++month)
+        incomes.append({month, QString::fromLatin1(code), roubles * 100, 0});
+    return incomes;
+}
+
+TYearChild child(int order, bool disabled = false)
+{
+    TYearChild child;
+    child.Order = order;
+    child.Disabled = disabled;
+    return child;
+}
+
+Q_DECLARE_METATYPE(TTaxpayerYear)
 Q_DECLARE_METATYPE(TIncomeRuns)
 Q_DECLARE_METATYPE(TDeductionBasis)
 
@@ -78,6 +107,8 @@ private Q_SLOTS:
     void exemptParts();
     void fallingBase();
     void changesRecorded();
+    void taxpayerYears_data();
+    void taxpayerYears();
     void largestCellsDoNotOverflow();
     void conversionFailure();
 };
@@ -389,6 +420,143 @@ void TestLawYear::changesRecorded()
     QCOMPARE(status.Rights.size(), std::size_t(2));
     QCOMPARE(status.Months[11].Granted[rightOf(status, TDeductionKind::Chernobyl3000)], rub(3000));
     QCOMPARE(status.Months[11].Granted[rightOf(status, TDeductionKind::Child)], rub(1000));
+}
+
+void TestLawYear::taxpayerYears_data()
+{
+    QTest::addColumn<TTaxpayerYear>("year");
+    QTest::addColumn<TAmounts>("months"); // withholdings, roubles
+    QTest::addColumn<qlonglong>("yearTax");
+    QTest::addColumn<qlonglong>("overWithheld");
+
+    // Four children in 2025: 1400 + 2800 + 6000 + 6000 = 16 200 a month, 2 106
+    // of tax less (И. Балынин for RT, 360.ru/news/obschestvo/
+    // ekonomist-balynin-rasskazal-o-pravilah-poluchenija-nalogovogo-vycheta-na-detej/,
+    // 22.12.2025). 37 500 a month keeps the income under 450 000 all year.
+    TTaxpayerYear four = yearOf(2025, monthly(1, 12, "2000", 37500));
+    four.Children = {child(1), child(2), child(3), child(4)};
+    QTest::newRow("2025, four children") << four << repeated(2769, 12) << 33228LL << 0LL;
+
+    // A disabled second child in 2014: its 3000 instead of its 1400, so 1400
+    // + 3000, not 1400 + 1400 + 3000 (Минфин 14.03.2013 № 03-04-05/8-214,
+    // audit-it.ru/news/personnel/566354.html); tax worked by hand.
+    TTaxpayerYear disabled2014 = yearOf(2014, monthly(1, 12, "2000", 20000));
+    disabled2014.Children = {child(1), child(2, true)};
+    QTest::newRow("2014, the second of two children disabled")
+        << disabled2014 << repeated(2028, 12) << 24336LL << 0LL;
+    // A disabled third child in 2013: 1400 + 1400 + 3000 = 5800, not the 7400
+    // of the first child taken as the disabled one.
+    TTaxpayerYear disabledThird = yearOf(2013, monthly(1, 12, "2000", 20000));
+    disabledThird.Children = {child(1), child(2), child(3, true)};
+    QTest::newRow("2013, the third child disabled")
+        << disabledThird << repeated(1846, 12) << 22152LL << 0LL;
+    // A disabled second of three children in 2020: 1400 + (1400 + 12 000) +
+    // 3000 = 17 800 (bk.kv34.ru, «если у сотрудника трое детей, второй из них
+    // инвалид»); on 50 000 a month the base is 32 200 and the tax 4 186 until
+    // 350 000 in July, as in vnews.uz/?p=141064.
+    TTaxpayerYear disabled2020 = yearOf(2020, monthly(1, 12, "2000", 50000));
+    disabled2020.Children = {child(1), child(2, true), child(3)};
+    QTest::newRow("2020, the second of three children disabled")
+        << disabled2020 << repeated(4186, 7) + repeated(6500, 5) << 61802LL << 0LL;
+
+    // Hired in October 2011 after 90 000 elsewhere: the 400 is not granted,
+    // the income from January being past 40 000 (buh.ru/articles/faq/918);
+    // the child's 1000 is, under 280 000. Worked by hand.
+    TTaxpayerYear hired2011 = yearOf(2011, monthly(10, 12, "2000", 20000));
+    hired2011.FirstMonth = 10;
+    hired2011.PreviousIncome = 9000000;
+    hired2011.Children = {child(1)};
+    QTest::newRow("2011, hired in October after 90 000")
+        << hired2011 << repeated(0, 9) + repeated(2470, 3) << 7410LL << 0LL;
+    // Hired in July 2025 after 400 000 elsewhere: July's 430 000 keeps the
+    // child's 1400, August's 460 000 ends it (art. 218 p. 3). Worked by hand.
+    TTaxpayerYear hired2025 = yearOf(2025, monthly(7, 12, "2000", 30000));
+    hired2025.FirstMonth = 7;
+    hired2025.PreviousIncome = 40000000;
+    hired2025.Children = {child(1)};
+    QTest::newRow("2025, hired in July, the limit passed in August")
+        << hired2025 << repeated(0, 6) + TAmounts{3718} + repeated(3900, 5) << 23218LL << 0LL;
+
+    // Payments that stop: 30 000 in January to March 2024, one child. No
+    // deduction after March (Минфин 06.05.2013 № 03-04-06/15669, 12.11.2024
+    // № 03-04-05/111707): 85 800 x 13 % = 11 154, nothing over-withheld.
+    TTaxpayerYear stopped = yearOf(2024, monthly(1, 3, "2000", 30000));
+    stopped.Children = {child(1)};
+    QTest::newRow("2024, payments stop after March")
+        << stopped << repeated(3718, 3) + repeated(0, 9) << 11154LL << 0LL;
+
+    // Salary and compensation for unused leave in October, hired that month,
+    // one child: (10 000 + 9 523.92 - 1 400) x 13 % = 2 356.11, 2 356
+    // (nds.monster forum, id 160958; the arithmetic checked by hand).
+    TTaxpayerYear leave = yearOf(2016, {{10, u"2000"_s, 1000000, 0}, {10, u"2013"_s, 952392, 0}});
+    leave.FirstMonth = 10;
+    leave.Children = {child(1)};
+    QTest::newRow("2016, compensation for leave with kopecks")
+        << leave << repeated(0, 9) + TAmounts{2356, 0, 0} << 2356LL << 0LL;
+    // Vacation pay and sick pay are taxed like salary (art. 217 p. 1 leaves
+    // sick pay taxed): 47 781.58 of vacation pay and 12 345.67 of sick pay in
+    // June 2025 beside 60 000 of salary. Worked by hand: 120 127.25 x 13 % =
+    // 15 616.54, 15 617.
+    TTaxpayerYear vacation = yearOf(
+        2025, {{6, u"2000"_s, 6000000, 0}, {6, u"2012"_s, 4778158, 0}, {6, u"2300"_s, 1234567, 0}});
+    QTest::newRow("2025, vacation and sick pay")
+        << vacation << repeated(0, 5) + TAmounts{15617} + repeated(0, 6) << 15617LL << 0LL;
+
+    // A non-resident all year: 30 % of each payment, no deduction
+    // (narodirossii.ru/?p=15433, a salary of 20 000; the figure worked by
+    // hand).
+    TTaxpayerYear nonResident = yearOf(2024, monthly(1, 12, "2000", 20000));
+    nonResident.ResidentFromMonth = NonResidentAllYear;
+    nonResident.Children = {child(1)};
+    QTest::newRow("2024, a non-resident") << nonResident << repeated(6000, 12) << 72000LL << 0LL;
+    // The status of a resident final in June 2024: 30 % until May, then the
+    // year again from January at 13 % with the child's deduction, the excess
+    // set off against the later months (Минфин 27.02.2018 № 03-04-06/12086;
+    // ФНС 13.08.2021 № СД-4-11/11455@). Worked by hand: 150 000 withheld by
+    // May; the child's 1400 for January to March only, April passing 350 000;
+    // (1 200 000 - 4 200) x 13 % = 155 454 by December, so December withholds
+    // 5 454.
+    TTaxpayerYear reached = yearOf(2024, monthly(1, 12, "2000", 100000));
+    reached.ResidentFromMonth = 6;
+    reached.Children = {child(1)};
+    QTest::newRow("2024, resident from June")
+        << reached << repeated(30000, 5) + repeated(0, 6) + TAmounts{5454} << 155454LL << 0LL;
+    // Resident from December with too little left to set off: the excess is
+    // returned by the tax office.
+    TTaxpayerYear late = yearOf(2024, monthly(1, 12, "2000", 100000));
+    late.ResidentFromMonth = 12;
+    QTest::newRow("2024, resident from December")
+        << late << repeated(30000, 11) + TAmounts{0} << 156000LL << 174000LL;
+
+    // District coefficients and northern allowances in 2025, a base of their
+    // own (art. 210 p. 6.2, art. 224 p. 1.2); the child's limit counts the
+    // main base only (Минфин 29.04.2025 № 03-04-05/43684), so 100 000 of
+    // salary a month keeps the 1400 to April whatever the 60 000 of
+    // coefficients. Worked by hand.
+    TTaxpayerYear northern =
+        yearOf(2025, monthly(1, 12, "2000", 100000) + monthly(1, 12, "2006", 60000));
+    northern.Children = {child(1)};
+    QTest::newRow("2025, the northern base")
+        << northern << repeated(20618, 4) + repeated(20800, 8) << 248872LL << 0LL;
+    // Deductions above the main base go to the northern one: 1000 of salary
+    // and 50 000 of coefficients, a child's 1400.
+    TTaxpayerYear leftover = yearOf(2025, {{1, u"2000"_s, 100000, 0}, {1, u"2006"_s, 5000000, 0}});
+    leftover.Children = {child(1)};
+    QTest::newRow("2025, deductions left over for the northern base")
+        << leftover << TAmounts{6448} + repeated(0, 11) << 6448LL << 0LL;
+}
+
+void TestLawYear::taxpayerYears()
+{
+    QFETCH(TTaxpayerYear, year);
+    QFETCH(TAmounts, months);
+    QFETCH(qlonglong, yearTax);
+    QFETCH(qlonglong, overWithheld);
+
+    const TLawYearResults results = ComputeLawYear(year, ResolveLawYear(BuiltInRules(), year.Year));
+    QCOMPARE(withholdings(results), months);
+    QCOMPARE(results.YearTax, rub(yearTax));
+    QCOMPARE(results.OverWithheld, rub(overWithheld));
 }
 
 void TestLawYear::largestCellsDoNotOverflow()
