@@ -20,18 +20,21 @@ namespace {
     throw EUsageError(message);
 }
 
-TChildrenCount childrenCount(std::string_view value)
+// A whole number from `low` to `high` named by `what`, or a usage error.
+int wholeNumber(std::string_view value, int low, int high, const QString &what)
 {
-    if (value == "0")
-        return TChildrenCount::Zero;
-    if (value == "1")
-        return TChildrenCount::One;
-    if (value == "2")
-        return TChildrenCount::Two;
-    if (value == "3")
-        return TChildrenCount::Three;
-    usage(QStringLiteral("число детей должно быть от 0 до 3, а не «%1»")
-              .arg(QString::fromUtf8(value)));
+    int number = 0;
+    const bool digits =
+        !value.empty() && value.size() <= 3 && value.find_first_not_of("0123456789") == value.npos;
+    for (const char digit : value)
+        number = number * 10 + (digit - '0');
+    if (!digits || number < low || number > high)
+        usage(QStringLiteral("%1 должно быть целым числом от %2 до %3, а не «%4»")
+                  .arg(what)
+                  .arg(low)
+                  .arg(high)
+                  .arg(QString::fromUtf8(value)));
+    return number;
 }
 
 TReportFormat reportFormat(std::string_view value)
@@ -109,7 +112,8 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv)
         };
 
         if (name == "--children")
-            line.Basis.ChildrenCount = childrenCount(value());
+            line.Basis.ChildrenCount =
+                TChildrenCount(wholeNumber(value(), 0, MaxChildren, QStringLiteral("число детей")));
         else if (name == "--decimal-separator")
             line.DecimalSeparator = decimalSeparator(value());
         else if (name == "--format")
@@ -122,9 +126,13 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv)
             line.WithheldFile = value().data();
         else if (name == "--rules")
             flag(line.ListRules);
-        else if (name == "--disabled-child")
-            flag(line.Basis.ChildDisability);
-        else if (name == "--parent-refusal")
+        else if (name == "--disabled-child") {
+            // The first child unless a number follows the equals sign.
+            line.Basis.ChildDisability = true;
+            if (attached)
+                line.Basis.DisabledChild = wholeNumber(*attached, 1, MaxChildren,
+                                                       QStringLiteral("номер ребенка-инвалида"));
+        } else if (name == "--parent-refusal")
             flag(line.Basis.ParentRefusal);
         else if (name == "--veteran")
             flag(line.Basis.VeteranOrHero);
@@ -139,6 +147,11 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv)
     }
     if (line.Files.empty() && !line.Help && !line.Version && !line.ListRules)
         usage(QStringLiteral("не указан ни один файл зарплаты"));
+    if (line.Basis.ChildDisability && line.Basis.DisabledChild > line.Basis.Children() &&
+        line.Basis.Children() > 0)
+        usage(QStringLiteral("ребенка-инвалида № %1 нет: детей %2")
+                  .arg(line.Basis.DisabledChild)
+                  .arg(line.Basis.Children()));
     return line;
 }
 
@@ -146,13 +159,16 @@ QString HelpText()
 {
     return QStringLiteral(
                "Использование: monthtax-cli [ПАРАМЕТРЫ] ФАЙЛ...\n"
-               "Рассчитывает НДФЛ по месяцам для каждого файла зарплаты и выводит\n"
-               "результаты. Вместо имени файла «-» читает стандартный ввод.\n"
+               "Рассчитывает НДФЛ по месяцам для каждого файла зарплаты или файла года\n"
+               "и выводит результаты. Вместо имени файла «-» читает стандартный ввод.\n"
+               "Файл года (JSON, monthtax-year/1) сам задает год, детей, основания,\n"
+               "месяцы работы и коды доходов: параметры ниже к нему не применяются.\n"
                "\n"
                "Основания для стандартных вычетов:\n"
-               "  --children N             число детей до 18 лет, от 0 до 3\n"
+               "  --children N             число детей до 18 лет, от 0 до %4; по закону\n"
+               "                           года это дети 1-й, 2-й, ... N-й по рождению\n"
                "                           (без параметра число не выбрано)\n"
-               "  --disabled-child         ребенок-инвалид\n"
+               "  --disabled-child[=K]     ребенок-инвалид: первый или K-й\n"
                "  --parent-refusal         единственный родитель или отказ второго родителя\n"
                "                           от вычета: вычеты на детей вдвое\n"
                "  --veteran                вычет 500 руб. (пп. 2 п. 1 ст. 218 НК РФ): Герои\n"
@@ -194,7 +210,8 @@ QString HelpText()
                "обрабатываются. Код возврата: 0 - все файлы рассчитаны, 1 - в каком-то\n"
                "файле ошибка, 2 - неверная командная строка.\n")
         .arg(LocaleDecimalSeparator(), QString::fromLatin1(SalaryFileCodePage()))
-        .arg(OwnRatePercent);
+        .arg(OwnRatePercent)
+        .arg(MaxChildren);
 }
 
 TLawRules CommandLineRules(const TCommandLine &line)

@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "tax/common/DeductionBasis.h"
 #include "tax/law/LawRules.h"
+#include "tax/law/YearFile.h"
 
 #include <QString>
 
@@ -12,6 +13,9 @@
 #include <vector>
 
 enum class TReportFormat { Text, Csv, Json };
+
+// The most children --children takes, as a year file does.
+inline constexpr int MaxChildren = MaxYearChildren;
 
 struct TCommandLine {
     TDeductionBasis Basis;

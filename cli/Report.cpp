@@ -15,6 +15,7 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -444,15 +445,22 @@ void appendChildDeductions(std::string &out, const TLawYearResults &results, std
 
 TReport::TReport(TReportFormat format, int fd, bool lawYear, bool withheld,
                  QStringView decimalSeparator)
-    : m_format(format), m_fd(fd), m_separator(utf8(decimalSeparator))
+    : m_format(format), m_fd(fd), m_separator(utf8(decimalSeparator)), m_csvLaw(lawYear),
+      m_withheld(withheld)
 {
     m_buffer.reserve(FlushSize + 64 * 1024);
-    if (m_format == TReportFormat::Csv && lawYear)
-        appendLawCsvHeader(m_buffer, withheld);
-    else if (m_format == TReportFormat::Csv)
-        appendCsvHeader(m_buffer, withheld);
+    if (m_format == TReportFormat::Csv)
+        appendCsvHeading();
     else if (m_format == TReportFormat::Json)
         m_buffer += "[";
+}
+
+void TReport::appendCsvHeading()
+{
+    if (m_csvLaw)
+        appendLawCsvHeader(m_buffer, m_withheld);
+    else
+        appendCsvHeader(m_buffer, m_withheld);
 }
 
 void TReport::Add(QStringView fileName, const TTaxResults &results,
@@ -471,6 +479,18 @@ template <typename TResults>
 void TReport::add(QStringView fileName, const TResults &results,
                   const TReconciliation *reconciliation)
 {
+    // One CSV has one heading: a year file's law may set it while no file
+    // was written, never after.
+    constexpr bool law = std::is_same_v<TResults, TLawYearResults>;
+    if (m_format == TReportFormat::Csv && law != m_csvLaw) {
+        if (m_files > 0)
+            throw EAppError(QStringLiteral("в одном CSV не сходятся расчет по закону года и по "
+                                           "формулам программы: задайте --year или выведите "
+                                           "файлы отдельно"));
+        m_csvLaw = law;
+        m_buffer.clear();
+        appendCsvHeading();
+    }
     switch (m_format) {
     case TReportFormat::Text:
         addText(fileName, results, reconciliation);

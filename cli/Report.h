@@ -50,12 +50,15 @@ private:
                 const TReconciliation *reconciliation);
     void addJson(QStringView fileName, const TLawYearResults &results,
                  const TReconciliation *reconciliation);
+    void appendCsvHeading();
     void flushIfLarge();
     bool flush();
 
     TReportFormat m_format;
     int m_fd;
     std::string m_separator;
+    bool m_csvLaw;
+    bool m_withheld;
     std::string m_buffer;
     int m_files = 0;
     int m_writeError = 0;

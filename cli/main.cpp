@@ -12,14 +12,20 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
+#include "platform/WholeFile.h"
 #include "tax/common/Conversions.h"
 #include "tax/explain/YearCalculation.h"
+#include "tax/law/YearFile.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <unistd.h>
@@ -36,6 +42,45 @@ void writeAll(int fd, const QByteArray &bytes)
 void printError(const QString &text)
 {
     writeAll(STDERR_FILENO, (text + u'\n').toUtf8());
+}
+
+// What a file argument holds, read once: all of a year file, and of a salary
+// file at least the lines that count. A salary file's lines fit well within
+// the first megabytes, as a year file must.
+constexpr qsizetype MaxArgumentBytes = 4 * 1024 * 1024;
+
+QByteArray readArgument(const char *file, const QString &fileName)
+{
+    QByteArray bytes;
+    const auto keep = [&bytes](const char *data, std::size_t size) {
+        bytes.append(data, qsizetype(std::min<std::size_t>(
+                               size, std::size_t(MaxArgumentBytes + 1 - bytes.size()))));
+        return bytes.size() <= MaxArgumentBytes;
+    };
+    if (std::string_view(file) != "-") {
+        ReadRegularFile(fileName, keep);
+        return bytes;
+    }
+    // Standard input is read to its end, as a pipe's writer expects.
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        const ssize_t got = ReadSome(STDIN_FILENO, buffer.data(), buffer.size());
+        if (got < 0)
+            throw EInOutError(InOutErrorText(errno), errno);
+        if (got == 0)
+            return bytes;
+        if (bytes.size() <= MaxArgumentBytes)
+            keep(buffer.data(), std::size_t(got));
+    }
+}
+
+// A bad cell of a salary file named by its line, as the file has it.
+QString lineOfCell(const EConvertError &error)
+{
+    if (error.Month() == 0)
+        return error.Message();
+    const int line = (error.Kind() - 1) * TIncomeTable::Months + error.Month();
+    return QStringLiteral("строка %1: %2").arg(line).arg(error.Message());
 }
 
 void printUsageError(const EUsageError &error)
@@ -66,10 +111,13 @@ int main(int argc, char **argv)
 
     // The law of a year only when asked for: the default run reads no rules.
     TLawRules rules;
+    bool rulesRead = false;
     std::optional<TLawYear> lawYear;
     try {
-        if (command.Year || command.ListRules || !command.RulesFiles.empty())
+        if (command.Year || command.ListRules || !command.RulesFiles.empty()) {
             rules = CommandLineRules(command);
+            rulesRead = true;
+        }
         if (command.ListRules) {
             const std::string listing = RulesListing(rules);
             writeAll(STDOUT_FILENO,
@@ -108,23 +156,50 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    // The rules of each year a year file asks for, read once.
+    std::map<int, TLawYear> laws;
+    const auto lawOf = [&](int year) -> const TLawYear & {
+        if (!rulesRead) {
+            rules = CommandLineRules(command);
+            rulesRead = true;
+        }
+        auto found = laws.find(year);
+        if (found == laws.end())
+            found = laws.emplace(year, ResolveLawYear(rules, year)).first;
+        return found->second;
+    };
     bool someFailed = false;
     for (const char *file : command.Files) {
         const QString fileName = QFile::decodeName(file);
         try {
-            if (std::string_view(file) == "-")
-                ReadSalaryStandardInput(table);
-            else
-                ReadSalaryFile(fileName, table);
-            const TYearCalculation year = CalculateYear(table, command.Basis, lawYear, separator);
+            const QByteArray bytes = readArgument(file, fileName);
+            std::optional<TYearCalculation> year;
+            if (LooksLikeYearFile(bytes)) {
+                if (bytes.size() > MaxArgumentBytes)
+                    throw EYearFileError(QStringLiteral("Файл года «%1» больше %2 байт")
+                                             .arg(fileName)
+                                             .arg(MaxArgumentBytes));
+                if (!rulesRead) {
+                    rules = CommandLineRules(command);
+                    rulesRead = true;
+                }
+                const TTaxpayerYear taxpayer = ParseYearFile(bytes, fileName, rules);
+                year = CalculateYear(taxpayer, lawOf(taxpayer.Year));
+            } else {
+                ReadSalaryBytes(bytes.left(MaxArgumentBytes), table);
+                year = CalculateYear(table, command.Basis, lawYear, separator);
+            }
             std::optional<TReconciliation> reconciliation;
             if (withheld)
-                reconciliation = year.Reconcile(*withheld);
+                reconciliation = year->Reconcile(*withheld);
             std::visit(
                 [&](const auto &results) {
                     report.Add(fileName, results, reconciliation ? &*reconciliation : nullptr);
                 },
-                year.Results);
+                year->Results);
+        } catch (const EConvertError &error) {
+            someFailed = true;
+            printError(fileName + QStringLiteral(": ") + WithFullStop(lineOfCell(error)));
         } catch (const EAppError &error) {
             someFailed = true;
             printError(fileName + QStringLiteral(": ") + WithFullStop(error.Message()));

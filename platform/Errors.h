@@ -22,10 +22,20 @@ private:
     QByteArray m_utf8;
 };
 
-// A text that is not a valid 32-bit integer.
+// A text that is not a valid 32-bit integer. Where it is a cell of the income
+// table, Month and Kind (1-based) name it; 0 otherwise.
 class EConvertError final : public EAppError {
 public:
-    using EAppError::EAppError;
+    explicit EConvertError(QString message, int month = 0, int kind = 0)
+        : EAppError(std::move(message)), m_month(month), m_kind(kind)
+    {}
+
+    int Month() const noexcept { return m_month; }
+    int Kind() const noexcept { return m_kind; }
+
+private:
+    int m_month;
+    int m_kind;
 };
 
 // A sum of the calculation that leaves the signed 32-bit range.

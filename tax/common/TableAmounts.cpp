@@ -3,7 +3,17 @@
 #include "tax/common/TableAmounts.h"
 
 #include "income/IncomeTable.h"
+#include "platform/Errors.h"
 #include "tax/common/Conversions.h"
+
+qint32 ParseCell(const TIncomeTable &table, int month, int kind)
+{
+    try {
+        return ParseAmount(table.Cell(month, kind));
+    } catch (const EConvertError &error) {
+        throw EConvertError(error.Message(), month, kind);
+    }
+}
 
 TTableAmounts ReadTableAmounts(const TIncomeTable &table)
 {
@@ -11,7 +21,7 @@ TTableAmounts ReadTableAmounts(const TIncomeTable &table)
     for (int month = 1; month <= TIncomeTable::Months; ++month) {
         for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)
             amounts[std::size_t(month - 1)][std::size_t(kind - 1)] =
-                ParseAmount(table.Cell(month, kind));
+                ParseCell(table, month, kind);
     }
     return amounts;
 }

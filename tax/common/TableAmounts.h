@@ -12,6 +12,9 @@ class TIncomeTable;
 // table's column order. What either calculation and the payslip check read.
 using TTableAmounts = std::array<std::array<qint32, 7>, 12>;
 
+// One cell as an amount (ParseAmount); an EConvertError names the cell.
+qint32 ParseCell(const TIncomeTable &table, int month, int kind);
+
 // The table's cells as amounts, month by month, kinds 1 to 7. Throws
 // EConvertError at the first cell in that order that is not an amount.
 TTableAmounts ReadTableAmounts(const TIncomeTable &table);

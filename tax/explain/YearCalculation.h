@@ -45,3 +45,7 @@ std::optional<TLawYear> LawOfPeriod(const TTaxPeriod &period, const TLawRules &r
 TYearCalculation CalculateYear(const TIncomeTable &table, const TDeductionBasis &basis,
                                const std::optional<TLawYear> &law, const QString &decimalSeparator,
                                const TTaxDelivery &deliver = {});
+
+// A taxpayer's year by the law of its year. Throws ERulesError for an income
+// code that law does not know.
+TYearCalculation CalculateYear(const TTaxpayerYear &year, const TLawYear &law);

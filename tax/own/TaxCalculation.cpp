@@ -5,6 +5,7 @@
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
 #include "tax/common/Conversions.h"
+#include "tax/common/TableAmounts.h"
 #include "tax/own/ExtendedPrecision.h"
 
 #include <array>
@@ -38,7 +39,7 @@ std::array<qint32, 5> taxableAmounts(const TIncomeTable &table, int month)
 {
     std::array<qint32, 5> amounts{};
     for (int kind = 1; kind <= 5; ++kind)
-        amounts[kind - 1] = ParseAmount(table.Cell(month, kind));
+        amounts[kind - 1] = ParseCell(table, month, kind);
     return amounts;
 }
 
@@ -99,8 +100,8 @@ TGranted monthDeductions(qint32 runningIncome, qint32 childDeduction, qint32 per
 // The sanatorium voucher and the one-time aid on a death in the family.
 qint32 nonTaxableSum(const TIncomeTable &table, int month)
 {
-    const qint32 voucher = ParseAmount(table.Cell(month, TIncomeKind::SanatoriumVoucher));
-    const qint32 bereavement = ParseAmount(table.Cell(month, TIncomeKind::BereavementAid));
+    const qint32 voucher = ParseCell(table, month, int(TIncomeKind::SanatoriumVoucher));
+    const qint32 bereavement = ParseCell(table, month, int(TIncomeKind::BereavementAid));
     return TMonthSums(month)(qint64(voucher) + bereavement);
 }
 

@@ -163,6 +163,9 @@ private Q_SLOTS:
     void withheldCsvAndJson();
     void badWithheldFile_data();
     void badWithheldFile();
+    void yearFiles();
+    void yearFileAsItsSalaryFile();
+    void anyNumberOfChildren();
 };
 
 void TestCli::deductionGrounds_data()
@@ -348,7 +351,7 @@ void TestCli::failedFiles()
         run({u"--format"_s, format, BadCell, SampleYear, u"cli/missing.ndfl"_s, SmallYear});
     QCOMPARE(result.ExitCode, 1);
     QCOMPARE(QString::fromUtf8(result.Err),
-             u"cli/bad-cell.ndfl: ''12a'' is not a valid integer value.\n"
+             u"cli/bad-cell.ndfl: строка 16: ''12a'' is not a valid integer value.\n"
              "cli/missing.ndfl: The specified file was not found.\n"_s);
 
     // The good files still come out, the failed ones not at all.
@@ -407,7 +410,7 @@ void TestCli::usageErrors_data()
     QTest::newRow("options but no files") << QStringList{u"--children"_s, u"1"_s};
     QTest::newRow("unknown option") << QStringList{u"--bogus"_s, SampleYear};
     QTest::newRow("unknown short option") << QStringList{u"-c"_s, SampleYear};
-    QTest::newRow("children 4") << QStringList{u"--children"_s, u"4"_s, SampleYear};
+    QTest::newRow("children 51") << QStringList{u"--children"_s, u"51"_s, SampleYear};
     QTest::newRow("children -1") << QStringList{u"--children=-1"_s, SampleYear};
     QTest::newRow("children missing") << QStringList{SampleYear, u"--children"_s};
     QTest::newRow("format xml") << QStringList{u"--format"_s, u"xml"_s, SampleYear};
@@ -781,10 +784,109 @@ void TestCli::badWithheldFile()
     QCOMPARE(missing.Out, emptyOutput);
 
     // A usage error still comes first, with its own status.
-    QCOMPARE(run({u"--withheld-file"_s, u"W"_s, u"--children"_s, u"5"_s, u"year.ndfl"_s}, {},
+    QCOMPARE(run({u"--withheld-file"_s, u"W"_s, u"--children"_s, u"51"_s, u"year.ndfl"_s}, {},
                  folder.path())
                  .ExitCode,
              2);
+}
+
+void TestCli::yearFiles()
+{
+    // Hired in July 2024 after 250 000 elsewhere, two children, the second
+    // disabled from September; kopecks in August and October; nothing in
+    // December. By hand: July 40 000 - 1 400, the limit of 350 000 passed in
+    // September (250 000 + 132 345.67), December without payments.
+    const TRun result = run({u"cli/year-2024.json"_s, u"cli/bad-cell.ndfl"_s});
+    QCOMPARE(result.ExitCode, 1);
+    const QString text = QString::fromUtf8(result.Out);
+    QVERIFY2(text.startsWith(u"Файл: cli/year-2024.json\nНалоговый год: 2024"_s),
+             result.Out.constData());
+    QCOMPARE(textRow(result.Out, u"Июль"_s),
+             QStringList({u"Июль"_s, u"40000"_s, u"0"_s, u"40000"_s, u"1400"_s, u"38600"_s,
+                          u"5018"_s, u"13"_s, u"5018"_s}));
+    QCOMPARE(textRow(result.Out, u"Август"_s),
+             QStringList({u"Август"_s, u"52345.67"_s, u"0"_s, u"92345.67"_s, u"1400"_s,
+                          u"89545.67"_s, u"11641"_s, u"13"_s, u"6623"_s}));
+    QCOMPARE(textRow(result.Out, u"Сентябрь"_s),
+             QStringList({u"Сентябрь"_s, u"40000"_s, u"0"_s, u"132345.67"_s, u"0"_s, u"129545.67"_s,
+                          u"16841"_s, u"13"_s, u"5200"_s}));
+    QVERIFY(text.contains(u"Вычеты на детей за период: 1-й ребенок — 2800; 2-й ребенок — 0\n"_s));
+    // The salary file beside it is refused with the line of its bad cell.
+    QCOMPARE(QString::fromUtf8(result.Err),
+             u"cli/bad-cell.ndfl: строка 16: ''12a'' is not a valid integer value.\n"_s);
+
+    // A refused year file names its field; the other files are computed.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath(u"bad.json"_s),
+              R"({"format": "monthtax-year/1", "year": 2025, "children": [{"order": 0}]})");
+    const QString sample = QStringLiteral(MONTHTAX_TEST_DATA "/") + SampleYear;
+    const TRun bad = run({u"bad.json"_s, sample}, {}, folder.path());
+    QCOMPARE(bad.ExitCode, 1);
+    QCOMPARE(QString::fromUtf8(bad.Err),
+             u"bad.json: Файл года «bad.json»: children[0].order: порядок рождения должен быть "
+             "целым числом от 1 до 99, а не 0.\n"_s);
+    QVERIFY(bad.Out.contains("Файл: " + sample.toUtf8()));
+
+    // One CSV cannot hold both layouts.
+    const TRun mixed =
+        run({u"--format"_s, u"csv"_s, u"cli/year-2024.json"_s, u"cli/small-year.ndfl"_s});
+    QCOMPARE(mixed.ExitCode, 1);
+    QVERIFY2(mixed.Err.contains("задайте --year"), mixed.Err.constData());
+    const TRun json = run({u"--format"_s, u"json"_s, u"cli/year-2024.json"_s});
+    const QJsonObject file = jsonOf(json.Out).at(0).toObject();
+    QCOMPARE(file[u"months"_s][7][u"income"_s].toDouble(), 52345.67);
+    QCOMPARE(file[u"children"_s][1][u"disabled"_s].toBool(), true);
+    QCOMPARE(file[u"children"_s][1][u"monthly"_s].toInt(), 13400);
+}
+
+void TestCli::yearFileAsItsSalaryFile()
+{
+    // The sample year under 2025 with one child, as a salary file with the
+    // options and as a year file: one year.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString year = folder.filePath(u"sample.json"_s);
+    QString incomes;
+    const QList<QByteArray> lines = fileBytes(SampleYear).split('\n');
+    const char *codes[] = {"2000",           "2002", "2720", "2760", "2770", "sanatorium_voucher",
+                           "bereavement_aid"};
+    for (int line = 0; line < 84; ++line) {
+        const QByteArray amount = lines.value(line).trimmed();
+        if (amount.isEmpty() || amount == "0")
+            continue;
+        incomes += u"%1{\"month\": %2, \"code\": \"%3\", \"amount\": %4}"_s
+                       .arg(incomes.isEmpty() ? QString() : u","_s)
+                       .arg(line % 12 + 1)
+                       .arg(QLatin1StringView(codes[line / 12]), QString::fromLatin1(amount));
+    }
+    writeFile(year, (u"{\"format\": \"monthtax-year/1\", \"year\": 2025, \"children\": "
+                     "[{\"order\": 1}], \"incomes\": [%1]}"_s.arg(incomes))
+                        .toUtf8());
+    const TRun fromSalary = run(
+        {u"--year"_s, u"2025"_s, u"--children"_s, u"1"_s, u"--format"_s, u"json"_s, SampleYear});
+    const TRun fromYear = run({u"--format"_s, u"json"_s, year});
+    QJsonObject a = jsonOf(fromSalary.Out).at(0).toObject();
+    QJsonObject b = jsonOf(fromYear.Out).at(0).toObject();
+    a.remove(u"file"_s);
+    b.remove(u"file"_s);
+    QCOMPARE(a, b);
+}
+
+void TestCli::anyNumberOfChildren()
+{
+    // Five children in 2025, the fourth disabled: 1400 + 2800 + 6000 +
+    // (6000 + 12 000) + 6000 = 34 200 a month until 450 000.
+    const TRun result = run({u"--year"_s, u"2025"_s, u"--children"_s, u"5"_s,
+                             u"--disabled-child=4"_s, u"--format"_s, u"json"_s, SampleYear});
+    QCOMPARE(result.ExitCode, 0);
+    const QJsonObject file = jsonOf(result.Out).at(0).toObject();
+    QCOMPARE(file[u"months"_s][0][u"deductions"_s].toInt(), 34200);
+    QCOMPARE(file[u"children"_s].toArray().size(), 5);
+    QCOMPARE(file[u"children"_s][3][u"monthly"_s].toInt(), 18000);
+    const TRun missing = run({u"--children"_s, u"2"_s, u"--disabled-child=3"_s, SampleYear});
+    QCOMPARE(missing.ExitCode, 2);
+    QVERIFY(missing.Err.contains("ребенка-инвалида № 3 нет: детей 2"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

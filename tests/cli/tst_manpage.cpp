@@ -18,6 +18,9 @@ namespace {
 // written, whatever the language names its value.
 QString optionForm(const QString &name, QString value)
 {
+    // "--disabled-child[=K]": a value that may follow an equals sign.
+    if (const qsizetype optional = name.indexOf(u"[="_s); optional > 0)
+        return name.left(optional) + u" [=VALUE]"_s;
     value.remove(u' ');
     if (value.isEmpty())
         return name;
@@ -30,9 +33,10 @@ QStringList helpOptions()
     process.start(QStringLiteral(MONTHTAX_CLI), {u"--help"_s});
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         qFatal("%s --help failed", MONTHTAX_CLI);
-    // "  --children N     text" or "  -h, --help     text": names, a value, two blanks.
+    // "  --children N     text" or "  -h, --help     text": names, a value, two blanks;
+    // "  --disabled-child[=K]     text" for a value that may follow.
     static const QRegularExpression line(
-        uR"(^ +((?:--?[a-z][a-z0-9-]*, )*--?[a-z][a-z0-9-]*)( [^ ]+)?(?:  |$))"_s);
+        uR"(^ +((?:--?[a-z][a-z0-9-]*, )*--?[a-z][a-z0-9-]*(?:\[=[^\] ]+\])?)( [^ ]+)?(?:  |$))"_s);
     QStringList options;
     const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
     for (const QString &text : lines) {
