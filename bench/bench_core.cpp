@@ -12,6 +12,7 @@
 #include "tax/common/TableAmounts.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
+#include "tax/law/YearFile.h"
 #include "tax/own/ExtendedPrecision.h"
 #include "tax/own/TaxCalculation.h"
 #include "tests/support/StatementFiles.h"
@@ -59,6 +60,29 @@ void BM_ComputeLawYear(benchmark::State &state)
         benchmark::DoNotOptimize(ComputeLawYear(ReadTableAmounts(table), basis, law));
 }
 BENCHMARK(BM_ComputeLawYear)->Arg(0)->Arg(1);
+
+// A year file read and computed: a salary every month, vacation pay with
+// kopecks, two children, a hire in March after another employer.
+void BM_YearFile(benchmark::State &state)
+{
+    const QByteArray file = R"({"format": "monthtax-year/1", "year": 2025,
+ "employment": {"first_month": 3, "previous_income": 90000},
+ "children": [{"order": 1}, {"order": 2, "disabled": true}],
+ "incomes": [{"month": 3, "code": "2000", "amount": 95000},
+  {"month": 4, "code": "2000", "amount": 95000}, {"month": 5, "code": "2000", "amount": 95000},
+  {"month": 6, "code": "2000", "amount": 95000}, {"month": 7, "code": "2012", "amount": 47781.58},
+  {"month": 7, "code": "2000", "amount": 50000}, {"month": 8, "code": "2000", "amount": 95000},
+  {"month": 9, "code": "2000", "amount": 95000}, {"month": 10, "code": "2000", "amount": 95000},
+  {"month": 11, "code": "2000", "amount": 95000}, {"month": 12, "code": "2000", "amount": 95000},
+  {"month": 12, "code": "2002", "amount": 30000}]})";
+    const TLawRules &rules = BuiltInRules();
+    const TLawYear law = ResolveLawYear(rules, 2025);
+    for (auto _ : state) {
+        const TTaxpayerYear year = ParseYearFile(file, QStringLiteral("year.json"), rules);
+        benchmark::DoNotOptimize(ComputeLawYear(year, law));
+    }
+}
+BENCHMARK(BM_YearFile);
 
 void BM_ParseAmount(benchmark::State &state)
 {

@@ -860,9 +860,9 @@ std::string RulesListing(const TLawRules &rules)
             appendEntry(LawParameterName(parameter), law.Entry(parameter),
                         rules.Parameters[std::size_t(index)].Description);
         }
-        for (auto code = law.IncomeCodes.cbegin(); code != law.IncomeCodes.cend(); ++code)
-            appendEntry("код дохода " + utf8(code.key()), code.value(),
-                        rules.IncomeCodes.at(code.key()).Description);
+        for (const auto &[code, entry] : *law.IncomeCodes)
+            appendEntry("код дохода " + utf8(code), entry,
+                        rules.IncomeCodes.find(code)->second.Description);
     }
     return out;
 }

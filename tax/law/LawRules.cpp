@@ -510,10 +510,10 @@ const TRuleEntry *TRuleParameter::EntryOn(int year) const
     return after == Entries.begin() ? nullptr : &*std::prev(after);
 }
 
-const TRuleEntry *TLawYear::IncomeCode(const QString &code) const
+const TRuleEntry *TLawYear::IncomeCode(QStringView code) const
 {
-    const auto found = IncomeCodes.constFind(code);
-    return found == IncomeCodes.cend() ? nullptr : &*found;
+    const auto found = IncomeCodes->find(code);
+    return found == IncomeCodes->end() ? nullptr : &found->second;
 }
 
 const char *IncomeTreatmentName(TIncomeTreatment treatment)
@@ -591,6 +591,13 @@ const TLawRules &BuiltInRules()
 
 namespace {
 
+// GCC 12 with full optimisation warns, wrongly, of an uninitialised vector
+// inside the variant of an entry that vector::insert moves.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // `from` over `to`: a description given replaces, an entry of the same year
 // replaces, the others are added in order.
 void mergeParameter(const TRuleParameter &from, TRuleParameter &to)
@@ -610,6 +617,10 @@ void mergeParameter(const TRuleParameter &from, TRuleParameter &to)
             to.Entries.insert(at, entry);
     }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace
 
@@ -647,11 +658,13 @@ TLawYear ResolveLawYear(const TLawRules &rules, int year)
             throw ERulesError(QStringLiteral("Правила не охватывают %1 год").arg(year));
         law.Entries[std::size_t(index)] = *entry;
     }
+    auto codes = std::make_shared<TLawYear::TIncomeCodes>();
     for (const auto &[code, treatment] : rules.IncomeCodes) {
         const TRuleEntry *entry = treatment.EntryOn(year);
         if (entry != nullptr && !std::holds_alternative<TAbolished>(entry->Value))
-            law.IncomeCodes.insert(code, *entry);
+            codes->emplace(code, *entry);
     }
+    law.IncomeCodes = std::move(codes);
     return law;
 }
 

@@ -5,12 +5,12 @@
 #include "platform/Errors.h"
 #include "tax/law/RateScale.h"
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -143,7 +143,7 @@ struct TLawRules {
     std::array<TRuleParameter, LawParameterCount> Parameters;
     // The income codes of the справка о доходах, each with its name as the
     // description and its treatment by date; null where a code is not in use.
-    std::map<QString, TRuleParameter> IncomeCodes;
+    std::map<QString, TRuleParameter, std::less<>> IncomeCodes;
 
     const TRuleParameter &Parameter(TLawParameter p) const { return Parameters[std::size_t(p)]; }
     friend bool operator==(const TLawRules &, const TLawRules &) = default;
@@ -153,8 +153,10 @@ struct TLawRules {
 struct TLawYear {
     int Year = 0;
     std::array<TRuleEntry, LawParameterCount> Entries;
-    // The codes in use that year, with their treatment and its law.
-    QMap<QString, TRuleEntry> IncomeCodes;
+    // The codes in use that year, with their treatment and its law; shared,
+    // so that a law copied with every calculation costs little.
+    using TIncomeCodes = std::map<QString, TRuleEntry, std::less<>>;
+    std::shared_ptr<const TIncomeCodes> IncomeCodes = std::make_shared<TIncomeCodes>();
 
     const TRuleEntry &Entry(TLawParameter p) const { return Entries[std::size_t(p)]; }
     const QString &LawOf(TLawParameter p) const { return Entry(p).Law; }
@@ -178,7 +180,7 @@ struct TLawYear {
         return std::get_if<TRateScale>(&Entry(TLawParameter::NorthernScale).Value);
     }
     // The treatment of an income code; nullptr for a code not in use.
-    const TRuleEntry *IncomeCode(const QString &code) const;
+    const TRuleEntry *IncomeCode(QStringView code) const;
 
     // In the order of AllowanceParameters.
     std::array<qint64, 3> Allowances() const;

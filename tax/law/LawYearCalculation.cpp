@@ -98,8 +98,15 @@ std::array<TMonthIncomes, 12> monthIncomes(const TTaxpayerYear &year, const TLaw
 {
     const bool northernBase = law.NorthernScale() != nullptr;
     std::array<TMonthIncomes, 12> months;
+    // Payments mostly repeat a few codes: the last one found is tried first.
+    const QString *lastCode = nullptr;
+    const TRuleEntry *lastEntry = nullptr;
     for (const TYearIncome &income : year.Incomes) {
-        const TRuleEntry *code = law.IncomeCode(income.Code);
+        const TRuleEntry *code = lastCode != nullptr && *lastCode == income.Code
+                                     ? lastEntry
+                                     : law.IncomeCode(income.Code);
+        lastCode = &income.Code;
+        lastEntry = code;
         if (code == nullptr)
             throw ERulesError(QStringLiteral("Код дохода «%1» в %2 году не применяется")
                                   .arg(income.Code)
@@ -156,14 +163,21 @@ bool TTaxpayerYear::Has(TTaxpayerStatus status) const
 
 TTaxpayerYear TaxpayerYearOf(int year, const TTableAmounts &amounts, const TDeductionBasis &basis)
 {
+    // Made once and shared by every year: a code is copied, not allocated.
+    static const std::array<QString, TableIncomeCodes.size()> codes = [] {
+        std::array<QString, TableIncomeCodes.size()> texts;
+        for (std::size_t kind = 0; kind < texts.size(); ++kind)
+            texts[kind] = QLatin1StringView(TableIncomeCodes[kind]);
+        return texts;
+    }();
     TTaxpayerYear taxpayer;
     taxpayer.Year = year;
+    taxpayer.Incomes.reserve(84);
     for (int month = 1; month <= 12; ++month) {
-        for (std::size_t kind = 0; kind < TableIncomeCodes.size(); ++kind) {
+        for (std::size_t kind = 0; kind < codes.size(); ++kind) {
             const qint32 amount = amounts[std::size_t(month - 1)][kind];
             if (amount != 0)
-                taxpayer.Incomes.push_back(
-                    {month, QLatin1StringView(TableIncomeCodes[kind]), kopecksOf(amount), 0});
+                taxpayer.Incomes.push_back({month, codes[kind], kopecksOf(amount), 0});
         }
     }
     for (int order = 1; order <= basis.Children(); ++order) {
@@ -308,8 +322,10 @@ TLawYearResults ComputeLawYear(const TTaxpayerYear &year, const TLawYear &law)
 
         // A deduction stops from the month whose income from January goes
         // over its limit, for the rest of the year.
-        month.Granted.assign(rights.size(), 0);
-        month.State.assign(rights.size(), TRightState::Granted);
+        month.Granted.resize(qsizetype(rights.size()));
+        month.State.resize(qsizetype(rights.size()));
+        std::fill(month.Granted.begin(), month.Granted.end(), 0);
+        std::fill(month.State.begin(), month.State.end(), TRightState::Granted);
         for (std::size_t r = 0; r < rights.size(); ++r) {
             TDeductionRight &right = rights[r];
             if (right.LimitPassedMonth == 0 && right.Limit && month.LimitIncome > *right.Limit) {

@@ -7,6 +7,8 @@
 #include "tax/law/LawRules.h"
 #include "tax/law/TaxpayerYear.h"
 
+#include <QVarLengthArray>
+
 #include <array>
 #include <optional>
 #include <vector>
@@ -76,9 +78,11 @@ struct TLawMonth {
     // What the income limits compare with: the main base's taxable income from
     // January, with what earlier employers of the year paid.
     TKopecks LimitIncome = 0;
-    std::vector<TKopecks> Granted;  // this month's deductions, by right
-    std::vector<TRightState> State; // by right
-    TKopecks Deductions = 0;        // granted this month
+    // This month's deductions by right, and why each was or was not granted;
+    // room for eight rights without an allocation.
+    QVarLengthArray<TKopecks, 8> Granted;
+    QVarLengthArray<TRightState, 8> State;
+    TKopecks Deductions = 0; // granted this month
     TKopecks DeductionsFromJanuary = 0;
     TKopecks BaseFromJanuary = 0;         // the main base, never below zero
     TKopecks NorthernBaseFromJanuary = 0; // what deductions left of the separate base

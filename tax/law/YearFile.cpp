@@ -2,14 +2,11 @@
 
 #include "tax/law/YearFile.h"
 
-#include "platform/JsonKeys.h"
+#include "platform/JsonTree.h"
 #include "platform/WholeFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -36,26 +33,24 @@ QString quoted(const QString &text)
     return QStringLiteral("«%1»").arg(text.left(80));
 }
 
-QString jsonText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Null:
-        return QStringLiteral("null");
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        return QString::number(value.toDouble(), 'g', 17);
-    case QJsonValue::String:
-        return quoted(value.toString());
-    case QJsonValue::Array:
-        return QStringLiteral("массив");
-    case QJsonValue::Object:
-        return QStringLiteral("объект");
-    case QJsonValue::Undefined:
-        break;
+// A field as messages name it ("children[1].order"), made into text only
+// when a message needs it.
+struct TField {
+    const char *Parent = "";
+    int Index = -1;
+    const char *Member = nullptr;
+
+    QString Text() const
+    {
+        QString text = QLatin1StringView(Parent);
+        if (Index >= 0)
+            text += QStringLiteral("[%1]").arg(Index);
+        if (Member != nullptr)
+            text += (text.isEmpty() ? QString() : QStringLiteral(".")) + QLatin1StringView(Member);
+        return text;
     }
-    return QStringLiteral("ничего");
-}
+    TField operator/(const char *member) const { return {Parent, Index, member}; }
+};
 
 // Reads one file; every fault ends the reading with a message naming the file
 // and the field.
@@ -65,6 +60,11 @@ public:
         : m_fileName(fileName), m_rules(rules)
     {}
 
+    [[noreturn]] void fail(const TField &field, const QString &what) const
+    {
+        fail(field.Text(), what);
+    }
+
     [[noreturn]] void fail(const QString &field, const QString &what) const
     {
         if (field.isEmpty())
@@ -73,47 +73,45 @@ public:
             QStringLiteral("Файл года %1: %2: %3").arg(quoted(m_fileName), field, what));
     }
 
-    TTaxpayerYear read(const QByteArray &json) const
+    TTaxpayerYear read(const QByteArray &json)
     {
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-        if (error.error != QJsonParseError::NoError)
-            fail({}, QStringLiteral("это не JSON (%1, символ %2)")
-                         .arg(error.errorString())
-                         .arg(error.offset));
-        if (!document.isObject())
-            fail({}, QStringLiteral("это не объект JSON"));
-        if (const std::optional<TRepeatedJsonKey> repeated = FirstRepeatedJsonKey(json))
-            fail(fieldOfPath(repeated->Path),
-                 QStringLiteral("поле %1 повторяется").arg(quoted(repeated->Key)));
-        const QJsonObject root = document.object();
-        onlyKeys(root, {},
+        if (!m_json.Parse(json)) {
+            const TJsonTree::TError &error = m_json.Error();
+            if (error.RepeatedIn)
+                fail(fieldOfPath(*error.RepeatedIn),
+                     QStringLiteral("поле %1 повторяется").arg(quoted(error.What)));
+            fail(QString(),
+                 QStringLiteral("это не JSON (%1, символ %2)").arg(error.What).arg(error.Offset));
+        }
+        if (m_json.Node(0).Kind != TJsonTree::TKind::Object)
+            fail(QString(), QStringLiteral("это не объект JSON"));
+        onlyKeys(0, TField{},
                  {"format", "year", "employment", "resident", "statuses", "children", "incomes"});
-        if (root.value(QStringLiteral("format")) != QLatin1StringView(Format))
-            fail(QStringLiteral("format"),
-                 QStringLiteral("ожидается «%1», а не %2")
-                     .arg(QLatin1StringView(Format),
-                          jsonText(root.value(QStringLiteral("format")))));
+        const int format = m_json.Member(0, "format");
+        if (format < 0 || m_json.Node(format).Kind != TJsonTree::TKind::String ||
+            m_json.Node(format).Raw != QByteArrayView(Format))
+            fail(QStringLiteral("format"), QStringLiteral("ожидается «%1», а не %2")
+                                               .arg(QLatin1StringView(Format), describe(format)));
 
         TTaxpayerYear year;
-        const QJsonValue yearValue = root.value(QStringLiteral("year"));
-        year.Year = integer(yearValue, QStringLiteral("year"), EarliestRuleYear, LatestRuleYear,
-                            QStringLiteral("год"));
+        year.Year =
+            integer(m_json.Member(0, "year"), {"year"}, EarliestRuleYear, LatestRuleYear, u"год");
         if (!CoversYear(m_rules, year.Year))
             fail(QStringLiteral("year"), QStringLiteral("правила охватывают %1-%2 годы, а не %3")
                                              .arg(m_rules.FirstYear)
                                              .arg(m_rules.LastYear)
                                              .arg(year.Year));
-        m_law = ResolveLawYear(m_rules, year.Year);
-        readEmployment(root.value(QStringLiteral("employment")), year);
-        readResident(root.value(QStringLiteral("resident")), year);
-        readStatuses(root.value(QStringLiteral("statuses")), year);
-        readChildren(root.value(QStringLiteral("children")), year);
-        readIncomes(root.value(QStringLiteral("incomes")), year);
+        readEmployment(m_json.Member(0, "employment"), year);
+        readResident(m_json.Member(0, "resident"), year);
+        readStatuses(m_json.Member(0, "statuses"), year);
+        readChildren(m_json.Member(0, "children"), year);
+        readIncomes(m_json.Member(0, "incomes"), year);
         return year;
     }
 
 private:
+    using TKind = TJsonTree::TKind;
+
     // "children/1/order" as the messages name it: "children[1].order".
     static QString fieldOfPath(const QString &path)
     {
@@ -127,237 +125,314 @@ private:
         return field;
     }
 
-    void onlyKeys(const QJsonObject &object, const QString &field,
-                  std::initializer_list<const char *> keys) const
+    QString describe(int node) const
     {
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const bool known = std::any_of(keys.begin(), keys.end(), [&](const char *key) {
-                return it.key() == QLatin1StringView(key);
-            });
-            if (!known)
-                fail(field.isEmpty() ? it.key().left(80)
-                                     : QStringLiteral("%1.%2").arg(field, it.key().left(80)),
+        return node < 0 ? QStringLiteral("ничего") : m_json.Describe(node);
+    }
+
+    TKind kind(int node) const { return m_json.Node(node).Kind; }
+
+    void onlyKeys(int object, const TField &field, std::initializer_list<const char *> keys) const
+    {
+        const TJsonTree::TNode &parent = m_json.Node(object);
+        int member = object + 1;
+        for (int i = 0; i < parent.Count; ++i, member = m_json.Node(member).Next) {
+            const QByteArrayView key = m_json.Node(member).Key;
+            const bool known = !m_json.Node(member).KeyEscaped &&
+                               std::any_of(keys.begin(), keys.end(), [&](const char *name) {
+                                   return key == QByteArrayView(name);
+                               });
+            if (!known) {
+                const QString name = m_json.KeyText(member).left(80);
+                const QString parentName = field.Text();
+                fail(parentName.isEmpty() ? name : QStringLiteral("%1.%2").arg(parentName, name),
                      QStringLiteral("неизвестное поле"));
+            }
         }
     }
 
-    int integer(const QJsonValue &value, const QString &field, int low, int high,
-                const QString &what) const
+    int integer(int node, const TField &field, int low, int high, const char16_t *what) const
     {
-        const double number = value.toDouble();
-        if (!value.isDouble() || !std::isfinite(number) || std::floor(number) != number ||
-            number < low || number > high)
+        bool ok = node >= 0 && kind(node) == TKind::Number;
+        const QByteArrayView raw = ok ? m_json.Node(node).Raw : QByteArrayView();
+        int number = 0;
+        ok = ok && raw.size() <= 6;
+        for (qsizetype i = 0; ok && i < raw.size(); ++i) {
+            const char c = raw[i];
+            if (c == '-' && i == 0)
+                continue;
+            ok = c >= '0' && c <= '9';
+            number = number * 10 + (c - '0');
+        }
+        if (ok && raw.startsWith('-'))
+            number = -number;
+        if (!ok || number < low || number > high)
             fail(field, QStringLiteral("%1 должен быть целым числом от %2 до %3, а не %4")
-                            .arg(what)
+                            .arg(QString::fromUtf16(what))
                             .arg(low)
                             .arg(high)
-                            .arg(jsonText(value)));
-        return int(number);
+                            .arg(describe(node)));
+        return number;
     }
 
-    int month(const QJsonValue &value, const QString &field) const
-    {
-        return integer(value, field, 1, 12, QStringLiteral("месяц"));
-    }
+    int month(int node, const TField &field) const { return integer(node, field, 1, 12, u"месяц"); }
 
-    bool flag(const QJsonValue &value, const QString &field, bool absent) const
+    bool flag(int node, const TField &field, bool absent) const
     {
-        if (value.isUndefined())
+        if (node < 0)
             return absent;
-        if (!value.isBool())
-            fail(field, QStringLiteral("ожидается true или false, а не %1").arg(jsonText(value)));
-        return value.toBool();
+        if (kind(node) != TKind::True && kind(node) != TKind::False)
+            fail(field, QStringLiteral("ожидается true или false, а не %1").arg(describe(node)));
+        return kind(node) == TKind::True;
     }
 
-    // An amount to the kopeck: a JSON number or a string of digits with at
-    // most two decimals after a point or a comma. A number is taken as the
-    // decimal it was written as: one that is not a whole number of kopecks
-    // is refused, so binary fractions never reach a sum.
-    TKopecks amount(const QJsonValue &value, const QString &field) const
+    // An amount to the kopeck: a JSON number as written, or a string of
+    // digits with at most two decimals after a point or a comma. The decimal
+    // is taken as it is written, never through binary floating point.
+    TKopecks amount(int node, const TField &field) const
     {
-        const QString refusal =
-            QStringLiteral("сумма должна быть числом рублей с не более чем двумя знаками после "
-                           "точки, по модулю не больше %1, а не %2")
-                .arg(MaxYearAmountKopecks / 100)
-                .arg(jsonText(value));
-        if (value.isString()) {
-            static const QRegularExpression pattern(
-                QStringLiteral("^\\s*(-?)(\\d{1,13})(?:[.,](\\d{1,2}))?\\s*$"));
-            const QRegularExpressionMatch match = pattern.match(value.toString());
-            if (!match.hasMatch())
-                fail(field, refusal);
-            const QString cents = match.captured(3).leftJustified(2, u'0');
-            const TKopecks kopecks = match.captured(2).toLongLong() * 100 + cents.toLongLong();
-            if (kopecks > MaxYearAmountKopecks)
-                fail(field, refusal);
-            return match.captured(1).isEmpty() ? kopecks : -kopecks;
+        std::optional<TKopecks> kopecks;
+        if (node >= 0 && kind(node) == TKind::Number)
+            kopecks = kopecksOf(m_json.Node(node).Raw, false);
+        else if (node >= 0 && kind(node) == TKind::String)
+            kopecks = kopecksOf(m_json.Text(node).trimmed().toLatin1(), true);
+        if (!kopecks)
+            fail(field, QStringLiteral("сумма должна быть числом рублей с не более чем двумя "
+                                       "знаками после точки, по модулю не больше %1, а не %2")
+                            .arg(MaxYearAmountKopecks / 100)
+                            .arg(describe(node)));
+        return *kopecks;
+    }
+
+    // "-123.45", "1e3", and in a string "47781,58": exact kopecks, or nullopt
+    // for more than two decimals (other than zeros) or too large a sum.
+    static std::optional<TKopecks> kopecksOf(QByteArrayView text, bool comma)
+    {
+        qsizetype at = 0;
+        const bool negative = at < text.size() && text[at] == '-';
+        if (negative)
+            ++at;
+        qint64 mantissa = 0;
+        int significant = 0; // digits in the mantissa after leading zeros
+        int decimals = 0;
+        bool point = false;
+        bool anyDigit = false;
+        for (; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c >= '0' && c <= '9') {
+                anyDigit = true;
+                decimals += point ? 1 : 0;
+                if (mantissa == 0 && c == '0')
+                    continue;
+                if (++significant > 18)
+                    return std::nullopt;
+                mantissa = mantissa * 10 + (c - '0');
+            } else if ((c == '.' || (comma && c == ',')) && !point) {
+                point = true;
+            } else {
+                break;
+            }
         }
-        const double number = value.toDouble();
-        if (!value.isDouble() || !std::isfinite(number) ||
-            std::fabs(number) * 100 > double(MaxYearAmountKopecks))
-            fail(field, refusal);
-        // Up to 15 significant digits a decimal and its nearest double name
-        // each other, so the kopecks are exact when the number comes back.
-        const TKopecks kopecks = std::llround(number * 100);
-        if (double(kopecks) / 100 != number)
-            fail(field, refusal);
-        return kopecks;
+        int exponent = 0;
+        if (at < text.size() && !comma && (text[at] == 'e' || text[at] == 'E')) {
+            bool ok = false;
+            exponent = text.sliced(at + 1).toInt(&ok);
+            if (!ok || exponent < -40 || exponent > 40)
+                return std::nullopt;
+            at = text.size();
+        }
+        if (at != text.size() || !anyDigit)
+            return std::nullopt;
+        // The number is mantissa x 10^(exponent - decimals); in kopecks, +2.
+        for (int shift = exponent - decimals + 2; shift != 0 && mantissa != 0;) {
+            if (shift < 0) {
+                if (mantissa % 10 != 0)
+                    return std::nullopt;
+                mantissa /= 10;
+                ++shift;
+            } else {
+                if (mantissa > MaxYearAmountKopecks)
+                    return std::nullopt;
+                mantissa *= 10;
+                --shift;
+            }
+        }
+        if (mantissa > MaxYearAmountKopecks)
+            return std::nullopt;
+        return negative ? -mantissa : mantissa;
     }
 
-    void readEmployment(const QJsonValue &value, TTaxpayerYear &year) const
+    void readEmployment(int node, TTaxpayerYear &year) const
     {
-        const QString field = QStringLiteral("employment");
-        if (value.isUndefined())
+        const TField field{"employment"};
+        if (node < 0)
             return;
-        if (!value.isObject())
+        if (kind(node) != TKind::Object)
             fail(field, QStringLiteral("ожидается объект"));
-        const QJsonObject object = value.toObject();
-        onlyKeys(object, field, {"first_month", "last_month", "previous_income"});
-        const QJsonValue first = object.value(QStringLiteral("first_month"));
-        const QJsonValue last = object.value(QStringLiteral("last_month"));
-        const QJsonValue previous = object.value(QStringLiteral("previous_income"));
-        if (!first.isUndefined())
-            year.FirstMonth = month(first, field + QStringLiteral(".first_month"));
-        if (!last.isUndefined())
-            year.LastMonth = month(last, field + QStringLiteral(".last_month"));
+        onlyKeys(node, field, {"first_month", "last_month", "previous_income"});
+        const int first = m_json.Member(node, "first_month");
+        const int last = m_json.Member(node, "last_month");
+        const int previous = m_json.Member(node, "previous_income");
+        if (first >= 0)
+            year.FirstMonth = month(first, field / "first_month");
+        if (last >= 0)
+            year.LastMonth = month(last, field / "last_month");
         if (year.FirstMonth > year.LastMonth)
-            fail(field + QStringLiteral(".last_month"),
-                 QStringLiteral("последний месяц (%1) раньше первого (%2)")
-                     .arg(year.LastMonth)
-                     .arg(year.FirstMonth));
-        if (!previous.isUndefined()) {
-            year.PreviousIncome = amount(previous, field + QStringLiteral(".previous_income"));
+            fail(field / "last_month", QStringLiteral("последний месяц (%1) раньше первого (%2)")
+                                           .arg(year.LastMonth)
+                                           .arg(year.FirstMonth));
+        if (previous >= 0) {
+            year.PreviousIncome = amount(previous, field / "previous_income");
             if (year.PreviousIncome < 0)
-                fail(field + QStringLiteral(".previous_income"),
+                fail(field / "previous_income",
                      QStringLiteral("доход у прежних работодателей не может быть отрицательным"));
         }
     }
 
-    void readResident(const QJsonValue &value, TTaxpayerYear &year) const
+    void readResident(int node, TTaxpayerYear &year) const
     {
-        const QString field = QStringLiteral("resident");
-        if (value.isUndefined() || value.isBool()) {
-            year.ResidentFromMonth = value.toBool(true) ? 1 : NonResidentAllYear;
+        const TField field{"resident"};
+        if (node < 0 || kind(node) == TKind::True || kind(node) == TKind::False) {
+            year.ResidentFromMonth = node < 0 || kind(node) == TKind::True ? 1 : NonResidentAllYear;
             return;
         }
-        if (!value.isObject())
+        if (kind(node) != TKind::Object)
             fail(field, QStringLiteral("ожидается true, false или {\"from_month\": месяц}, а не %1")
-                            .arg(jsonText(value)));
-        const QJsonObject object = value.toObject();
-        onlyKeys(object, field, {"from_month"});
-        year.ResidentFromMonth = month(object.value(QStringLiteral("from_month")),
-                                       field + QStringLiteral(".from_month"));
+                            .arg(describe(node)));
+        onlyKeys(node, field, {"from_month"});
+        year.ResidentFromMonth = month(m_json.Member(node, "from_month"), field / "from_month");
     }
 
-    void readStatuses(const QJsonValue &value, TTaxpayerYear &year) const
+    void readStatuses(int node, TTaxpayerYear &year) const
     {
-        const QString field = QStringLiteral("statuses");
-        if (value.isUndefined())
+        const TField field{"statuses"};
+        if (node < 0)
             return;
-        if (!value.isArray())
+        if (kind(node) != TKind::Array)
             fail(field, QStringLiteral("ожидается массив"));
-        const QJsonArray list = value.toArray();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const QString item = QStringLiteral("%1[%2]").arg(field).arg(i);
+        const std::vector<int> items = m_json.Children(node);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const TField item{"statuses", int(i)};
+            const TJsonTree::TNode &status = m_json.Node(items[i]);
             const auto found =
                 std::find_if(StatusNames.begin(), StatusNames.end(), [&](const TStatusName &name) {
-                    return list.at(i) == QLatin1StringView(name.Name);
+                    return status.Kind == TKind::String && !status.Escaped &&
+                           status.Raw == QByteArrayView(name.Name);
                 });
             if (found == StatusNames.end())
                 fail(item, QStringLiteral("ожидается veteran_500 или chernobyl_3000, а не %1")
-                               .arg(jsonText(list.at(i))));
+                               .arg(describe(items[i])));
             if (year.Has(found->Status))
                 fail(item, QStringLiteral("основание указано дважды"));
             year.Statuses.push_back(found->Status);
         }
     }
 
-    void readChildren(const QJsonValue &value, TTaxpayerYear &year) const
+    void readChildren(int node, TTaxpayerYear &year) const
     {
-        const QString field = QStringLiteral("children");
-        if (value.isUndefined())
+        const TField field{"children"};
+        if (node < 0)
             return;
-        if (!value.isArray())
+        if (kind(node) != TKind::Array)
             fail(field, QStringLiteral("ожидается массив"));
-        const QJsonArray list = value.toArray();
-        if (list.size() > MaxYearChildren)
+        const std::vector<int> items = m_json.Children(node);
+        if (items.size() > std::size_t(MaxYearChildren))
             fail(field, QStringLiteral("детей больше %1").arg(MaxYearChildren));
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const QString item = QStringLiteral("%1[%2]").arg(field).arg(i);
-            if (!list.at(i).isObject())
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const TField item{"children", int(i)};
+            const int object = items[i];
+            if (kind(object) != TKind::Object)
                 fail(item, QStringLiteral("ожидается объект"));
-            const QJsonObject object = list.at(i).toObject();
             onlyKeys(object, item,
                      {"order", "disabled", "carer", "double", "from_month", "to_month"});
             TYearChild child;
             child.Order =
-                integer(object.value(QStringLiteral("order")), item + QStringLiteral(".order"), 1,
-                        99, QStringLiteral("порядок рождения"));
-            child.Disabled = flag(object.value(QStringLiteral("disabled")),
-                                  item + QStringLiteral(".disabled"), false);
-            child.Double = flag(object.value(QStringLiteral("double")),
-                                item + QStringLiteral(".double"), false);
-            const QJsonValue carer = object.value(QStringLiteral("carer"));
-            if (carer == QStringLiteral("guardian"))
-                child.Carer = TChildCarer::Guardian;
-            else if (!carer.isUndefined() && carer != QStringLiteral("parent"))
-                fail(item + QStringLiteral(".carer"),
-                     QStringLiteral("ожидается parent или guardian, а не %1").arg(jsonText(carer)));
-            const QJsonValue from = object.value(QStringLiteral("from_month"));
-            const QJsonValue to = object.value(QStringLiteral("to_month"));
-            if (!from.isUndefined())
-                child.FromMonth = month(from, item + QStringLiteral(".from_month"));
-            if (!to.isUndefined())
-                child.ToMonth = month(to, item + QStringLiteral(".to_month"));
+                integer(m_json.Member(object, "order"), item / "order", 1, 99, u"порядок рождения");
+            child.Disabled = flag(m_json.Member(object, "disabled"), item / "disabled", false);
+            child.Double = flag(m_json.Member(object, "double"), item / "double", false);
+            const int carer = m_json.Member(object, "carer");
+            if (carer >= 0) {
+                const QString word = kind(carer) == TKind::String ? m_json.Text(carer) : QString();
+                if (word == QStringLiteral("guardian"))
+                    child.Carer = TChildCarer::Guardian;
+                else if (word != QStringLiteral("parent"))
+                    fail(item / "carer", QStringLiteral("ожидается parent или guardian, а не %1")
+                                             .arg(describe(carer)));
+            }
+            const int from = m_json.Member(object, "from_month");
+            const int to = m_json.Member(object, "to_month");
+            if (from >= 0)
+                child.FromMonth = month(from, item / "from_month");
+            if (to >= 0)
+                child.ToMonth = month(to, item / "to_month");
             if (child.FromMonth > child.ToMonth)
-                fail(item + QStringLiteral(".to_month"),
-                     QStringLiteral("последний месяц (%1) раньше первого (%2)")
-                         .arg(child.ToMonth)
-                         .arg(child.FromMonth));
+                fail(item / "to_month", QStringLiteral("последний месяц (%1) раньше первого (%2)")
+                                            .arg(child.ToMonth)
+                                            .arg(child.FromMonth));
             year.Children.push_back(child);
         }
     }
 
-    void readIncomes(const QJsonValue &value, TTaxpayerYear &year) const
+    // The code as the rules name it, shared with them so that nothing is
+    // allocated for the usual codes; empty for a code not in use that year.
+    QString knownCode(int node, int taxYear) const
     {
-        const QString field = QStringLiteral("incomes");
-        if (value.isUndefined())
+        const TJsonTree::TNode &text = m_json.Node(node);
+        if (text.Kind != TKind::String)
+            return {};
+        const auto found = text.Escaped ? m_rules.IncomeCodes.find(m_json.Text(node))
+                                        : m_rules.IncomeCodes.find(QLatin1StringView(text.Raw));
+        if (found == m_rules.IncomeCodes.end())
+            return {};
+        const TRuleEntry *entry = found->second.EntryOn(taxYear);
+        if (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value))
+            return {};
+        return found->first;
+    }
+
+    void readIncomes(int node, TTaxpayerYear &year) const
+    {
+        const TField field{"incomes"};
+        if (node < 0)
             return;
-        if (!value.isArray())
+        if (kind(node) != TKind::Array)
             fail(field, QStringLiteral("ожидается массив"));
-        const QJsonArray list = value.toArray();
-        if (list.size() > MaxYearIncomes)
+        const std::vector<int> items = m_json.Children(node);
+        if (items.size() > std::size_t(MaxYearIncomes))
             fail(field, QStringLiteral("выплат больше %1").arg(MaxYearIncomes));
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const QString item = QStringLiteral("%1[%2]").arg(field).arg(i);
-            if (!list.at(i).isObject())
+        year.Incomes.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const int object = items[i];
+            const TField item{"incomes", int(i)};
+            if (kind(object) != TKind::Object)
                 fail(item, QStringLiteral("ожидается объект"));
-            const QJsonObject object = list.at(i).toObject();
             onlyKeys(object, item, {"month", "code", "amount", "child"});
             TYearIncome income;
-            income.Month =
-                month(object.value(QStringLiteral("month")), item + QStringLiteral(".month"));
-            const QJsonValue code = object.value(QStringLiteral("code"));
-            if (!code.isString() || m_law->IncomeCode(code.toString()) == nullptr)
-                fail(item + QStringLiteral(".code"),
-                     QStringLiteral("код дохода %1 не применяется в %2 году (--rules называет "
-                                    "коды)")
-                         .arg(jsonText(code))
-                         .arg(year.Year));
-            income.Code = code.toString();
-            income.Amount =
-                amount(object.value(QStringLiteral("amount")), item + QStringLiteral(".amount"));
-            const QJsonValue child = object.value(QStringLiteral("child"));
-            if (!child.isUndefined())
-                income.Child = integer(child, item + QStringLiteral(".child"), 1, 99,
-                                       QStringLiteral("номер ребенка"));
-            year.Incomes.push_back(income);
+            const int monthNode = m_json.Member(object, "month");
+            income.Month = monthNode >= 0 && kind(monthNode) == TKind::Number &&
+                                   m_json.Node(monthNode).Raw.size() <= 2
+                               ? m_json.Node(monthNode).Raw.toInt()
+                               : 0;
+            if (income.Month < 1 || income.Month > 12)
+                income.Month = month(monthNode, item / "month");
+            const int code = m_json.Member(object, "code");
+            income.Code = code >= 0 ? knownCode(code, year.Year) : QString();
+            if (income.Code.isEmpty())
+                fail(item / "code", QStringLiteral("код дохода %1 не применяется в %2 году "
+                                                   "(--rules называет коды)")
+                                        .arg(describe(code))
+                                        .arg(year.Year));
+            income.Amount = amount(m_json.Member(object, "amount"), item / "amount");
+            const int child = m_json.Member(object, "child");
+            if (child >= 0)
+                income.Child = integer(child, item / "child", 1, 99, u"номер ребенка");
+            year.Incomes.push_back(std::move(income));
         }
     }
 
     QString m_fileName;
     const TLawRules &m_rules;
-    mutable std::optional<TLawYear> m_law;
+    TJsonTree m_json;
 };
 
 QString amountText(TKopecks kopecks)
