@@ -50,8 +50,8 @@ private Q_SLOTS:
 
     void sampleYearFile();
     void shortFile();
-    void cancelLeavesTableEmpty_data();
-    void cancelLeavesTableEmpty();
+    void cancelKeepsTheTable_data();
+    void cancelKeepsTheTable();
     void failedOpen_data();
     void failedOpen();
     void fileReadKeepsManualWidths();
@@ -176,24 +176,28 @@ void TestSalaryFileMenu::shortFile()
     QVERIFY(Form1->isVisible());
 }
 
-void TestSalaryFileMenu::cancelLeavesTableEmpty_data()
+void TestSalaryFileMenu::cancelKeepsTheTable_data()
 {
     QTest::addColumn<bool>("windowOpen");
     QTest::newRow("entry window hidden") << false;
     QTest::newRow("entry window open") << true;
 }
 
-void TestSalaryFileMenu::cancelLeavesTableEmpty()
+// The table is emptied only once a file is chosen: cancelling the dialog
+// keeps every amount typed.
+void TestSalaryFileMenu::cancelKeepsTheTable()
 {
     QFETCH(bool, windowOpen);
     Form1->Table.FillSampleYear();
+    Form1->Table.SetCell(4, 2, QStringLiteral("95000"));
+    const QStringList typed = CellsInFileOrder(Form1->Table);
     if (windowOpen)
         Form1->predv(0);
     TOpenDialog::SetNextResult(std::nullopt);
 
     menuItem("N9")->trigger();
 
-    QCOMPARE(Form1->Table.EmptyCellCount(), 84);
+    QCOMPARE(CellsInFileOrder(Form1->Table), typed);
     QCOMPARE(Form1->isVisible(), windowOpen);
     QVERIFY(m_errors.isEmpty());
     QVERIFY(m_messages.isEmpty());

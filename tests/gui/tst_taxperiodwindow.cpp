@@ -265,11 +265,16 @@ private Q_SLOTS:
         ChoosePeriod(u"2025 год"_s);
         Form1->Table.FillSampleYear();
         Form5->Button1->click();
-        const QStringList before = resultTexts();
+        QCOMPARE(resultTexts().at(0), u"23400"_s);
+        // The figures of the old table go with its change; the failing run
+        // writes none of its own over what the fields then show.
         Form1->Table.SetCell(7, 2, u"12a"_s);
+        QCOMPARE(resultTexts(), QStringList(13, QString()));
+        for (QLineEdit *field : Form5->Edit)
+            field->setText(u"old"_s);
         Form5->Button1->click();
         QCOMPARE(m_errors, QStringList{u"''12a'' is not a valid integer value."_s});
-        QCOMPARE(resultTexts(), before);
+        QCOMPARE(resultTexts(), QStringList(13, u"old"_s));
         QVERIFY(Form5->TabSheet3->Explanation().IsEmpty());
     }
 

@@ -12,6 +12,7 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/MessageBox.h"
 #include "tax/common/TableAmounts.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
@@ -51,6 +52,7 @@ private Q_SLOTS:
 
     void menuHasOneIncomeCommand();
     void entryWindowIsModal();
+    void sampleYearOnEveryOpening_data();
     void sampleYearOnEveryOpening();
     void resetAndCloseLeaveEmptyTable();
     void modalWindowBlocksMenu();
@@ -70,6 +72,7 @@ void TestManualEdition::init()
 
 void TestManualEdition::cleanup()
 {
+    SetQuestionObserver(nullptr);
     destroyFormsAndErrorCollection();
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 }
@@ -106,8 +109,23 @@ void TestManualEdition::entryWindowIsModal()
     });
 }
 
+void TestManualEdition::sampleYearOnEveryOpening_data()
+{
+    QTest::addColumn<TQuestionAnswer>("answer");
+    QTest::newRow("replace the amounts") << TQuestionAnswer::Yes;
+    QTest::newRow("keep the amounts") << TQuestionAnswer::No;
+}
+
+// Every opening fills the sample year, but amounts of the user's only go when
+// the user answers yes.
 void TestManualEdition::sampleYearOnEveryOpening()
 {
+    QFETCH(TQuestionAnswer, answer);
+    QStringList questions;
+    SetQuestionObserver([&](const QString &text) {
+        questions << text;
+        return answer;
+    });
     withEntryWindowOpen([&] {
         QVERIFY(isSampleYear(Form1->Table));
         QCOMPARE(columnWidths(), Wide);
@@ -115,12 +133,23 @@ void TestManualEdition::sampleYearOnEveryOpening()
         Form1->Table.SetCell(12, 7, QStringLiteral("7"));
         Form1->Button2->click(); // complete, so the window closes
     });
+    QCOMPARE(questions, QStringList());                     // an empty table is filled without one
     QCOMPARE(Form1->Table.Cell(1, 1), QStringLiteral("5")); // kept until the next opening
 
     withEntryWindowOpen([&] {
-        QVERIFY(isSampleYear(Form1->Table));
+        QCOMPARE(isSampleYear(Form1->Table), answer == TQuestionAnswer::Yes);
         QCOMPARE(columnWidths(), Wide);
     });
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions[0].contains(QStringLiteral("Заменить их суммами примера?")),
+             qPrintable(questions[0]));
+    QCOMPARE(Form1->Table.Cell(1, 1),
+             answer == TQuestionAnswer::Yes ? QStringLiteral("180000") : QStringLiteral("5"));
+
+    // The sample year itself is refilled without a question.
+    Form1->Table.FillSampleYear();
+    withEntryWindowOpen([] { QVERIFY(isSampleYear(Form1->Table)); });
+    QCOMPARE(questions.size(), 1);
 }
 
 void TestManualEdition::resetAndCloseLeaveEmptyTable()
