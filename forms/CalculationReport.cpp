@@ -17,15 +17,9 @@
 namespace {
 
 // The table's captions are too long for a column of a page; these name the
-// same kinds in its order.
+// same kinds in its order, the last one explained under the table.
 constexpr std::array<const char16_t *, 7> KindHeadings = {
-    u"Оклад",
-    u"Премия",
-    u"Подарок",
-    u"Материальная помощь",
-    u"Оплата лекарств",
-    u"Путевка в санаторий",
-    u"Помощь в связи со смертью члена семьи",
+    u"Оклад", u"Премия", u"Подарок", u"Мат. помощь", u"Лекарства", u"Путевка", u"Помощь*",
 };
 
 QString escaped(const QString &text)
@@ -48,15 +42,18 @@ QString yesNo(bool value)
     return value ? QStringLiteral("да") : QStringLiteral("нет");
 }
 
-// A table with a header row; the first column left-aligned, the others
-// right-aligned numbers. `bold` rows (0-based) stand out.
+// A table a page wide in a smaller face than the text, with a header row:
+// the first column left-aligned, the others right-aligned numbers. `bold` rows
+// (0-based) stand out.
 QString table(const QStringList &header, const std::vector<QStringList> &rows,
               const std::vector<bool> &bold = {})
 {
+    const QString headerStyle = QStringLiteral(" style=\"font-size:7.5pt\"");
+    const QString cellStyle = QStringLiteral(" style=\"font-size:8pt\"");
     QString html = QStringLiteral(
         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>");
     for (const QString &cell : header)
-        html += QStringLiteral("<th>%1</th>").arg(escaped(cell));
+        html += QStringLiteral("<th%1>%2</th>").arg(headerStyle, escaped(cell));
     html += QStringLiteral("</tr>");
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const bool strong = row < bold.size() && bold[row];
@@ -65,8 +62,9 @@ QString table(const QStringList &header, const std::vector<QStringList> &rows,
             const QString text = strong
                                      ? QStringLiteral("<b>%1</b>").arg(escaped(rows[row][column]))
                                      : escaped(rows[row][column]);
-            html += column == 0 ? QStringLiteral("<td>%1</td>").arg(text)
-                                : QStringLiteral("<td align=\"right\">%1</td>").arg(text);
+            html += QStringLiteral("<td%1%2>%3</td>")
+                        .arg(column == 0 ? QString() : QStringLiteral(" align=\"right\""),
+                             cellStyle, text);
         }
         html += QStringLiteral("</tr>");
     }
@@ -126,8 +124,8 @@ QString deductionsHtml(const TYearCalculation &year)
                              amounts[std::size_t(TDeductionKind::Chernobyl3000)]});
     }
     html += paragraph(QStringLiteral("Эти основания дают в месяц, пока их пределы дохода не "
-                                     "пройдены: на детей %1, на самого работника %2. Что "
-                                     "предоставлено по месяцам, — в столбце «Вычеты» ниже.")
+                                     "пройдены: на детей %1, на самого работника %2 (что "
+                                     "предоставлено, — в столбце «Вычеты» ниже).")
                           .arg(RubText(children), RubText(personal)));
     return html;
 }
@@ -156,7 +154,9 @@ QString incomesHtml(const TTableAmounts &amounts)
     rows.push_back(total);
     std::vector<bool> bold(13, false);
     bold[12] = true;
-    return heading(QStringLiteral("Доходы по месяцам и видам, руб.")) + table(header, rows, bold);
+    return heading(QStringLiteral("Доходы по месяцам и видам, руб.")) + table(header, rows, bold) +
+           paragraph(QStringLiteral("* Единовременная материальная помощь в связи со смертью "
+                                    "члена семьи."));
 }
 
 // The explanation's table with the month's net pay: all its incomes less its tax.
@@ -189,7 +189,7 @@ QString totalsHtml(const TYearCalculation &year)
     for (std::size_t month = 0; month < 12; ++month)
         income += monthIncome(year.Amounts, month);
     QStringList lines;
-    lines << QStringLiteral("Доходы за год: %1.").arg(RubText(income));
+    lines << QStringLiteral("Доходы за год: %1").arg(RubText(income));
     if (const auto *law = std::get_if<TLawYearResults>(&year.Results)) {
         qint64 exempt = 0;
         qint64 deductions = 0;
@@ -197,16 +197,15 @@ QString totalsHtml(const TYearCalculation &year)
             exempt += month.ExemptTotal;
             deductions += month.Deductions;
         }
-        lines << QStringLiteral("Не облагается: %1.").arg(RubText(exempt));
-        lines << QStringLiteral("Стандартные вычеты: %1.").arg(RubText(deductions));
-        lines << QStringLiteral("НДФЛ за период (удержано за год): %1.")
+        lines << QStringLiteral("Не облагается: %1").arg(RubText(exempt));
+        lines << QStringLiteral("Стандартные вычеты: %1").arg(RubText(deductions));
+        lines << QStringLiteral("НДФЛ за период (удержано за год): %1")
                      .arg(RubText(law->YearWithholding));
         if (law->OverWithheld > 0)
             lines << QStringLiteral("Налог за год: %1, излишне удержано: %2 — работодатель "
                                     "возвращает по заявлению работника (НК РФ ст. 231 п. 1).")
                          .arg(RubText(law->YearTax), RubText(law->OverWithheld));
-        lines
-            << QStringLiteral("К выплате за год: %1.").arg(RubText(income - law->YearWithholding));
+        lines << QStringLiteral("К выплате за год: %1").arg(RubText(income - law->YearWithholding));
     } else {
         const auto &own = std::get<TTaxResults>(year.Results);
         qint64 allowance = 0;
@@ -217,11 +216,11 @@ QString totalsHtml(const TYearCalculation &year)
             nonTaxable += own.NonTaxable[month];
             deductions += own.Deductions[month];
         }
-        lines << QStringLiteral("Льгота по подаркам, материальной помощи и лекарствам: %1.")
+        lines << QStringLiteral("Льгота по подаркам, материальной помощи и лекарствам: %1")
                      .arg(RubText(allowance));
-        lines << QStringLiteral("Не облагается (путевка, помощь в связи со смертью): %1.")
+        lines << QStringLiteral("Не облагается (путевка, помощь в связи со смертью): %1")
                      .arg(RubText(nonTaxable));
-        lines << QStringLiteral("Стандартные вычеты: %1.").arg(RubText(deductions));
+        lines << QStringLiteral("Стандартные вычеты: %1").arg(RubText(deductions));
         lines << QStringLiteral("НДФЛ за налоговый период: %1 руб.").arg(own.PeriodTaxText);
         lines << QStringLiteral("К выплате за год: %1 руб.")
                      .arg(TaxValueText(double(income) - own.PeriodTax, year.DecimalSeparator));
