@@ -302,7 +302,8 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
         }
         return true;
     }
-    Label2->clear();
+    if (current != m_hintCell)
+        Label2->clear();
     // The view leaves Backspace alone; on a cell not being edited it opens
     // the editor, all selected, and so empties the cell.
     if (cellNotEdited && key.key() == Qt::Key_Backspace) {
@@ -377,6 +378,7 @@ void TForm1::closeEditor(QWidget *editor)
 void TForm1::refused(const QString &text)
 {
     SignalRefusedKey(*Label2, text);
+    m_hintCell = StringGrid1->currentIndex();
 }
 
 void TForm1::moveToNextCell(bool forward)

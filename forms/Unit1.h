@@ -5,6 +5,7 @@
 #include "income/IncomeTable.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <QString>
 
 #include <array>
@@ -78,6 +79,9 @@ private:
     void refused(const QString &text);
 
     std::array<QString, 84> m_fileCells;
+    // The cell whose refused key Label2 explains: the hint stays while the
+    // user goes on in that cell, so that it is read.
+    QPersistentModelIndex m_hintCell;
 };
 
 extern TForm1 *Form1;

@@ -180,6 +180,7 @@ bool TForm8::eventFilter(QObject *watched, QEvent *event)
         auto &input = *static_cast<QInputMethodEvent *>(event);
         if (!TIncomeTable::IsAcceptedText(input.commitString())) {
             SignalRefusedKey(*Label16, input.commitString());
+            m_hintField = watched;
             input.setCommitString(QString());
         }
     } else if (field && event->type() == QEvent::KeyPress) {
@@ -188,9 +189,11 @@ bool TForm8::eventFilter(QObject *watched, QEvent *event)
         if (!chord && !key.text().isEmpty() && key.text().front().isPrint()) {
             if (!TIncomeTable::IsAcceptedText(key.text())) {
                 SignalRefusedKey(*Label16, key.text());
+                m_hintField = watched;
                 return true;
             }
-            Label16->clear();
+            if (watched != m_hintField)
+                Label16->clear();
         }
     }
     return QDialog::eventFilter(watched, event);

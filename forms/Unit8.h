@@ -53,6 +53,8 @@ private:
     void clearComparison();
 
     std::optional<TYearInput> m_comparedInput;
+    // The field whose refused key Label16 explains; typing on there keeps it.
+    const QObject *m_hintField = nullptr;
 };
 
 extern TForm8 *Form8;

@@ -586,16 +586,16 @@ void TestEntryWindow::refusedKeyIsSeen_data()
 
     const QString digits = u"Сумма вводится в целых рублях, только цифрами."_s;
     const QString kopecks = u"Копейки здесь не вводятся: сумма — целые рубли, только цифры."_s;
-    // The user's "95000,50": the comma is refused and said why; the digits
-    // after it go on as typed.
+    // The user's "95000,50": the comma is refused and said why, and the
+    // hint stays while the digits after it go on in the same cell.
     QTest::newRow("a comma among the digits")
-        << QList<int>{'9', '5', '0', '0', '0', ','} << u"95000"_s << kopecks;
+        << QList<int>{'9', '5', '0', '0', '0', ',', '5', '0'} << u"9500050"_s << kopecks;
     QTest::newRow("a point") << QList<int>{'1', '.'} << u"1"_s << kopecks;
     QTest::newRow("a letter on the cell") << QList<int>{u'р'} << u"180000"_s << digits;
     QTest::newRow("a minus") << QList<int>{'-'} << u"180000"_s << digits;
     QTest::newRow("a space") << QList<int>{'4', ' '} << u"4"_s << digits;
-    QTest::newRow("an accepted digit takes the hint away")
-        << QList<int>{'4', ',', '5'} << u"45"_s << QString();
+    QTest::newRow("typing in another cell takes the hint away")
+        << QList<int>{'4', ',', Qt::Key_Tab, '5'} << u"4"_s << QString();
     QTest::newRow("Enter and Escape are not typing")
         << QList<int>{Qt::Key_Return, Qt::Key_Escape} << u"180000"_s << QString();
 }

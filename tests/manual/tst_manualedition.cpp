@@ -20,10 +20,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -58,6 +60,8 @@ private Q_SLOTS:
     void modalWindowBlocksMenu();
     void argumentsIgnored();
     void taxPeriodWindow();
+    void periodRememberedInItsOwnSettings();
+    void exitAsksNothing();
     void payslipWindow();
 
 private:
@@ -210,6 +214,46 @@ void TestManualEdition::taxPeriodWindow()
     const TLawYearResults core = ComputeLawYear(ReadTableAmounts(Form1->Table), TDeductionBasis{},
                                                 ResolveLawYear(BuiltInRules(), 2025));
     QCOMPARE(Form5->Edit[12]->text(), QString::number(core.YearWithholding));
+}
+
+// In the user's configuration folder, apart from the full program's choice.
+void TestManualEdition::periodRememberedInItsOwnSettings()
+{
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (folder.isEmpty())
+        QSKIP("needs a configuration folder of the test's own (XDG_CONFIG_HOME)");
+    const QString own = folder + QStringLiteral("/monthtax/monthtax-manual.ini");
+    const QString full = folder + QStringLiteral("/monthtax/monthtax.ini");
+    QFile::remove(own);
+    QFile::remove(full);
+
+    ChoosePeriod(QStringLiteral("2023 год"));
+
+    QCOMPARE(QSettings(own, QSettings::IniFormat).value(QStringLiteral("TaxPeriod")).toString(),
+             QStringLiteral("2023"));
+    QVERIFY(!QFile::exists(full));
+    DestroyForms();
+    CreateForms();
+    RestoreRememberedChoices();
+    QCOMPARE(Form7->Period().LawYear, std::optional<int>(2023));
+    QFile::remove(own);
+}
+
+// Nothing can be saved here: closing asks nothing, whatever was typed.
+void TestManualEdition::exitAsksNothing()
+{
+    int questions = 0;
+    SetQuestionObserver([&](const QString &) {
+        ++questions;
+        return TQuestionAnswer::Cancel;
+    });
+    withEntryWindowOpen([] {
+        Form1->Table.SetCell(1, 1, QStringLiteral("5"));
+        Form1->close();
+    });
+    triggerAction(menuItem("N3"));
+    QVERIFY(!Form6->isVisible());
+    QCOMPARE(questions, 0);
 }
 
 // The payslip check is the full program's: modeless, over the table typed in.
