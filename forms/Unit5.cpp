@@ -292,6 +292,7 @@ void TForm5::createLegendPage()
     }
     Memo3 = PlaceControl<QPlainTextEdit>(*TabSheet2, "Memo3", {3, 8, 528, 496});
     Memo3->setReadOnly(true);
+    Memo3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo3->hide();
 }
 
