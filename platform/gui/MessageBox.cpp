@@ -31,8 +31,9 @@ struct TQuestionButton {
 };
 
 // The buttons in the order they stand; the last one is what closing the box
-// answers.
-TQuestionAnswer ask(const QString &text, const std::vector<TQuestionButton> &buttons)
+// answers, the one at `defaultButton` what Enter answers.
+TQuestionAnswer ask(const QString &text, const std::vector<TQuestionButton> &buttons,
+                    std::size_t defaultButton)
 {
     if (questionObserver())
         return questionObserver()(text);
@@ -42,7 +43,7 @@ TQuestionAnswer ask(const QString &text, const std::vector<TQuestionButton> &but
     std::vector<std::pair<QAbstractButton *, TQuestionAnswer>> answers;
     for (const TQuestionButton &button : buttons)
         answers.emplace_back(box.addButton(button.Text, button.Role), button.Answer);
-    box.setDefaultButton(qobject_cast<QPushButton *>(answers.front().first));
+    box.setDefaultButton(qobject_cast<QPushButton *>(answers.at(defaultButton).first));
     box.setEscapeButton(answers.back().first);
     box.exec();
     for (const auto &[button, answer] : answers) {
@@ -74,8 +75,10 @@ void SetMessageObserver(std::function<void(const QString &text)> newObserver)
 
 TQuestionAnswer AskYesNo(const QString &text)
 {
-    return ask(text, {{QStringLiteral("Да"), QMessageBox::YesRole, TQuestionAnswer::Yes},
-                      {QStringLiteral("Нет"), QMessageBox::NoRole, TQuestionAnswer::No}});
+    return ask(text,
+               {{QStringLiteral("Да"), QMessageBox::YesRole, TQuestionAnswer::Yes},
+                {QStringLiteral("Нет"), QMessageBox::NoRole, TQuestionAnswer::No}},
+               1);
 }
 
 TQuestionAnswer AskSaveDiscardCancel(const QString &text)
@@ -84,7 +87,8 @@ TQuestionAnswer AskSaveDiscardCancel(const QString &text)
         text,
         {{QStringLiteral("Сохранить"), QMessageBox::AcceptRole, TQuestionAnswer::Save},
          {QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole, TQuestionAnswer::Discard},
-         {QStringLiteral("Отмена"), QMessageBox::RejectRole, TQuestionAnswer::Cancel}});
+         {QStringLiteral("Отмена"), QMessageBox::RejectRole, TQuestionAnswer::Cancel}},
+        0);
 }
 
 void SetQuestionObserver(std::function<TQuestionAnswer(const QString &text)> newObserver)

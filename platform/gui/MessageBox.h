@@ -17,11 +17,12 @@ void SetMessageObserver(std::function<void(const QString &text)> observer);
 // it has that button, No where it has not.
 enum class TQuestionAnswer { Yes, No, Save, Discard, Cancel };
 
-// A question captioned with the application title: "Да" and "Нет".
+// A question captioned with the application title: "Да" and "Нет", Enter
+// answering "Нет", so that nothing is replaced by a key pressed in passing.
 TQuestionAnswer AskYesNo(const QString &text);
 
-// A question before work would be lost: "Сохранить", "Не сохранять" and
-// "Отмена".
+// A question before work would be lost: "Сохранить" (what Enter answers),
+// "Не сохранять" and "Отмена".
 TQuestionAnswer AskSaveDiscardCancel(const QString &text);
 
 // While set, the questions hand their text to the observer, whose answer is
