@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class QMenu;
@@ -18,6 +19,14 @@ void AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu);
 
 // Runs each time the income entry window becomes visible.
 void EntryWindowShown(TForm1 &entryWindow);
+
+// Whether the main window may close now; monthtax asks first about amounts
+// not saved in a salary file. Throws when a save chosen there fails.
+bool MainWindowMayClose();
+
+// The name of the program's own settings file in the user's configuration
+// folder: each program remembers its own choices.
+QString SettingsName();
 
 // Runs once at start-up, when all windows exist and the main window is shown,
 // with the command line after the program's name (Qt's own options taken out).

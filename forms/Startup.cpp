@@ -12,7 +12,9 @@
 #include "forms/Unit6.h"
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
+#include "forms/YearInput.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/WindowFrame.h"
 
 namespace {
@@ -22,6 +24,7 @@ namespace {
 void createMainForm()
 {
     UseWindowLook();
+    UseRussianQtTexts();
     Form6 = new TForm6;
 }
 
@@ -35,6 +38,10 @@ void createOtherForms()
     Form5 = new TForm5(Form6);
     Form7 = new TForm7(Form6);
     Form8 = new TForm8(Form6);
+
+    // Figures are never shown for inputs other than their own.
+    WatchYearInput(Form5, [] { Form5->InputsChanged(); });
+    WatchYearInput(Form8, [] { Form8->InputsChanged(); });
 }
 
 } // namespace
@@ -43,6 +50,11 @@ void CreateForms()
 {
     createMainForm();
     createOtherForms();
+}
+
+void RestoreRememberedChoices()
+{
+    Form7->RestorePeriod();
 }
 
 void DestroyForms()
@@ -68,6 +80,7 @@ int RunProgram(int argc, char **argv)
     Form6->show();
     TApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     createOtherForms();
+    Guarded([] { RestoreRememberedChoices(); });
     Edition::ProgramArgumentsGiven(TApplication::arguments().mid(1));
     const int result = TApplication::exec();
     DestroyForms();

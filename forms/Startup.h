@@ -6,6 +6,10 @@
 // Form1 ... Form8. The application object must exist.
 void CreateForms();
 
+// What the previous run remembered (the tax period), taken up once the
+// windows exist; the program does it at start-up, tests where they need it.
+void RestoreRememberedChoices();
+
 // Destroys them again and resets the references (tests start each case fresh).
 void DestroyForms();
 

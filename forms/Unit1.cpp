@@ -2,6 +2,7 @@
 
 #include "forms/Unit1.h"
 
+#include "forms/AmountKeys.h"
 #include "forms/Edition.h"
 #include "forms/Unit5.h"
 #include "platform/gui/ErrorDisplay.h"
@@ -127,6 +128,17 @@ std::optional<QString> typedText(const QKeyEvent &key)
     }
 }
 
+std::array<QString, 84> cellsOf(const TIncomeTable &table)
+{
+    std::array<QString, 84> cells;
+    for (int month = 1; month <= TIncomeTable::Months; ++month) {
+        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)
+            cells[std::size_t((month - 1) * TIncomeTable::Kinds + kind - 1)] =
+                table.Cell(month, kind);
+    }
+    return cells;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QDialog(parent)
@@ -160,6 +172,10 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     red.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(red);
 
+    Label2 = PlaceControl<QLabel>(*this, "Label2", {8, 352, 200, 62});
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     // A band without a function, kept for the look of the strip below the grid.
     Splitter2 = PlaceControl<QFrame>(*this, "Splitter2", {0, 345, 3, 77});
     Splitter2->setCursor(Qt::SplitHCursor);
@@ -186,6 +202,7 @@ void TForm1::predv(int msg)
     if (msg == 1) {
         WidenCaptionColumns();
         Table.FillSampleYear();
+        MarkTableAsFile(QString());
     }
     if (!isVisible())
         CentreOnDesktop(*this);
@@ -201,6 +218,35 @@ void TForm1::WidenCaptionColumns()
     StringGrid1->setColumnWidth(4, 300);
     StringGrid1->setColumnWidth(5, 500);
     StringGrid1->setColumnWidth(6, 500);
+}
+
+void TForm1::MarkTableAsFile(const QString &fileName)
+{
+    FileName = fileName;
+    m_fileCells = cellsOf(Table);
+}
+
+bool TForm1::ChangedSinceFile() const
+{
+    return cellsOf(Table) != m_fileCells;
+}
+
+bool TForm1::HoldsOwnAmounts() const
+{
+    return Table.EmptyCellCount() < TIncomeTable::Months * TIncomeTable::Kinds &&
+           !Table.IsSampleYear();
+}
+
+bool TForm1::SampleYearMayReplaceTable() const
+{
+    return !HoldsOwnAmounts() ||
+           AskYesNo(QStringLiteral("В таблице доходов есть ваши суммы.\n"
+                                   "Заменить их суммами примера?")) == TQuestionAnswer::Yes;
+}
+
+bool TForm1::HasUnsavedAmounts() const
+{
+    return HoldsOwnAmounts() && ChangedSinceFile();
 }
 
 void TForm1::Button1Click()
@@ -225,8 +271,10 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
     // characters pass the same filter.
     if (event->type() == QEvent::InputMethod) {
         auto &input = *static_cast<QInputMethodEvent *>(event);
-        if (!TIncomeTable::IsAcceptedText(input.commitString()))
+        if (!TIncomeTable::IsAcceptedText(input.commitString())) {
+            refused(input.commitString());
             input.setCommitString(QString());
+        }
         return false;
     }
     if (event->type() != QEvent::KeyPress)
@@ -236,6 +284,8 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
         moveToNextCell(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
         return true;
     }
+    if (target != StringGrid1 && editorKey(target, key))
+        return true;
     const std::optional<QString> typed = typedText(key);
     if (!typed)
         return false;
@@ -245,10 +295,15 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
     if (!TIncomeTable::IsAcceptedText(*typed)) {
         // A refused character that prints still opens the editor, its text
         // all selected, and changes nothing; Enter and Escape open nothing.
-        if (cellNotEdited && typed->front().isPrint())
-            StringGrid1->edit(current);
+        if (typed->front().isPrint()) {
+            refused(*typed);
+            if (cellNotEdited)
+                StringGrid1->edit(current);
+        }
         return true;
     }
+    if (current != m_hintCell)
+        Label2->clear();
     // The view leaves Backspace alone; on a cell not being edited it opens
     // the editor, all selected, and so empties the cell.
     if (cellNotEdited && key.key() == Qt::Key_Backspace) {
@@ -272,6 +327,58 @@ void TForm1::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         Guarded([this] { Edition::EntryWindowShown(*this); });
+}
+
+// As a spreadsheet's cell editor: Return commits and goes one month down,
+// staying on December; an arrow at the end of the text goes to the cell
+// beside. Elsewhere the keys are the editor's.
+bool TForm1::editorKey(QObject *target, const QKeyEvent &key)
+{
+    auto *editor = qobject_cast<QLineEdit *>(target);
+    const QModelIndex current = StringGrid1->currentIndex();
+    if (!editor || !current.isValid())
+        return false;
+    const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const auto moveTo = [this, &current](int row, int column) {
+        StringGrid1->setCurrentIndex(current.siblingAtRow(row).siblingAtColumn(column));
+    };
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current.row() + 1 < TIncomeTable::Months)
+            moveTo(current.row() + 1, current.column());
+        else
+            closeEditor(editor);
+        return true;
+    case Qt::Key_Right:
+        if (!plain || editor->hasSelectedText() ||
+            editor->cursorPosition() < editor->text().size() ||
+            current.column() + 1 >= TIncomeTable::Kinds)
+            return false;
+        moveTo(current.row(), current.column() + 1);
+        return true;
+    case Qt::Key_Left:
+        if (!plain || editor->hasSelectedText() || editor->cursorPosition() > 0 ||
+            current.column() == 0)
+            return false;
+        moveTo(current.row(), current.column() - 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::closeEditor(QWidget *editor)
+{
+    QAbstractItemDelegate *delegate = StringGrid1->itemDelegate();
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TForm1::refused(const QString &text)
+{
+    SignalRefusedKey(*Label2, text);
+    m_hintCell = StringGrid1->currentIndex();
 }
 
 void TForm1::moveToNextCell(bool forward)

@@ -5,10 +5,15 @@
 #include "income/IncomeTable.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
+#include <QString>
+
+#include <array>
 
 class QFrame;
 class QLabel;
 class QPushButton;
+class QKeyEvent;
 class QTableView;
 
 // The income entry window. It holds the one income table of the program and
@@ -26,7 +31,24 @@ public:
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
     QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr; // why a typed key was refused
     QFrame *Splitter2 = nullptr;
+
+    // The salary file the table was last read from or saved to; empty when
+    // none was, or when the sample year was filled in since.
+    QString FileName;
+    // Takes the table as it stands as the file's (an empty name for the
+    // sample year): what ChangedSinceFile compares with.
+    void MarkTableAsFile(const QString &fileName);
+    bool ChangedSinceFile() const;
+    // Amounts that are the user's: neither an empty table nor the sample year.
+    bool HoldsOwnAmounts() const;
+    // True when the table holds no amounts of the user's, or the user answers
+    // yes to replacing them with the sample year.
+    bool SampleYearMayReplaceTable() const;
+    // Amounts of the user's that are in no file: typed or changed since the
+    // table was read, saved or filled with the sample year.
+    bool HasUnsavedAmounts() const;
 
     // Prepares the window and shows it modeless: msg 1 is manual entry (wide
     // columns, the sample year); any other value shows the cells as they are.
@@ -42,7 +64,8 @@ public:
     void Button2Click();
 
     // The key handling of the grid and of its cell editor: the character
-    // filter, Tab that wraps within the grid, Enter that does nothing.
+    // filter, Tab that wraps within the grid; in the editor, Return that
+    // commits and goes down, and the arrows that leave the text at its ends.
     bool FilterGridKey(QObject *target, QEvent *event);
 
 protected:
@@ -51,6 +74,14 @@ protected:
 
 private:
     void moveToNextCell(bool forward);
+    bool editorKey(QObject *target, const QKeyEvent &key);
+    void closeEditor(QWidget *editor);
+    void refused(const QString &text);
+
+    std::array<QString, 84> m_fileCells;
+    // The cell whose refused key Label2 explains: the hint stays while the
+    // user goes on in that cell, so that it is read.
+    QPersistentModelIndex m_hintCell;
 };
 
 extern TForm1 *Form1;

@@ -4,6 +4,8 @@
 
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
+#include "tax/explain/TaxPeriod.h"
+#include "tax/law/LawRules.h"
 
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -110,4 +112,24 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Memo1);
+}
+
+void TForm2::ShowTaxPeriod(const TTaxPeriod &period)
+{
+    if (!period.LawYear) {
+        Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+        Memo1->setPlainText(helpText());
+        return;
+    }
+    // A paragraph a line: wrapped to the window, not scrolled sideways.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    const QStringList lines =
+        QStringList{QStringLiteral("Данное программное средство рассчитывает НДФЛ по месяцам. "
+                                   "Расчет ведется по закону %1 года; другой год или формулы "
+                                   "программы выбираются в меню «Работа с системой» → "
+                                   "«Налоговый период».")
+                        .arg(*period.LawYear),
+                    QString()} +
+        TaxPeriodRulesText(period, BuiltInRules());
+    Memo1->setPlainText(lines.join(u'\n'));
 }

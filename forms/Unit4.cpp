@@ -90,6 +90,11 @@ TForm4::TForm4(QWidget *parent) : TNoDefaultButtonDialog(parent)
     RadioButton1->setMouseTracking(true);
     RadioButton1->installEventFilter(this);
     ConnectHandler(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+
+    for (QAbstractButton *ground : std::initializer_list<QAbstractButton *>{
+             RadioButton1, RadioButton2, RadioButton3, RadioButton4, CheckBox1, CheckBox2,
+             CheckBox3, CheckBox4})
+        connect(ground, &QAbstractButton::toggled, this, &TForm4::BasisChanged);
 }
 
 TDeductionBasis TForm4::Basis() const

@@ -48,6 +48,10 @@ public:
     void RadioButton1MouseMove();
     void Button1Click();
 
+Q_SIGNALS:
+    // A count button or a check box changed; Basis() may differ.
+    void BasisChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -2,19 +2,29 @@
 
 #include "forms/Unit5.h"
 
+#include "forms/CalculationReport.h"
 #include "forms/ExplanationPage.h"
+#include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "forms/Unit6.h"
 #include "forms/Unit7.h"
+#include "forms/Unit8.h"
 #include "forms/YearInput.h"
+#include "platform/WholeFile.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/PdfDocument.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/Printing.h"
+#include "platform/gui/SaveDialog.h"
 #include "platform/gui/WindowFrame.h"
 #include "tax/explain/TaxPeriod.h"
+#include "tax/law/LawRules.h"
 
 #include <QAction>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -151,6 +161,26 @@ QString ownFormulaText(const TMonthRow &row)
     return text(row.FormulaHead) + text(FormulaTail);
 }
 
+// Printed or saved figures must be those of the inputs on screen.
+const QString NoCalculationToPrint =
+    QStringLiteral("Печатать нечего: расчета нет или после него изменились доходы, основания для "
+                   "вычетов или налоговый период. Нажмите «Расчет НДФЛ», затем «Печать».");
+const QString NoCalculationToSave =
+    QStringLiteral("Сохранять нечего: расчета нет или после него изменились доходы, основания для "
+                   "вычетов или налоговый период. Нажмите «Расчет НДФЛ», затем сохраните отчет.");
+
+// The report goes beside the salary file it was computed from, under its name.
+QString reportFileName(const TTaxPeriod &period)
+{
+    const QString &source = Form1->FileName;
+    if (!source.isEmpty()) {
+        const QFileInfo file(source);
+        return file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf"));
+    }
+    return period.LawYear ? QStringLiteral("НДФЛ за %1 год.pdf").arg(*period.LawYear)
+                          : QStringLiteral("НДФЛ.pdf");
+}
+
 } // namespace
 
 TForm5::TForm5(QWidget *parent) : TNoDefaultButtonDialog(parent)
@@ -205,6 +235,14 @@ void TForm5::createResultsPage()
     Button3 = PlaceButton(*TabSheet1, "Button3", QStringLiteral("Печать"), {303, 505, 98, 25});
     Button2 =
         PlaceButton(*TabSheet1, "Button2", QStringLiteral("Сброс данных"), {424, 505, 97, 25});
+    Button6 = PlaceButton(*TabSheet1, "Button6", QStringLiteral("Сохранить отчет в PDF…"),
+                          {17, 505, 165, 25});
+    Button6->setToolTip(QStringLiteral("Отчет о последнем расчете в файл PDF, без принтера"));
+    SaveDialog3 = NewControl<TSaveDialog>(*TabSheet1, "SaveDialog3");
+    SaveDialog3->Filter = QStringLiteral("документы PDF (*.pdf)|*.pdf|все файлы|*.*");
+    SaveDialog3->DefaultExt = QStringLiteral("pdf");
+
+    Label68 = PlaceLabel(*TabSheet1, "Label68", TaxPeriodRulesLine(TTaxPeriod{}), {17, 1});
 
     Memo1 = NewControl<QPlainTextEdit>(*TabSheet1, "Memo1");
     Memo1->setVisible(false);
@@ -214,10 +252,12 @@ void TForm5::createResultsPage()
     setTabOrder(Edit[12], Button2);
     setTabOrder(Button2, Button1);
     setTabOrder(Button1, Button3);
+    setTabOrder(Button3, Button6);
 
     ConnectHandler(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
     ConnectHandler(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
     ConnectHandler(Button3, &QPushButton::clicked, this, &TForm5::Button3Click);
+    ConnectHandler(Button6, &QPushButton::clicked, this, &TForm5::Button6Click);
 
     // The rule runs for moves over the page itself. A move over a control
     // belongs to that control: none may hand it on to the page, not even
@@ -250,19 +290,28 @@ void TForm5::createLegendPage()
         previous = label;
         previousTop = row.Top;
     }
+    Memo3 = PlaceControl<QPlainTextEdit>(*TabSheet2, "Memo3", {3, 8, 528, 496});
+    Memo3->setReadOnly(true);
+    Memo3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo3->hide();
 }
 
 void TForm5::Button1Click()
 {
-    // The page shows only a calculation that went through.
+    // The page, the printout and the report show only a calculation that
+    // went through.
     TabSheet3->Clear();
+    m_lastCalculation.reset();
+    m_shownInput = CurrentYearInput();
     TTaxDelivery deliver;
     deliver.MonthTax = [this](int month, const QString &value) { Edit[month - 1]->setText(value); };
     deliver.PeriodTax = [this](const QString &value) { Edit[12]->setText(value); };
     deliver.NonTaxable = [](int month, const QString &value) {
         Form3->Edit[month - 1]->setText(value);
     };
-    TabSheet3->ShowExplanation(CalculateCurrentYear(deliver).Explain());
+    TYearCalculation year = CalculateCurrentYear(deliver);
+    TabSheet3->ShowExplanation(year.Explain());
+    m_lastCalculation = std::move(year);
 }
 
 void TForm5::ShowTaxPeriod(const TTaxPeriod &period)
@@ -275,6 +324,18 @@ void TForm5::ShowTaxPeriod(const TTaxPeriod &period)
                                       : ownFormulaText(row));
         label->resize(row.FormulaWidth, label->heightForWidth(row.FormulaWidth));
     }
+    Label68->setText(TaxPeriodRulesLine(period));
+    Label68->adjustSize();
+
+    // The design's legend explains the own formulas' symbols; a law year
+    // has its rules instead.
+    for (QLabel *label : TabSheet2->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        label->setVisible(!period.LawYear);
+    if (period.LawYear)
+        Memo3->setPlainText(TaxPeriodRulesText(period, BuiltInRules()).join(u'\n'));
+    else
+        Memo3->clear();
+    Memo3->setVisible(period.LawYear.has_value());
     Button2Click();
 }
 
@@ -283,16 +344,53 @@ void TForm5::Button2Click()
     for (QLineEdit *edit : Edit)
         edit->clear();
     TabSheet3->Clear();
+    m_shownInput.reset();
+    m_lastCalculation.reset();
+}
+
+const TYearCalculation *TForm5::LastCalculation() const
+{
+    return m_lastCalculation ? &*m_lastCalculation : nullptr;
+}
+
+void TForm5::InputsChanged()
+{
+    if (m_shownInput && CurrentYearInput() != *m_shownInput)
+        Button2Click();
 }
 
 void TForm5::Button3Click()
 {
+    if (!m_lastCalculation) {
+        ShowMessage(NoCalculationToPrint);
+        return;
+    }
     std::array<QString, 13> fieldTexts;
     for (int field = 0; field < 13; ++field)
         fieldTexts[field] = Edit[field]->text();
     Memo1->clear();
     Memo1->setPlainText(PeriodSummaryLines(Form7->Period(), fieldTexts).join(u'\n'));
     PrintLinesWithDialog(this, Memo1->toPlainText().split(u'\n'));
+}
+
+void TForm5::Button6Click()
+{
+    if (!m_lastCalculation) {
+        ShowMessage(NoCalculationToSave);
+        return;
+    }
+    const TTaxPeriod period = Form7->Period();
+    SaveDialog3->FileName = reportFileName(period);
+    if (!SaveDialog3->Execute())
+        return;
+
+    std::optional<TReconciliation> reconciliation;
+    if (const std::optional<TWithheldAmounts> withheld = Form8->WithheldAmounts())
+        reconciliation = m_lastCalculation->Reconcile(*withheld);
+    const TCalculationReport report{*m_lastCalculation, period, Form1->FileName,
+                                    Form1->ChangedSinceFile(), reconciliation};
+    WriteFileWhole(SaveDialog3->FileName,
+                   PdfOfHtml(CalculationReportHtml(report), CalculationCaption(period)));
 }
 
 void TForm5::TabSheet1MouseMove()

@@ -2,17 +2,21 @@
 
 #pragma once
 
+#include "forms/YearInput.h"
 #include "platform/gui/WindowFrame.h"
 
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TExplanationPage;
+class TSaveDialog;
 struct TTaxPeriod;
 
 // The calculation window: the results page with the thirteen result fields
@@ -37,17 +41,33 @@ public:
     QPushButton *Button1 = nullptr; // "Расчет НДФЛ"
     QPushButton *Button2 = nullptr; // "Сброс данных"
     QPushButton *Button3 = nullptr; // "Печать"
+    QPushButton *Button6 = nullptr; // "Сохранить отчет в PDF…"
+    TSaveDialog *SaveDialog3 = nullptr;
     // The line buffer of the printed summary; never shown.
     QPlainTextEdit *Memo1 = nullptr;
+    // Which rules the figures follow, in one line above them.
+    QLabel *Label68 = nullptr;
+    // The legend of a law year: its rules, in place of the formulas' symbols.
+    QPlainTextEdit *Memo3 = nullptr;
 
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void Button6Click();
     void TabSheet1MouseMove();
 
-    // Caption and formulas for the period chosen in the tax period window;
-    // the results of the other rules are emptied.
+    // Caption, formulas, the line on the rules and the legend for the period
+    // chosen in the tax period window; the results of the other rules are
+    // emptied.
     void ShowTaxPeriod(const TTaxPeriod &period);
+
+    // The calculation whose figures the fields show, while the table, the
+    // grounds and the period are still what it was made from; null otherwise.
+    const TYearCalculation *LastCalculation() const;
+
+    // The table, the grounds or the period changed: figures made from other
+    // inputs are emptied, as the reset button empties them.
+    void InputsChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,6 +75,11 @@ protected:
 private:
     void createResultsPage();
     void createLegendPage();
+
+    // The inputs of the run whose figures the fields show, even a run that
+    // failed part-way; the calculation itself only when it went through.
+    std::optional<TYearInput> m_shownInput;
+    std::optional<TYearCalculation> m_lastCalculation;
 };
 
 extern TForm5 *Form5;

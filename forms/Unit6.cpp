@@ -16,10 +16,13 @@
 #include "platform/gui/WindowFrame.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QShowEvent>
 
 TForm6 *Form6 = nullptr;
@@ -110,6 +113,14 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     ConnectHandler(N8, &QAction::triggered, this, &TForm6::N8Click);
     ConnectHandler(N10, &QAction::triggered, this, &TForm6::N10Click);
     ConnectHandler(N12, &QAction::triggered, this, &TForm6::N12Click);
+    ConnectHandler(N6, &QMenu::aboutToShow, this, &TForm6::N6Popup);
+
+    // F10 opens the first menu, as on the desktops that have no Alt key
+    // navigation; no item gets a shortcut of its own.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setObjectName(QStringLiteral("MenuKey"));
+    connect(menuKey, &QShortcut::activated, MainMenu1,
+            [this] { MainMenu1->setActiveAction(N6->menuAction()); });
 
     // The size the window takes when restored from maximised: a client area
     // of 661 x 362 below the menu bar.
@@ -158,6 +169,17 @@ void TForm6::Image1MouseMove()
     N4->setEnabled(Form1->Table.EmptyCellCount() == 0);
 }
 
+void TForm6::N6Popup()
+{
+    Image1MouseMove();
+    Form5->TabSheet1MouseMove();
+}
+
+bool TForm6::FormCloseQuery()
+{
+    return Edition::MainWindowMayClose();
+}
+
 void TForm6::FormShow()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -170,4 +192,15 @@ void TForm6::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         Guarded([this] { FormShow(); });
     QMainWindow::showEvent(event);
+}
+
+void TForm6::closeEvent(QCloseEvent *event)
+{
+    // A failure (a save that went wrong) keeps the window and the amounts.
+    bool mayClose = false;
+    Guarded([&] { mayClose = FormCloseQuery(); });
+    if (mayClose)
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
 }

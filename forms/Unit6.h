@@ -59,9 +59,17 @@ public:
     void N12Click();
     void Image1MouseMove();
     void FormShow();
+    // Before "Работа с системой" opens: the enabling rules of the picture and
+    // of the results page, so that the keyboard finds the items as the mouse
+    // would have left them.
+    void N6Popup();
+    // Closing by "Выход" or the caption's button: true when the window may
+    // close (monthtax asks about amounts not saved).
+    bool FormCloseQuery();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 };
 
 extern TForm6 *Form6;

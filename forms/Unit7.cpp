@@ -2,6 +2,8 @@
 
 #include "forms/Unit7.h"
 
+#include "forms/Edition.h"
+#include "forms/Unit2.h"
 #include "forms/Unit5.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
@@ -12,9 +14,24 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QShowEvent>
 
 TForm7 *Form7 = nullptr;
+
+namespace {
+
+// "own" for the program's own formulas, or the year.
+const QString PeriodKey = QStringLiteral("TaxPeriod");
+
+// In the user's configuration folder, a file for each program.
+QSettings programSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("monthtax"),
+                     Edition::SettingsName());
+}
+
+} // namespace
 
 TForm7::TForm7(QWidget *parent) : QDialog(parent)
 {
@@ -72,10 +89,27 @@ void TForm7::ListBox1Click()
 void TForm7::Button1Click()
 {
     if (const TTaxPeriod *choice = selectedChoice(); choice && *choice != m_period) {
-        m_period = *choice;
-        Form5->ShowTaxPeriod(m_period);
+        usePeriod(*choice);
+        programSettings().setValue(PeriodKey, m_period.LawYear ? QString::number(*m_period.LawYear)
+                                                               : QStringLiteral("own"));
     }
     accept();
+}
+
+void TForm7::RestorePeriod()
+{
+    bool isYear = false;
+    const int year = programSettings().value(PeriodKey).toString().toInt(&isYear);
+    if (isYear && CoversYear(BuiltInRules(), year))
+        usePeriod(TTaxPeriod{year});
+}
+
+void TForm7::usePeriod(const TTaxPeriod &period)
+{
+    m_period = period;
+    Form5->ShowTaxPeriod(m_period);
+    Form2->ShowTaxPeriod(m_period);
+    Q_EMIT PeriodChanged();
 }
 
 void TForm7::Button2Click()

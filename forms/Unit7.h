@@ -14,8 +14,9 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The tax period window: the program's own formulas or the law of a year,
-// with the rules of the selected choice beside the list. The choice holds
-// for the run; every run starts with the own formulas.
+// with the rules of the selected choice beside the list. The choice is
+// remembered in the program's settings for the next run; the first run
+// starts with the own formulas.
 class TForm7 final : public QDialog {
     Q_OBJECT
 
@@ -37,12 +38,21 @@ public:
     void ListBox1Click();
     void FormShow();
 
+    // Takes up the choice the previous run remembered, if the rules still
+    // cover its year. All windows must exist.
+    void RestorePeriod();
+
+Q_SIGNALS:
+    void PeriodChanged();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     // The choice the list's current row shows, if any.
     const TTaxPeriod *selectedChoice() const;
+    // Makes `period` the one in force and shows it in the other windows.
+    void usePeriod(const TTaxPeriod &period);
 
     std::vector<TTaxPeriod> m_choices;
     TTaxPeriod m_period;

@@ -2,6 +2,7 @@
 
 #include "forms/Unit8.h"
 
+#include "forms/AmountKeys.h"
 #include "forms/YearInput.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
@@ -96,17 +97,54 @@ TForm8::TForm8(QWidget *parent) : QDialog(parent)
     Memo1 = PlaceControl<QPlainTextEdit>(*this, "Memo1", {8, 426, 704, 84});
     Memo1->setReadOnly(true);
 
+    Label16 = PlaceControl<QLabel>(*this, "Label16", {196, 380, 516, 40});
+    Label16->setWordWrap(true);
+    Label16->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     ConnectHandler(Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
+}
+
+std::optional<TWithheldAmounts> TForm8::WithheldAmounts() const
+{
+    TWithheldAmounts withheld;
+    bool any = false;
+    for (std::size_t m = 0; m < 12; ++m) {
+        if (!Edit[m]->text().isEmpty()) {
+            withheld[m] = ParseAmount(Edit[m]->text());
+            any = true;
+        }
+    }
+    return any ? std::optional(withheld) : std::nullopt;
+}
+
+void TForm8::InputsChanged()
+{
+    if (m_comparedInput && CurrentYearInput() != *m_comparedInput)
+        clearComparison();
+}
+
+void TForm8::clearComparison()
+{
+    m_comparedInput.reset();
+    Label3->clear();
+    Memo1->clear();
+    for (int row = 0; row < 12; ++row) {
+        for (int column = 1; column < 4; ++column)
+            delete StringGrid1->takeItem(row, column);
+        QTableWidgetItem *month = StringGrid1->item(row, 0);
+        QFont font = month->font();
+        font.setBold(false);
+        month->setFont(font);
+        month->setBackground(QBrush());
+        month->setToolTip(QString());
+    }
 }
 
 void TForm8::Button1Click()
 {
-    TWithheldAmounts withheld;
-    for (std::size_t m = 0; m < 12; ++m) {
-        if (!Edit[m]->text().isEmpty())
-            withheld[m] = ParseAmount(Edit[m]->text());
-    }
-
+    clearComparison();
+    const TWithheldAmounts withheld = WithheldAmounts().value_or(TWithheldAmounts{});
+    const TYearInput input = CurrentYearInput();
     const TYearCalculation year = CalculateCurrentYear();
     const TReconciliation reconciliation = year.Reconcile(withheld);
     Label3->setText(year.Law ? QStringLiteral("Расчет по закону %1 года: налог с начала года по "
@@ -131,6 +169,7 @@ void TForm8::Button1Click()
         }
     }
     Memo1->setPlainText(reconciliation.Explanation);
+    m_comparedInput = input;
 }
 
 bool TForm8::eventFilter(QObject *watched, QEvent *event)
@@ -139,14 +178,23 @@ bool TForm8::eventFilter(QObject *watched, QEvent *event)
     const bool field = std::find(Edit.begin(), Edit.end(), watched) != Edit.end();
     if (field && event->type() == QEvent::InputMethod) {
         auto &input = *static_cast<QInputMethodEvent *>(event);
-        if (!TIncomeTable::IsAcceptedText(input.commitString()))
+        if (!TIncomeTable::IsAcceptedText(input.commitString())) {
+            SignalRefusedKey(*Label16, input.commitString());
+            m_hintField = watched;
             input.setCommitString(QString());
+        }
     } else if (field && event->type() == QEvent::KeyPress) {
         const auto &key = *static_cast<QKeyEvent *>(event);
         const bool chord = (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
-        if (!chord && !key.text().isEmpty() && key.text().front().isPrint() &&
-            !TIncomeTable::IsAcceptedText(key.text()))
-            return true;
+        if (!chord && !key.text().isEmpty() && key.text().front().isPrint()) {
+            if (!TIncomeTable::IsAcceptedText(key.text())) {
+                SignalRefusedKey(*Label16, key.text());
+                m_hintField = watched;
+                return true;
+            }
+            if (watched != m_hintField)
+                Label16->clear();
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -2,9 +2,13 @@
 
 #pragma once
 
+#include "forms/YearInput.h"
+#include "tax/explain/Reconciliation.h"
+
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -30,11 +34,27 @@ public:
     QTableWidget *StringGrid1 = nullptr; // month, computed, withheld, difference
     QLabel *Label3 = nullptr;            // what the computation follows
     QPlainTextEdit *Memo1 = nullptr;     // the cause's sentence
+    QLabel *Label16 = nullptr;           // why a typed key was refused
 
     void Button1Click();
 
+    // The amounts of the fields; nullopt while every field is empty. Throws
+    // EConvertError for an amount out of range.
+    std::optional<TWithheldAmounts> WithheldAmounts() const;
+
+    // The table, the grounds or the period changed: a comparison made with
+    // other inputs is emptied.
+    void InputsChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void clearComparison();
+
+    std::optional<TYearInput> m_comparedInput;
+    // The field whose refused key Label16 explains; typing on there keeps it.
+    const QObject *m_hintField = nullptr;
 };
 
 extern TForm8 *Form8;

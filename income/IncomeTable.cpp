@@ -63,6 +63,17 @@ void TIncomeTable::FillSampleYear()
     announceAllChanged();
 }
 
+bool TIncomeTable::IsSampleYear() const
+{
+    for (int month = 1; month <= Months; ++month) {
+        for (int kind = 1; kind <= Kinds; ++kind) {
+            if (m_cells[cellIndex(month, kind)] != QString::number(SampleYear[month - 1][kind - 1]))
+                return false;
+        }
+    }
+    return true;
+}
+
 int TIncomeTable::EmptyCellCount() const
 {
     int count = 0;

@@ -41,6 +41,8 @@ public:
     void FillSampleYear();
     int EmptyCellCount() const;
     bool IsComplete() const;
+    // Every cell as FillSampleYear writes it.
+    bool IsSampleYear() const;
 
     static bool IsAcceptedKey(char16_t ch);
     // Every character of the text is an accepted key.

@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh.
 monthtax_packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-translations-l10n
     libarchive-dev libxml2-utils unzip
     libbenchmark-dev clang libclang-rt-dev
     fonts-liberation fonts-dejavu-core

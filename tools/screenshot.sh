@@ -172,14 +172,14 @@ Form5-results | print)
     pressCalculate
     if [ "$view" = print ]; then
         keys Tab space # "Печать"
-        waitFor '^Print$'
+        waitFor '^Печать$'
         keys alt+Down
     fi
     ;;
 save)
     workMenu
     keys Down Right Down Down Return # N7, N5, N9, N11
-    waitFor '^Save'
+    waitFor '^Сохранить'
     ;;
 Form7)
     workMenu

@@ -6,6 +6,7 @@
 #include "forms/Unit6.h"
 #include "income/SalaryFile.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/OpenDialog.h"
 #include "platform/gui/SaveDialog.h"
 #include "platform/gui/WindowFrame.h"
@@ -18,11 +19,18 @@
 namespace {
 
 // What the file command does once it has a name: the table is emptied, so a
-// failed read leaves only what was read before the failure.
+// failed read leaves only what was read before the failure. What was read is
+// the file's, not the user's, even when the read failed.
 void readIntoEntryWindow(const QString &fileName)
 {
     Form1->Table.Clear();
-    ReadSalaryFile(fileName, Form1->Table);
+    try {
+        ReadSalaryFile(fileName, Form1->Table);
+    } catch (...) {
+        Form1->MarkTableAsFile(QString());
+        throw;
+    }
+    Form1->MarkTableAsFile(fileName);
     Form1->predv(0);
 }
 
@@ -35,22 +43,36 @@ public:
         setObjectName(QStringLiteral("IncomeEntryCommands"));
     }
 
-    void N5Click() { Form1->predv(1); }
+    // The sample year replaces the user's own amounts only if the user says so.
+    void N5Click()
+    {
+        if (Form1->SampleYearMayReplaceTable()) {
+            Form1->predv(1);
+            return;
+        }
+        Form1->WidenCaptionColumns();
+        Form1->predv(0);
+    }
 
+    // The table is emptied only once a file is chosen: a cancelled dialog
+    // changes nothing.
     void N9Click()
     {
-        // Emptied before the dialog opens, so a cancelled dialog leaves it empty.
-        Form1->Table.Clear();
         if (!OpenDialog1.Execute())
             return;
         readIntoEntryWindow(OpenDialog1.FileName);
     }
 
-    void N11Click()
+    void N11Click() { SaveTable(); }
+
+    // False when the save dialog was cancelled.
+    bool SaveTable()
     {
         if (!SaveDialog1.Execute())
-            return;
+            return false;
         WriteSalaryFile(SaveDialog1.FileName, Form1->Table);
+        Form1->MarkTableAsFile(SaveDialog1.FileName);
+        return true;
     }
 
 private:
@@ -89,6 +111,28 @@ void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
 }
 
 void Edition::EntryWindowShown(TForm1 &) {}
+
+bool Edition::MainWindowMayClose()
+{
+    auto *commands = static_cast<TIncomeEntryCommands *>(
+        Form6->findChild<QObject *>(QStringLiteral("IncomeEntryCommands")));
+    if (!commands || !Form1 || !Form1->HasUnsavedAmounts())
+        return true;
+    switch (AskSaveDiscardCancel(QStringLiteral("Суммы доходов изменены и не сохранены в файл.\n"
+                                                "Сохранить их перед выходом?"))) {
+    case TQuestionAnswer::Save:
+        return commands->SaveTable();
+    case TQuestionAnswer::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString Edition::SettingsName()
+{
+    return QStringLiteral("monthtax");
+}
 
 // A file manager opens a salary file with its path as the first argument;
 // further ones are ignored. The full name is what the dialog would have given,

@@ -10,7 +10,12 @@
 #include <QAction>
 #include <QMenu>
 
+#include <utility>
+
 namespace {
+
+// The user chose to see the table as it is at the next showing.
+bool keepTableAtNextShowing = false;
 
 // The main window's handler of the one income command.
 class TIncomeEntryCommand final : public QObject {
@@ -20,8 +25,11 @@ public:
         setObjectName(QStringLiteral("IncomeEntryCommand"));
     }
 
+    // Every showing starts from the sample year, unless that would replace
+    // amounts of the user's and the user says no.
     void N7Click()
     {
+        keepTableAtNextShowing = !Form1->SampleYearMayReplaceTable();
         CentreOnDesktop(*Form1);
         Form1->exec();
     }
@@ -38,11 +46,23 @@ void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
 }
 
 // FormShow of the entry window: every showing starts again from the sample
-// year, so amounts typed in an earlier showing are gone.
+// year, unless the user chose to keep the amounts of an earlier showing.
 void Edition::EntryWindowShown(TForm1 &entryWindow)
 {
     entryWindow.WidenCaptionColumns();
-    entryWindow.Table.FillSampleYear();
+    if (!std::exchange(keepTableAtNextShowing, false))
+        entryWindow.Table.FillSampleYear();
+}
+
+// Nothing is saved in this program: it closes as it always did.
+bool Edition::MainWindowMayClose()
+{
+    return true;
+}
+
+QString Edition::SettingsName()
+{
+    return QStringLiteral("monthtax-manual");
 }
 
 // Having no salary files, the program has nothing to open.

@@ -5,6 +5,9 @@
 #include "platform/AppText.h"
 #include "platform/gui/ErrorDisplay.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
@@ -17,4 +20,17 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 QString AppTitle()
 {
     return ApplicationTitleFor(QCoreApplication::applicationFilePath());
+}
+
+void UseRussianQtTexts()
+{
+    if (qApp->findChild<QTranslator *>(QStringLiteral("QtRussian"), Qt::FindDirectChildrenOnly))
+        return;
+    // Only qtbase: the catalogue of Qt's widgets and dialogs, mapped from
+    // disk rather than read, so that start-up does not wait for it.
+    auto *translator = new QTranslator(qApp);
+    translator->setObjectName(QStringLiteral("QtRussian"));
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
 }

@@ -40,8 +40,10 @@ void ErrorDisplay::Show(const QString &message)
     box.setObjectName(QStringLiteral("ErrorBox"));
     // A cell's text ends up in the message; it must never be read as markup.
     box.setTextFormat(Qt::PlainText);
-    // A plain OK, as on the message box of the program's own message.
+    // A plain OK, as on the message box of the program's own message, whatever
+    // language Qt's standard buttons speak.
     box.button(QMessageBox::Ok)->setIcon(QIcon());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
 }
 

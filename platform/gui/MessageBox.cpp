@@ -7,12 +7,50 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 std::function<void(const QString &)> &observer()
 {
     static std::function<void(const QString &)> instance;
     return instance;
+}
+
+std::function<TQuestionAnswer(const QString &)> &questionObserver()
+{
+    static std::function<TQuestionAnswer(const QString &)> instance;
+    return instance;
+}
+
+struct TQuestionButton {
+    QString Text;
+    QMessageBox::ButtonRole Role;
+    TQuestionAnswer Answer;
+};
+
+// The buttons in the order they stand; the last one is what closing the box
+// answers, the one at `defaultButton` what Enter answers.
+TQuestionAnswer ask(const QString &text, const std::vector<TQuestionButton> &buttons,
+                    std::size_t defaultButton)
+{
+    if (questionObserver())
+        return questionObserver()(text);
+    QMessageBox box(QMessageBox::Question, AppTitle(), text);
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    box.setTextFormat(Qt::PlainText);
+    std::vector<std::pair<QAbstractButton *, TQuestionAnswer>> answers;
+    for (const TQuestionButton &button : buttons)
+        answers.emplace_back(box.addButton(button.Text, button.Role), button.Answer);
+    box.setDefaultButton(qobject_cast<QPushButton *>(answers.at(defaultButton).first));
+    box.setEscapeButton(answers.back().first);
+    box.exec();
+    for (const auto &[button, answer] : answers) {
+        if (box.clickedButton() == button)
+            return answer;
+    }
+    return answers.back().second;
 }
 
 } // namespace
@@ -33,4 +71,27 @@ void ShowMessage(const QString &text)
 void SetMessageObserver(std::function<void(const QString &text)> newObserver)
 {
     observer() = std::move(newObserver);
+}
+
+TQuestionAnswer AskYesNo(const QString &text)
+{
+    return ask(text,
+               {{QStringLiteral("Да"), QMessageBox::YesRole, TQuestionAnswer::Yes},
+                {QStringLiteral("Нет"), QMessageBox::NoRole, TQuestionAnswer::No}},
+               1);
+}
+
+TQuestionAnswer AskSaveDiscardCancel(const QString &text)
+{
+    return ask(
+        text,
+        {{QStringLiteral("Сохранить"), QMessageBox::AcceptRole, TQuestionAnswer::Save},
+         {QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole, TQuestionAnswer::Discard},
+         {QStringLiteral("Отмена"), QMessageBox::RejectRole, TQuestionAnswer::Cancel}},
+        0);
+}
+
+void SetQuestionObserver(std::function<TQuestionAnswer(const QString &text)> newObserver)
+{
+    questionObserver() = std::move(newObserver);
 }

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
@@ -31,6 +32,21 @@ protected:
     }
 };
 
+// Fusion, whose menu bar the keyboard reaches as on other desktops: Alt
+// pressed and released alone selects the first menu.
+class TWindowStyle final : public QProxyStyle {
+public:
+    TWindowStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
 QFont WindowFont()
@@ -45,7 +61,7 @@ void UseWindowLook()
     // Set, not compared: asking for the style first would build the
     // platform's default one only to throw it away.
     if (!qApp->property("monthtaxLook").toBool()) {
-        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setStyle(new TWindowStyle);
         qApp->setProperty("monthtaxLook", true);
     }
     if (QApplication::font() != WindowFont())

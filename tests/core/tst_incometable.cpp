@@ -87,10 +87,12 @@ void TestIncomeTable::newAndClearedTablesAreNotComplete()
 void TestIncomeTable::sampleYear()
 {
     TIncomeTable table;
+    QVERIFY(!table.IsSampleYear());
     fillAll(table, u"1"_s);
     table.SetCell(12, 7, QString());
     table.FillSampleYear();
 
+    QVERIFY(table.IsSampleYear());
     QVERIFY(table.IsComplete());
     QCOMPARE(table.EmptyCellCount(), 0);
     for (int month = 1; month <= 12; ++month) {
@@ -100,6 +102,10 @@ void TestIncomeTable::sampleYear()
     }
     QCOMPARE(table.Cell(3, TIncomeKind::Gift), u"13500"_s);
     QCOMPARE(table.Cell(5, TIncomeKind::BereavementAid), u"135000"_s);
+
+    // The same amounts written otherwise are amounts of the user's.
+    table.SetCell(1, 2, u"00"_s);
+    QVERIFY(!table.IsSampleYear());
 }
 
 void TestIncomeTable::zerosAreComplete()

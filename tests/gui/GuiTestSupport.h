@@ -14,6 +14,7 @@
 #include "forms/Unit7.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/MessageBox.h"
 #include "tests/support/ModalAnswer.h"
 
 #include <QAction>
@@ -29,6 +30,8 @@
 #include <QWidget>
 
 #include <functional>
+
+Q_DECLARE_METATYPE(TQuestionAnswer)
 
 // Makes the windows afresh, with what the error display would show collected
 // in `errors` instead of a box that waits for a click.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include "forms/ExplanationPage.h"
 #include "forms/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
@@ -362,6 +363,61 @@ private Q_SLOTS:
         // The page's own background does run it.
         moveOver(Form5->TabSheet1);
         QVERIFY(Form5->Button3->isEnabled());
+    }
+
+    // Figures are never shown for inputs other than their own: a change of the
+    // table, the grounds or the period empties them, and the explanation, as
+    // the reset button does; a change that leaves the inputs as they were
+    // keeps them. The non-taxable sums stay, as no reset clears them.
+    void staleFiguresCleared_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("a cell typed") << u"cell"_s << true;
+        QTest::newRow("a cell emptied") << u"empty cell"_s << true;
+        QTest::newRow("the entry window's reset") << u"reset"_s << true;
+        QTest::newRow("a child ground") << u"children"_s << true;
+        QTest::newRow("the veteran ground") << u"veteran"_s << true;
+        QTest::newRow("a law year") << u"period"_s << true;
+        QTest::newRow("the sample year filled again") << u"sample"_s << false;
+        QTest::newRow("the same period chosen again") << u"same period"_s << false;
+        QTest::newRow("the deduction window only looked at") << u"look"_s << false;
+    }
+
+    void staleFiguresCleared()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, cleared);
+        Form1->Table.FillSampleYear();
+        Form5->Button1->click();
+        QCOMPARE(resultTexts(), SampleYearTaxes);
+        QVERIFY(Form5->LastCalculation());
+
+        if (change == u"cell"_s)
+            Form1->Table.SetCell(5, 2, u"1"_s);
+        else if (change == u"empty cell"_s)
+            Form1->Table.SetCell(5, 2, QString());
+        else if (change == u"reset"_s)
+            Form1->Button1->click();
+        else if (change == u"children"_s)
+            Form4->RadioButton2->click();
+        else if (change == u"veteran"_s)
+            Form4->CheckBox3->click();
+        else if (change == u"period"_s)
+            ChoosePeriod(u"2025 год"_s);
+        else if (change == u"sample"_s)
+            Form1->Table.FillSampleYear();
+        else if (change == u"same period"_s)
+            ChoosePeriod(u"Формулы программы (классический расчет)"_s);
+        else if (change == u"look"_s)
+            QVERIFY(answerModal([] { triggerAction(Form6->N8); },
+                                [](QWidget *) { Form4->Button1->click(); }));
+
+        QCOMPARE(resultTexts(), cleared ? QStringList(13, QString()) : SampleYearTaxes);
+        QCOMPARE(Form5->TabSheet3->Explanation().IsEmpty(), cleared);
+        QCOMPARE(Form5->LastCalculation() == nullptr, cleared);
+        QCOMPARE(nonTaxableTexts(), SampleYearNonTaxable);
+        QCOMPARE(m_errors, QStringList());
     }
 
     void keyboardOrder()

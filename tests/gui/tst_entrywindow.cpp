@@ -9,6 +9,7 @@
 #include "forms/Unit5.h"
 #include "platform/gui/MessageBox.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WindowLayout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +23,8 @@
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -120,6 +123,10 @@ private Q_SLOTS:
     void keyFilter();
     void tabWrapsWithinTheGrid_data();
     void tabWrapsWithinTheGrid();
+    void editorKeysOfASpreadsheet_data();
+    void editorKeysOfASpreadsheet();
+    void refusedKeyIsSeen_data();
+    void refusedKeyIsSeen();
     void inputMethodText_data();
     void inputMethodText();
     void editsReachTableWhileTyping();
@@ -400,9 +407,6 @@ void TestEntryWindow::keyFilter_data()
     QTest::newRow("editing: minus") << true << QList<int>{'-'} << kept << true;
     QTest::newRow("editing: comma, letters, space")
         << true << QList<int>{',', 'x', u'ж', ' '} << kept << true;
-    QTest::newRow("editing: Enter neither commits nor closes")
-        << true << QList<int>{Qt::Key_Return, '7'} << QStringLiteral("1800007") << true;
-    QTest::newRow("editing: keypad Enter") << true << QList<int>{Qt::Key_Enter} << kept << true;
     QTest::newRow("editing: Escape keeps the text")
         << true << QList<int>{'1', Qt::Key_Escape} << QStringLiteral("1800001") << true;
     QTest::newRow("editing: Delete is not filtered")
@@ -493,6 +497,132 @@ void TestEntryWindow::tabWrapsWithinTheGrid()
     QCOMPARE(QApplication::focusWidget(), Form1->StringGrid1);
     if (editing)
         QCOMPARE(Form1->Table.Cell(month, kind), u"4");
+}
+
+void TestEntryWindow::editorKeysOfASpreadsheet_data()
+{
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("toMonth");
+    QTest::addColumn<int>("toKind");
+    QTest::addColumn<bool>("editorOpen");
+    QTest::addColumn<QStringList>("cells"); // "month,kind=text" after the keys
+
+    // Every cell the rows start on holds 180000.
+    const int f2 = Qt::Key_F2;
+    const int home = Qt::Key_Home;
+    const int end = Qt::Key_End;
+    const int ret = Qt::Key_Return;
+    const int left = Qt::Key_Left;
+    const int right = Qt::Key_Right;
+    QTest::newRow("Return commits and goes a month down")
+        << 4 << 1 << QList<int>{f2, end, '5', ret} << 5 << 1 << false
+        << QStringList{u"4,1=1800005"_s};
+    QTest::newRow("keypad Enter too") << 4 << 1 << QList<int>{f2, end, '5', Qt::Key_Enter} << 5 << 1
+                                      << false << QStringList{u"4,1=1800005"_s};
+    QTest::newRow("amounts typed one after another go one under another")
+        << 10 << 1 << QList<int>{'9', '5', ret, '1', '5', ret} << 12 << 1 << false
+        << QStringList{u"10,1=95"_s, u"11,1=15"_s};
+    QTest::newRow("December: Return commits and stays")
+        << 12 << 1 << QList<int>{'9', '5', ret} << 12 << 1 << false << QStringList{u"12,1=95"_s};
+    QTest::newRow("December: the next amount replaces, not appends")
+        << 12 << 1 << QList<int>{'9', '5', ret, '1', '5'} << 12 << 1 << true
+        << QStringList{u"12,1=15"_s};
+    QTest::newRow("Right at the end goes to the next kind")
+        << 4 << 1 << QList<int>{f2, end, right} << 4 << 2 << false << QStringList{u"4,1=180000"_s};
+    QTest::newRow("Right inside the text moves the caret")
+        << 4 << 1 << QList<int>{f2, home, right, '7'} << 4 << 1 << true
+        << QStringList{u"4,1=1780000"_s};
+    QTest::newRow("Right on the selected text ends the selection first")
+        << 4 << 1 << QList<int>{f2, right, right} << 4 << 2 << false
+        << QStringList{u"4,1=180000"_s};
+    QTest::newRow("Left at the start goes to the kind before")
+        << 4 << 2 << QList<int>{f2, home, left} << 4 << 1 << false << QStringList{u"4,2=180000"_s};
+    QTest::newRow("Left at the first kind stays in the text")
+        << 4 << 1 << QList<int>{f2, home, left, '7'} << 4 << 1 << true
+        << QStringList{u"4,1=7180000"_s};
+    QTest::newRow("Right at the last kind stays in the text")
+        << 4 << 7 << QList<int>{f2, end, right, '7'} << 4 << 7 << true
+        << QStringList{u"4,7=1800007"_s};
+}
+
+void TestEntryWindow::editorKeysOfASpreadsheet()
+{
+    QFETCH(int, month);
+    QFETCH(int, kind);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, toMonth);
+    QFETCH(int, toKind);
+    QFETCH(bool, editorOpen);
+    QFETCH(QStringList, cells);
+
+    showForEditing();
+    Form1->Table.SetCell(month, kind, u"180000"_s);
+    selectCell(month, kind);
+    for (int key : keys)
+        press(key);
+    QCoreApplication::processEvents();
+
+    const QModelIndex current = Form1->StringGrid1->currentIndex();
+    QCOMPARE(current.row() + 1, toMonth);
+    QCOMPARE(current.column() + 1, toKind);
+    QCOMPARE(openEditor() != nullptr, editorOpen);
+    if (!editorOpen)
+        QCOMPARE(QApplication::focusWidget(), Form1->StringGrid1);
+    for (const QString &cell : cells) {
+        const QStringList place = cell.section(u'=', 0, 0).split(u',');
+        QCOMPARE(Form1->Table.Cell(place[0].toInt(), place[1].toInt()), cell.section(u'=', 1));
+    }
+    QVERIFY(Form1->isVisible());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestEntryWindow::refusedKeyIsSeen_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("hint");
+
+    const QString digits = u"Сумма вводится в целых рублях, только цифрами."_s;
+    const QString kopecks = u"Копейки здесь не вводятся: сумма — целые рубли, только цифры."_s;
+    // The user's "95000,50": the comma is refused and said why, and the
+    // hint stays while the digits after it go on in the same cell.
+    QTest::newRow("a comma among the digits")
+        << QList<int>{'9', '5', '0', '0', '0', ',', '5', '0'} << u"9500050"_s << kopecks;
+    QTest::newRow("a point") << QList<int>{'1', '.'} << u"1"_s << kopecks;
+    QTest::newRow("a letter on the cell") << QList<int>{u'р'} << u"180000"_s << digits;
+    QTest::newRow("a minus") << QList<int>{'-'} << u"180000"_s << digits;
+    QTest::newRow("a space") << QList<int>{'4', ' '} << u"4"_s << digits;
+    QTest::newRow("typing in another cell takes the hint away")
+        << QList<int>{'4', ',', Qt::Key_Tab, '5'} << u"4"_s << QString();
+    QTest::newRow("Enter and Escape are not typing")
+        << QList<int>{Qt::Key_Return, Qt::Key_Escape} << u"180000"_s << QString();
+}
+
+void TestEntryWindow::refusedKeyIsSeen()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, cell);
+    QFETCH(QString, hint);
+
+    showForEditing();
+    QVERIFY(Form1->Label2->text().isEmpty());
+    selectCell(4, 1);
+    for (int key : keys)
+        press(key);
+    QCOMPARE(Form1->Table.Cell(4, 1), cell);
+    QCOMPARE(Form1->Label2->text(), hint);
+    QVERIFY(Form1->Label2->isVisible());
+    QVERIFY(m_messages.isEmpty()); // a hint beside the grid, not a box to close
+    const QStringList faults = WindowLayout::faults(Form1);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+
+    // Text an input method hands over is refused the same way.
+    QInputMethodEvent event;
+    event.setCommitString(u"1ж2"_s);
+    QApplication::sendEvent(QApplication::focusWidget(), &event);
+    QCOMPARE(Form1->Label2->text(), u"Сумма вводится в целых рублях, только цифрами."_s);
 }
 
 void TestEntryWindow::inputMethodText_data()

@@ -13,10 +13,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
 #include <functional>
 #include <new>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TQuestionAnswer)
 
 namespace {
 
@@ -55,7 +58,12 @@ class TestErrorDisplay : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { UseWindowLook(); }
+    // Qt's standard buttons speak Russian, as in the programs.
+    void initTestCase()
+    {
+        UseWindowLook();
+        UseRussianQtTexts();
+    }
 
     void errorBox_data()
     {
@@ -93,6 +101,64 @@ private Q_SLOTS:
         QCOMPARE(box.Text, u"Не все ячейки заполнены"_s); // no full stop added
         QCOMPARE(box.Icon, QMessageBox::NoIcon);
         QCOMPARE(box.Buttons, QStringList{u"OK"_s});
+    }
+
+    void questionBox_data()
+    {
+        QTest::addColumn<bool>("saveQuestion"); // else yes or no
+        QTest::addColumn<QString>("press");     // a button's caption, Enter or Escape
+        QTest::addColumn<TQuestionAnswer>("answer");
+
+        QTest::newRow("Да") << false << u"Да"_s << TQuestionAnswer::Yes;
+        QTest::newRow("Нет") << false << u"Нет"_s << TQuestionAnswer::No;
+        QTest::newRow("Enter keeps the amounts") << false << u"Enter"_s << TQuestionAnswer::No;
+        QTest::newRow("Escape keeps them too") << false << u"Escape"_s << TQuestionAnswer::No;
+        QTest::newRow("Сохранить") << true << u"Сохранить"_s << TQuestionAnswer::Save;
+        QTest::newRow("Не сохранять") << true << u"Не сохранять"_s << TQuestionAnswer::Discard;
+        QTest::newRow("Отмена") << true << u"Отмена"_s << TQuestionAnswer::Cancel;
+        QTest::newRow("Enter saves") << true << u"Enter"_s << TQuestionAnswer::Save;
+        QTest::newRow("Escape cancels") << true << u"Escape"_s << TQuestionAnswer::Cancel;
+    }
+
+    void questionBox()
+    {
+        QFETCH(bool, saveQuestion);
+        QFETCH(QString, press);
+        QFETCH(TQuestionAnswer, answer);
+        TQuestionAnswer given{};
+        QString title;
+        QStringList buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QVERIFY(answerModal(
+            [&] {
+                given =
+                    saveQuestion ? AskSaveDiscardCancel(u"Сохранить?"_s) : AskYesNo(u"Заменить?"_s);
+            },
+            [&](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                QVERIFY(box);
+                title = box->windowTitle();
+                icon = box->icon();
+                for (const QAbstractButton *button : box->buttons())
+                    buttons << button->text();
+                if (press == u"Enter"_s || press == u"Escape"_s) {
+                    QTest::keyClick(box, press == u"Enter"_s ? Qt::Key_Return : Qt::Key_Escape);
+                    return;
+                }
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == press)
+                        button->click();
+                }
+            }));
+        QCOMPARE(given, answer);
+        QCOMPARE(title, AppTitle());
+        QCOMPARE(icon, QMessageBox::Question);
+        buttons.sort();
+        QStringList expected = saveQuestion
+                                   ? QStringList{u"Сохранить"_s, u"Не сохранять"_s, u"Отмена"_s}
+                                   : QStringList{u"Да"_s, u"Нет"_s};
+        expected.sort();
+        QCOMPARE(buttons, expected);
     }
 
     void guardedSkipsTheRestAndKeepsWhatWasDone_data()

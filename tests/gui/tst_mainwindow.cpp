@@ -15,11 +15,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -258,6 +261,67 @@ private Q_SLOTS:
         QTimer::singleShot(5000, Form6, [] { QCoreApplication::exit(1); });
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!Form6->isVisible());
+    }
+
+    // The rules that enable "Расчет НДФЛ" and "Просмотр сумм…" on mouse moves
+    // run too when "Работа с системой" opens, so that the keyboard, which
+    // moves no pointer, finds the items as the data stand: F10 or Alt opens
+    // the menu bar, as on any desktop.
+    void menuOpenedFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("f10"); // else Alt, then Down
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("F10, table and results filled") << true << true;
+        QTest::newRow("F10, nothing filled") << true << false;
+        QTest::newRow("Alt, table and results filled") << false << true;
+        QTest::newRow("Alt, nothing filled") << false << false;
+    }
+
+    void menuOpenedFromTheKeyboard()
+    {
+        QFETCH(bool, f10);
+        QFETCH(bool, filled);
+        showWindow(Form6);
+        QVERIFY(QTest::qWaitForWindowActive(Form6));
+        if (filled) {
+            Form1->Table.FillSampleYear();
+            Form5->Edit[12]->setText(u"329550"_s);
+        }
+        // The states the pointer left before the data changed.
+        Form6->N4->setEnabled(!filled);
+        Form6->N2->setEnabled(!filled);
+
+        if (f10) {
+            QTest::keyClick(Form6, Qt::Key_F10);
+        } else {
+            QTest::keyPress(Form6, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(Form6, Qt::Key_Alt, Qt::AltModifier);
+            QTRY_COMPARE(Form6->MainMenu1->activeAction(), Form6->N6->menuAction());
+            QTest::keyClick(Form6->MainMenu1, Qt::Key_Down);
+        }
+        QTRY_VERIFY(Form6->N6->isVisible());
+        QCOMPARE(Form6->N4->isEnabled(), filled);
+        QCOMPARE(Form6->N2->isEnabled(), filled);
+        QCOMPARE(Form5->Button3->isEnabled(), filled);
+        Form6->N6->close();
+    }
+
+    // Qt's own dialogs speak Russian as the program does; its own boxes keep
+    // their texts (the error box its "OK").
+    void standardDialogsSpeakRussian()
+    {
+        QFileDialog save(Form6);
+        save.setOption(QFileDialog::DontUseNativeDialog);
+        save.setAcceptMode(QFileDialog::AcceptSave);
+        auto *buttons = save.findChild<QDialogButtonBox *>();
+        QVERIFY(buttons);
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), u"Отмена"_s);
+        QCOMPARE(buttons->button(QDialogButtonBox::Save)->text().remove(u'&'), u"Сохранить"_s);
+
+        QMessageBox replace(QMessageBox::Question, QString(), QString(),
+                            QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(replace.button(QMessageBox::Yes)->text().remove(u'&'), u"Да"_s);
+        QCOMPARE(replace.button(QMessageBox::No)->text().remove(u'&'), u"Нет"_s);
     }
 
     void closedWindowsKeepTheirState()

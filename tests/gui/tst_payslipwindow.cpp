@@ -15,6 +15,7 @@
 #include "tests/support/SampleYearResults.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -130,6 +131,74 @@ private Q_SLOTS:
         QCOMPARE(field->text(), u"1234"_s);
         QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(field->text(), u"123"_s);
+    }
+
+    // A refused key is answered in the window, in Russian, beside the fields.
+    void refusedKeyIsSeen()
+    {
+        showWindow(Form8);
+        QCOMPARE(Form8->Label16->text(), QString());
+        QTest::keyClicks(Form8->Edit[0], u"95000,50"_s);
+        QCOMPARE(Form8->Edit[0]->text(), u"9500050"_s);
+        QCOMPARE(Form8->Label16->text(),
+                 u"Копейки здесь не вводятся: сумма — целые рубли, только цифры."_s);
+        QVERIFY(Form8->Label16->isVisible());
+        const QStringList faults = WindowLayout::faults(Form8);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+
+        QTest::keyClicks(Form8->Edit[1], u"x"_s);
+        QCOMPARE(Form8->Label16->text(), u"Сумма вводится в целых рублях, только цифрами."_s);
+        // Typing on in another field takes the hint away.
+        QTest::keyClicks(Form8->Edit[2], u"7"_s);
+        QCOMPARE(Form8->Label16->text(), QString());
+        QCOMPARE(m_errors, QStringList());
+    }
+
+    // A check made with other inputs is emptied when they change, and only then.
+    void staleCheckCleared_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("a cell") << u"cell"_s << true;
+        QTest::newRow("the grounds") << u"grounds"_s << true;
+        QTest::newRow("the period") << u"period"_s << true;
+        QTest::newRow("the table reset") << u"reset"_s << true;
+        QTest::newRow("the sample year again") << u"sample"_s << false;
+        QTest::newRow("the same period again") << u"same period"_s << false;
+    }
+
+    void staleCheckCleared()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, cleared);
+        showWindow(Form8);
+        ChoosePeriod(u"2025 год"_s);
+        Form1->Table.FillSampleYear();
+        chooseOneChild();
+        typeWithheld({u"23400"_s});
+        QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+        QCOMPARE(column(3).first(), u"182"_s);
+
+        if (change == u"cell")
+            Form1->Table.SetCell(1, 1, u"180001"_s);
+        else if (change == u"grounds")
+            Form4->CheckBox1->click();
+        else if (change == u"period")
+            ChoosePeriod(u"2024 год"_s);
+        else if (change == u"reset")
+            Form1->Button1->click();
+        else if (change == u"sample")
+            Form1->Table.FillSampleYear();
+        else if (change == u"same period")
+            ChoosePeriod(u"2025 год"_s);
+
+        QCOMPARE(column(1) == QStringList(12, QString()), cleared);
+        QCOMPARE(column(3).first(), cleared ? QString() : u"182"_s);
+        QCOMPARE(Form8->Memo1->toPlainText().isEmpty(), cleared);
+        QCOMPARE(Form8->Label3->text().isEmpty(), cleared);
+        QCOMPARE(markedMonths(), cleared ? QList<int>{} : QList<int>{1});
+        QCOMPARE(Form8->Edit[0]->text(), u"23400"_s); // what the user typed stays
+        QCOMPARE(m_errors, QStringList());
     }
 
     // The example of the README: January withheld without the child

@@ -9,6 +9,7 @@
 #include "forms/Unit5.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/Printing.h"
 #include "tax/common/DeductionBasis.h"
 #include "tax/common/Summary.h"
@@ -597,11 +598,27 @@ void TestPrinting::printButtonOfTheCalculationWindow()
         fields[field] = Form5->Edit[field]->text();
 
     QWidget *owner = nullptr;
+    QStringList messages;
+    SetMessageObserver([&](const QString &text) { messages << text; });
+    int dialogs = 0;
     const std::set<int> jobs = printBy([] { Form5->Button3->click(); },
                                        [&](QPrintDialog &dialog) {
                                            owner = dialog.parentWidget();
                                            choose(dialog, TQueue::Printer(), 1);
-                                       });
+                                       },
+                                       &dialogs);
+    SetMessageObserver(nullptr);
+    if (!calculate) {
+        // No empty summary: the user is told there is no calculation to print.
+        QCOMPARE(dialogs, 0);
+        QVERIFY(jobs.empty());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(u"Печатать нечего"_s), qPrintable(messages[0]));
+        QCOMPARE(m_errors, QStringList());
+        DestroyForms();
+        return;
+    }
+    QCOMPARE(messages, QStringList());
 
     // The line buffer holds the whole summary, empty lines included.
     QStringList buffer;

@@ -47,11 +47,13 @@ private Q_SLOTS:
     void menuItems();
     void openDialogSettings();
     void manualEntry();
+    void manualEntryAsksBeforeReplacing_data();
+    void manualEntryAsksBeforeReplacing();
 
     void sampleYearFile();
     void shortFile();
-    void cancelLeavesTableEmpty_data();
-    void cancelLeavesTableEmpty();
+    void cancelKeepsTheTable_data();
+    void cancelKeepsTheTable();
     void failedOpen_data();
     void failedOpen();
     void fileReadKeepsManualWidths();
@@ -69,6 +71,11 @@ private Q_SLOTS:
     void failedSave_data();
     void failedSave();
 
+    void exitAsksAboutUnsavedAmounts_data();
+    void exitAsksAboutUnsavedAmounts();
+    void exitWithNothingToLose_data();
+    void exitWithNothingToLose();
+
 private:
     QStringList m_errors;
     QStringList m_messages;
@@ -84,6 +91,7 @@ void TestSalaryFileMenu::init()
 void TestSalaryFileMenu::cleanup()
 {
     SetMessageObserver(nullptr);
+    SetQuestionObserver(nullptr);
     destroyFormsAndErrorCollection();
 }
 
@@ -138,6 +146,42 @@ void TestSalaryFileMenu::manualEntry()
     QVERIFY(m_errors.isEmpty());
 }
 
+void TestSalaryFileMenu::manualEntryAsksBeforeReplacing_data()
+{
+    QTest::addColumn<TQuestionAnswer>("answer");
+    QTest::newRow("yes: the sample year") << TQuestionAnswer::Yes;
+    QTest::newRow("no: the table as it is") << TQuestionAnswer::No;
+}
+
+// Reopening manual entry to correct one cell must not cost the other 83.
+void TestSalaryFileMenu::manualEntryAsksBeforeReplacing()
+{
+    QFETCH(TQuestionAnswer, answer);
+    QStringList questions;
+    SetQuestionObserver([&](const QString &text) {
+        questions << text;
+        return answer;
+    });
+    triggerAction(menuItem("N5")); // an empty table: filled without a question
+    QCOMPARE(questions, QStringList());
+    Form1->close();
+    triggerAction(menuItem("N5")); // the sample year: the same
+    QCOMPARE(questions, QStringList());
+    Form1->close();
+
+    Form1->Table.SetCell(2, 1, QStringLiteral("95000"));
+    triggerAction(menuItem("N5"));
+
+    QCOMPARE(questions, QStringList{QStringLiteral("В таблице доходов есть ваши суммы.\n"
+                                                   "Заменить их суммами примера?")});
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(columnWidths(), Wide);
+    QCOMPARE(isSampleYear(Form1->Table), answer == TQuestionAnswer::Yes);
+    QCOMPARE(Form1->Table.Cell(2, 1),
+             answer == TQuestionAnswer::Yes ? QStringLiteral("180000") : QStringLiteral("95000"));
+    QVERIFY(m_errors.isEmpty());
+}
+
 void TestSalaryFileMenu::sampleYearFile()
 {
     const QString file = SampleYearFile;
@@ -176,24 +220,28 @@ void TestSalaryFileMenu::shortFile()
     QVERIFY(Form1->isVisible());
 }
 
-void TestSalaryFileMenu::cancelLeavesTableEmpty_data()
+void TestSalaryFileMenu::cancelKeepsTheTable_data()
 {
     QTest::addColumn<bool>("windowOpen");
     QTest::newRow("entry window hidden") << false;
     QTest::newRow("entry window open") << true;
 }
 
-void TestSalaryFileMenu::cancelLeavesTableEmpty()
+// The table is emptied only once a file is chosen: cancelling the dialog
+// keeps every amount typed.
+void TestSalaryFileMenu::cancelKeepsTheTable()
 {
     QFETCH(bool, windowOpen);
     Form1->Table.FillSampleYear();
+    Form1->Table.SetCell(4, 2, QStringLiteral("95000"));
+    const QStringList typed = CellsInFileOrder(Form1->Table);
     if (windowOpen)
         Form1->predv(0);
     TOpenDialog::SetNextResult(std::nullopt);
 
     menuItem("N9")->trigger();
 
-    QCOMPARE(Form1->Table.EmptyCellCount(), 84);
+    QCOMPARE(CellsInFileOrder(Form1->Table), typed);
     QCOMPARE(Form1->isVisible(), windowOpen);
     QVERIFY(m_errors.isEmpty());
     QVERIFY(m_messages.isEmpty());
@@ -410,6 +458,115 @@ void TestSalaryFileMenu::failedSave()
     QCOMPARE(FileBytes(old), QByteArray("old bytes"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
     QCOMPARE(CellsInFileOrder(Form1->Table), cells);
+}
+
+void TestSalaryFileMenu::exitAsksAboutUnsavedAmounts_data()
+{
+    QTest::addColumn<TQuestionAnswer>("answer");
+    QTest::addColumn<QString>("saveTo"); // the save dialog's answer: a file, a folder, nothing
+    QTest::addColumn<bool>("byMenu");    // "Выход", or the caption's close button
+    QTest::addColumn<bool>("closed");
+
+    const QString file = QStringLiteral("file");
+    QTest::newRow("save") << TQuestionAnswer::Save << file << true << true;
+    QTest::newRow("save, by the close button") << TQuestionAnswer::Save << file << false << true;
+    QTest::newRow("save, the dialog cancelled")
+        << TQuestionAnswer::Save << QString() << true << false;
+    QTest::newRow("save fails") << TQuestionAnswer::Save << QStringLiteral("folder") << true
+                                << false;
+    QTest::newRow("don't save") << TQuestionAnswer::Discard << QString() << true << true;
+    QTest::newRow("cancel") << TQuestionAnswer::Cancel << QString() << true << false;
+    QTest::newRow("cancel, by the close button")
+        << TQuestionAnswer::Cancel << QString() << false << false;
+}
+
+// Amounts typed since the last save or read are saved through the salary
+// file's save, dropped, or kept with the program running.
+void TestSalaryFileMenu::exitAsksAboutUnsavedAmounts()
+{
+    QFETCH(TQuestionAnswer, answer);
+    QFETCH(QString, saveTo);
+    QFETCH(bool, byMenu);
+    QFETCH(bool, closed);
+    showWindow(Form6);
+    TOpenDialog::SetNextResult(SampleYearFile);
+    triggerAction(menuItem("N9"));
+    Form1->Table.SetCell(4, 2, QStringLiteral("15000")); // typed after the read
+    const QStringList typed = CellsInFileOrder(Form1->Table);
+    QStringList questions;
+    SetQuestionObserver([&](const QString &text) {
+        questions << text;
+        return answer;
+    });
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("год.ndfl"));
+    if (answer == TQuestionAnswer::Save)
+        TSaveDialog::SetNextResult(saveTo.isEmpty()      ? std::nullopt
+                                   : saveTo == u"folder" ? std::optional(folder.path())
+                                                         : std::optional(saved));
+
+    if (byMenu)
+        triggerAction(menuItem("N3"));
+    else
+        Form6->close();
+
+    QCOMPARE(questions, QStringList{QStringLiteral("Суммы доходов изменены и не сохранены в файл.\n"
+                                                   "Сохранить их перед выходом?")});
+    QCOMPARE(Form6->isVisible(), !closed);
+    QCOMPARE(CellsInFileOrder(Form1->Table), typed);
+    const bool written = answer == TQuestionAnswer::Save && saveTo == u"file";
+    QCOMPARE(QFileInfo::exists(saved), written);
+    if (written) {
+        TIncomeTable readBack;
+        ReadSalaryFile(saved, readBack);
+        QCOMPARE(CellsInFileOrder(readBack), typed);
+    }
+    QCOMPARE(m_errors, saveTo == u"folder" ? QStringList{QStringLiteral("File access denied.")}
+                                           : QStringList());
+}
+
+void TestSalaryFileMenu::exitWithNothingToLose_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("empty") << QStringLiteral("empty");
+    QTest::newRow("the sample year") << QStringLiteral("sample");
+    QTest::newRow("as read from a file") << QStringLiteral("read");
+    QTest::newRow("typed, then saved") << QStringLiteral("saved");
+    QTest::newRow("typed, then set back") << QStringLiteral("set back");
+}
+
+void TestSalaryFileMenu::exitWithNothingToLose()
+{
+    QFETCH(QString, table);
+    showWindow(Form6);
+    QTemporaryDir folder;
+    if (table == u"sample")
+        triggerAction(menuItem("N5"));
+    if (table == u"read" || table == u"set back") {
+        TOpenDialog::SetNextResult(SampleYearFile);
+        triggerAction(menuItem("N9"));
+    }
+    if (table == u"set back") {
+        Form1->Table.SetCell(1, 1, QStringLiteral("5"));
+        Form1->Table.SetCell(1, 1, QStringLiteral("180000"));
+    }
+    if (table == u"saved") {
+        Form1->Table.FillSampleYear();
+        Form1->Table.SetCell(1, 1, QStringLiteral("5"));
+        TSaveDialog::SetNextResult(folder.filePath(QStringLiteral("год.ndfl")));
+        triggerAction(menuItem("N11"));
+    }
+    int questions = 0;
+    SetQuestionObserver([&](const QString &) {
+        ++questions;
+        return TQuestionAnswer::Cancel;
+    });
+
+    triggerAction(menuItem("N3"));
+
+    QCOMPARE(questions, 0);
+    QVERIFY(!Form6->isVisible());
+    QVERIFY(m_errors.isEmpty());
 }
 
 void TestSalaryFileMenu::fileArgument_data()

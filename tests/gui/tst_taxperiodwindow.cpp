@@ -4,9 +4,11 @@
 // caption, formulas and figures under the law of a year, the non-taxable sums,
 // and the page that explains every month, with its copy and CSV save.
 
+#include "forms/CalculationReport.h"
 #include "forms/ExplanationPage.h"
 #include "forms/Startup.h"
 #include "forms/Unit1.h"
+#include "forms/Unit2.h"
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
@@ -36,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -76,12 +79,105 @@ class TestTaxPeriodWindow : public QObject {
 
 private Q_SLOTS:
     void init() { createFormsCollectingErrors(m_errors); }
+
     void cleanup()
     {
         destroyFormsAndErrorCollection();
         TSaveDialog::SetNextResult(std::nullopt);
         TSaveDialog savedNothing(nullptr);
         savedNothing.Execute(); // a result no test used is not left for the next
+    }
+
+    // One line above the figures says which rules they follow; the legend and
+    // the help describe those rules.
+    void rulesOfTheChoiceAreShown()
+    {
+        auto *line = Form5->TabSheet1->findChild<QLabel *>(u"Label68"_s);
+        QCOMPARE(line, Form5->Label68);
+        QCOMPARE(line->text(), u"Формулы программы (правила 2009–2010 гг.), не закон года; год — "
+                               u"в «Налоговый период»."_s);
+        const QString designHelp = Form2->Memo1->toPlainText();
+        QVERIFY(designHelp.startsWith(u"Данное программное средство предназначено для расчета"_s));
+        QVERIFY(Form5->TabSheet2->findChild<QLabel *>(u"Label59"_s)->isVisibleTo(Form5->TabSheet2));
+        QVERIFY(!Form5->Memo3->isVisibleTo(Form5->TabSheet2));
+
+        ChoosePeriod(u"2024 год"_s);
+        QCOMPARE(line->text(),
+                 u"Закон 2024 года: налог с начала года по шкале, как удерживает работодатель."_s);
+        const QStringList rules = TaxPeriodRulesText(TTaxPeriod{2024}, BuiltInRules());
+        QCOMPARE(Form5->Memo3->toPlainText(), rules.join(u'\n'));
+        QVERIFY(Form5->Memo3->isVisibleTo(Form5->TabSheet2));
+        for (const QLabel *label : Form5->TabSheet2->findChildren<QLabel *>())
+            QVERIFY2(!label->isVisibleTo(Form5->TabSheet2), qPrintable(label->objectName()));
+        const QString help = Form2->Memo1->toPlainText();
+        QVERIFY2(help.contains(u"по закону 2024 года"_s), qPrintable(help));
+        QVERIFY(help.contains(rules.join(u'\n')));
+        QVERIFY(!help.contains(u"280 000"_s)); // the design's limit is not 2024's
+
+        showWindow(Form5);
+        for (QWidget *page : {Form5->TabSheet1, Form5->TabSheet2}) {
+            Form5->PageControl1->setCurrentWidget(page);
+            const QStringList faults = WindowLayout::faults(page);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
+
+        ChoosePeriod(u"Формулы программы (классический расчет)"_s);
+        QVERIFY(line->text().startsWith(u"Формулы программы"_s));
+        QCOMPARE(Form2->Memo1->toPlainText(), designHelp);
+        QVERIFY(!Form5->Memo3->isVisibleTo(Form5->TabSheet2));
+        QVERIFY(Form5->TabSheet2->findChild<QLabel *>(u"Label59"_s)->isVisibleTo(Form5->TabSheet2));
+    }
+
+    // The choice is kept for the next run in the user's configuration folder;
+    // the first run, and a choice the rules no longer cover, start with the
+    // own formulas.
+    void choiceRememberedForTheNextRun_data()
+    {
+        QTest::addColumn<QString>("chosen");   // empty: nothing chosen in this run
+        QTest::addColumn<QString>("stored");   // as the settings file then holds it
+        QTest::addColumn<QString>("restored"); // the list's text after the restart
+
+        const QString own = u"Формулы программы (классический расчет)"_s;
+        QTest::newRow("first run") << QString() << QString() << own;
+        QTest::newRow("a year") << u"2024 год"_s << u"2024"_s << u"2024 год"_s;
+        QTest::newRow("back to the own formulas") << own << u"own"_s << own;
+        QTest::newRow("a year the rules do not cover") << QString() << u"1990"_s << own;
+        QTest::newRow("a value that is no year") << QString() << u"abc"_s << own;
+    }
+
+    void choiceRememberedForTheNextRun()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, stored);
+        QFETCH(QString, restored);
+        QTemporaryDir configuration;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configuration.path());
+        const QString file = configuration.filePath(u"monthtax/monthtax.ini"_s);
+
+        if (!chosen.isEmpty()) {
+            if (chosen.startsWith(u"Формулы"_s))
+                ChoosePeriod(u"2025 год"_s);
+            ChoosePeriod(chosen);
+        } else if (!stored.isEmpty()) {
+            QSettings(file, QSettings::IniFormat).setValue(u"TaxPeriod"_s, stored);
+        }
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(u"TaxPeriod"_s).toString(), stored);
+
+        // The next run.
+        DestroyForms();
+        CreateForms();
+        RestoreRememberedChoices();
+        QCOMPARE(TaxPeriodChoiceText(Form7->Period()), restored);
+        QCOMPARE(Form5->windowTitle(), CalculationCaption(Form7->Period()));
+        QCOMPARE(Form5->Label68->text(), TaxPeriodRulesLine(Form7->Period()));
+        WithPeriodWindowOpen([&] {
+            QCOMPARE(Form7->ListBox1->currentItem()->text(), restored);
+            Form7->Button2->click();
+        });
+        QSettings::setPath(
+            QSettings::IniFormat, QSettings::UserScope,
+            qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + u"/.config"_s));
+        QCOMPARE(m_errors, QStringList());
     }
 
     void menuItemAndWindow()
@@ -267,11 +363,16 @@ private Q_SLOTS:
         ChoosePeriod(u"2025 год"_s);
         Form1->Table.FillSampleYear();
         Form5->Button1->click();
-        const QStringList before = resultTexts();
+        QCOMPARE(resultTexts().at(0), u"23400"_s);
+        // The figures of the old table go with its change; the failing run
+        // writes none of its own over what the fields then show.
         Form1->Table.SetCell(7, 2, u"12a"_s);
+        QCOMPARE(resultTexts(), QStringList(13, QString()));
+        for (QLineEdit *field : Form5->Edit)
+            field->setText(u"old"_s);
         Form5->Button1->click();
         QCOMPARE(m_errors, QStringList{u"''12a'' is not a valid integer value."_s});
-        QCOMPARE(resultTexts(), before);
+        QCOMPARE(resultTexts(), QStringList(13, u"old"_s));
         QVERIFY(Form5->TabSheet3->Explanation().IsEmpty());
     }
 

@@ -12,6 +12,7 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/MessageBox.h"
 #include "tax/common/TableAmounts.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
@@ -19,10 +20,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -51,11 +54,14 @@ private Q_SLOTS:
 
     void menuHasOneIncomeCommand();
     void entryWindowIsModal();
+    void sampleYearOnEveryOpening_data();
     void sampleYearOnEveryOpening();
     void resetAndCloseLeaveEmptyTable();
     void modalWindowBlocksMenu();
     void argumentsIgnored();
     void taxPeriodWindow();
+    void periodRememberedInItsOwnSettings();
+    void exitAsksNothing();
     void payslipWindow();
 
 private:
@@ -70,6 +76,7 @@ void TestManualEdition::init()
 
 void TestManualEdition::cleanup()
 {
+    SetQuestionObserver(nullptr);
     destroyFormsAndErrorCollection();
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 }
@@ -106,8 +113,23 @@ void TestManualEdition::entryWindowIsModal()
     });
 }
 
+void TestManualEdition::sampleYearOnEveryOpening_data()
+{
+    QTest::addColumn<TQuestionAnswer>("answer");
+    QTest::newRow("replace the amounts") << TQuestionAnswer::Yes;
+    QTest::newRow("keep the amounts") << TQuestionAnswer::No;
+}
+
+// Every opening fills the sample year, but amounts of the user's only go when
+// the user answers yes.
 void TestManualEdition::sampleYearOnEveryOpening()
 {
+    QFETCH(TQuestionAnswer, answer);
+    QStringList questions;
+    SetQuestionObserver([&](const QString &text) {
+        questions << text;
+        return answer;
+    });
     withEntryWindowOpen([&] {
         QVERIFY(isSampleYear(Form1->Table));
         QCOMPARE(columnWidths(), Wide);
@@ -115,12 +137,23 @@ void TestManualEdition::sampleYearOnEveryOpening()
         Form1->Table.SetCell(12, 7, QStringLiteral("7"));
         Form1->Button2->click(); // complete, so the window closes
     });
+    QCOMPARE(questions, QStringList());                     // an empty table is filled without one
     QCOMPARE(Form1->Table.Cell(1, 1), QStringLiteral("5")); // kept until the next opening
 
     withEntryWindowOpen([&] {
-        QVERIFY(isSampleYear(Form1->Table));
+        QCOMPARE(isSampleYear(Form1->Table), answer == TQuestionAnswer::Yes);
         QCOMPARE(columnWidths(), Wide);
     });
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions[0].contains(QStringLiteral("Заменить их суммами примера?")),
+             qPrintable(questions[0]));
+    QCOMPARE(Form1->Table.Cell(1, 1),
+             answer == TQuestionAnswer::Yes ? QStringLiteral("180000") : QStringLiteral("5"));
+
+    // The sample year itself is refilled without a question.
+    Form1->Table.FillSampleYear();
+    withEntryWindowOpen([] { QVERIFY(isSampleYear(Form1->Table)); });
+    QCOMPARE(questions.size(), 1);
 }
 
 void TestManualEdition::resetAndCloseLeaveEmptyTable()
@@ -181,6 +214,46 @@ void TestManualEdition::taxPeriodWindow()
     const TLawYearResults core = ComputeLawYear(ReadTableAmounts(Form1->Table), TDeductionBasis{},
                                                 ResolveLawYear(BuiltInRules(), 2025));
     QCOMPARE(Form5->Edit[12]->text(), QString::number(core.YearWithholding / 100));
+}
+
+// In the user's configuration folder, apart from the full program's choice.
+void TestManualEdition::periodRememberedInItsOwnSettings()
+{
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (folder.isEmpty())
+        QSKIP("needs a configuration folder of the test's own (XDG_CONFIG_HOME)");
+    const QString own = folder + QStringLiteral("/monthtax/monthtax-manual.ini");
+    const QString full = folder + QStringLiteral("/monthtax/monthtax.ini");
+    QFile::remove(own);
+    QFile::remove(full);
+
+    ChoosePeriod(QStringLiteral("2023 год"));
+
+    QCOMPARE(QSettings(own, QSettings::IniFormat).value(QStringLiteral("TaxPeriod")).toString(),
+             QStringLiteral("2023"));
+    QVERIFY(!QFile::exists(full));
+    DestroyForms();
+    CreateForms();
+    RestoreRememberedChoices();
+    QCOMPARE(Form7->Period().LawYear, std::optional<int>(2023));
+    QFile::remove(own);
+}
+
+// Nothing can be saved here: closing asks nothing, whatever was typed.
+void TestManualEdition::exitAsksNothing()
+{
+    int questions = 0;
+    SetQuestionObserver([&](const QString &) {
+        ++questions;
+        return TQuestionAnswer::Cancel;
+    });
+    withEntryWindowOpen([] {
+        Form1->Table.SetCell(1, 1, QStringLiteral("5"));
+        Form1->close();
+    });
+    triggerAction(menuItem("N3"));
+    QVERIFY(!Form6->isVisible());
+    QCOMPARE(questions, 0);
 }
 
 // The payslip check is the full program's: modeless, over the table typed in.

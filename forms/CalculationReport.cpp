@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: MIT
+
+#include "forms/CalculationReport.h"
+
+#include "income/IncomeTable.h"
+#include "tax/common/Conversions.h"
+#include "tax/common/Sentences.h"
+#include "tax/law/LawRules.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace {
+
+// The table's captions are too long for a column of a page; these name the
+// same kinds in its order, the last one explained under the table.
+constexpr std::array<const char16_t *, 7> KindHeadings = {
+    u"Оклад", u"Премия", u"Подарок", u"Мат. помощь", u"Лекарства", u"Путевка", u"Помощь*",
+};
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString paragraph(const QString &text)
+{
+    return QStringLiteral("<p>%1</p>").arg(escaped(text));
+}
+
+QString heading(const QString &text)
+{
+    return QStringLiteral("<h3>%1</h3>").arg(escaped(text));
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("да") : QStringLiteral("нет");
+}
+
+// A table a page wide in a smaller face than the text, with a header row:
+// the first column left-aligned, the others right-aligned numbers. `bold` rows
+// (0-based) stand out.
+QString table(const QStringList &header, const std::vector<QStringList> &rows,
+              const std::vector<bool> &bold = {})
+{
+    const QString headerStyle = QStringLiteral(" style=\"font-size:7.5pt\"");
+    const QString cellStyle = QStringLiteral(" style=\"font-size:8pt\"");
+    QString html = QStringLiteral(
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>");
+    for (const QString &cell : header)
+        html += QStringLiteral("<th%1>%2</th>").arg(headerStyle, escaped(cell));
+    html += QStringLiteral("</tr>");
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const bool strong = row < bold.size() && bold[row];
+        html += QStringLiteral("<tr>");
+        for (qsizetype column = 0; column < rows[row].size(); ++column) {
+            const QString text = strong
+                                     ? QStringLiteral("<b>%1</b>").arg(escaped(rows[row][column]))
+                                     : escaped(rows[row][column]);
+            html += QStringLiteral("<td%1%2>%3</td>")
+                        .arg(column == 0 ? QString() : QStringLiteral(" align=\"right\""),
+                             cellStyle, text);
+        }
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+qint64 monthIncome(const TTableAmounts &amounts, std::size_t month)
+{
+    return std::accumulate(amounts[month].begin(), amounts[month].end(), qint64(0));
+}
+
+QString sourceText(const TCalculationReport &report)
+{
+    if (report.SourceFile.isEmpty())
+        return QStringLiteral("Доходы введены вручную.");
+    const QString file = QDir::toNativeSeparators(report.SourceFile);
+    return report.ChangedSinceFile
+               ? QStringLiteral("Доходы из файла %1, изменены после чтения или сохранения.")
+                     .arg(file)
+               : QStringLiteral("Доходы из файла %1.").arg(file);
+}
+
+QString childrenText(TChildrenCount count)
+{
+    switch (count) {
+    case TChildrenCount::None:
+        return QStringLiteral("не указано");
+    case TChildrenCount::Zero:
+        return QStringLiteral("0");
+    case TChildrenCount::One:
+        return QStringLiteral("1");
+    case TChildrenCount::Two:
+        return QStringLiteral("2");
+    case TChildrenCount::Three:
+        return QStringLiteral("3");
+    }
+    return {};
+}
+
+QString deductionsHtml(const TYearCalculation &year)
+{
+    const TDeductionBasis &basis = year.Basis;
+    QString html = heading(QStringLiteral("Стандартные вычеты"));
+    html += paragraph(QStringLiteral("Детей до 18 лет: %1; ребенок-инвалид: %2; отказ другого "
+                                     "родителя от вычета: %3; участник ВОВ, Герой РФ или СССР: "
+                                     "%4; ликвидатор аварии на Чернобыльской АЭС: %5.")
+                          .arg(childrenText(basis.ChildrenCount), yesNo(basis.ChildDisability),
+                               yesNo(basis.ParentRefusal), yesNo(basis.VeteranOrHero),
+                               yesNo(basis.ChernobylLiquidator)));
+    qint64 children = basis.ChildDeduction();
+    qint64 personal = basis.PersonalDeduction();
+    if (year.Law) {
+        const auto amounts = LawDeductionAmounts(basis, *year.Law);
+        children = ChildrenDeduction(amounts);
+        personal = std::max({amounts[std::size_t(TDeductionKind::Personal400)],
+                             amounts[std::size_t(TDeductionKind::Veteran500)],
+                             amounts[std::size_t(TDeductionKind::Chernobyl3000)]});
+    }
+    html += paragraph(QStringLiteral("Эти основания дают в месяц, пока их пределы дохода не "
+                                     "пройдены: на детей %1, на самого работника %2 (что "
+                                     "предоставлено, — в столбце «Вычеты» ниже).")
+                          .arg(RubText(children), RubText(personal)));
+    return html;
+}
+
+QString incomesHtml(const TTableAmounts &amounts)
+{
+    QStringList header{QStringLiteral("Месяц")};
+    for (const char16_t *kind : KindHeadings)
+        header << QString::fromUtf16(kind);
+    header << QStringLiteral("Всего");
+    std::vector<QStringList> rows;
+    std::array<qint64, 8> totals{};
+    for (std::size_t month = 0; month < 12; ++month) {
+        QStringList row{TIncomeTable::MonthCaption(int(month + 1))};
+        for (std::size_t kind = 0; kind < 7; ++kind) {
+            row << QString::number(amounts[month][kind]);
+            totals[kind] += amounts[month][kind];
+        }
+        row << QString::number(monthIncome(amounts, month));
+        totals[7] += monthIncome(amounts, month);
+        rows.push_back(row);
+    }
+    QStringList total{QStringLiteral("За год")};
+    for (qint64 sum : totals)
+        total << QString::number(sum);
+    rows.push_back(total);
+    std::vector<bool> bold(13, false);
+    bold[12] = true;
+    return heading(QStringLiteral("Доходы по месяцам и видам, руб.")) + table(header, rows, bold) +
+           paragraph(QStringLiteral("* Единовременная материальная помощь в связи со смертью "
+                                    "члена семьи."));
+}
+
+// The explanation's table with the month's net pay: all its incomes less its tax.
+QString monthsHtml(const TCalculationReport &report, const TExplanation &explanation)
+{
+    const TYearCalculation &year = report.Year;
+    QStringList header = explanation.Columns;
+    header << QStringLiteral("К выплате");
+    std::vector<QStringList> rows;
+    for (const TExplanationRow &row : explanation.Rows) {
+        const std::size_t month = std::size_t(row.Month - 1);
+        const qint64 income = monthIncome(year.Amounts, month);
+        QString net;
+        if (const auto *law = std::get_if<TLawYearResults>(&year.Results))
+            net = QString::number(income - law->Months[month].Withholding);
+        else
+            net = TaxValueText(double(income) - std::get<TTaxResults>(year.Results).MonthTax[month],
+                               year.DecimalSeparator);
+        rows.push_back(ExplanationCells(row) << net);
+    }
+    return heading(QStringLiteral("Расчет по месяцам, руб.")) + paragraph(explanation.Title) +
+           table(header, rows) +
+           paragraph(QStringLiteral("«К выплате» — все доходы месяца, облагаемые и нет, за "
+                                    "вычетом НДФЛ месяца."));
+}
+
+QString totalsHtml(const TYearCalculation &year)
+{
+    qint64 income = 0;
+    for (std::size_t month = 0; month < 12; ++month)
+        income += monthIncome(year.Amounts, month);
+    QStringList lines;
+    lines << QStringLiteral("Доходы за год: %1").arg(RubText(income));
+    if (const auto *law = std::get_if<TLawYearResults>(&year.Results)) {
+        qint64 exempt = 0;
+        qint64 deductions = 0;
+        for (const TLawMonth &month : law->Months) {
+            exempt += month.ExemptTotal;
+            deductions += month.Deductions;
+        }
+        lines << QStringLiteral("Не облагается: %1").arg(RubText(exempt));
+        lines << QStringLiteral("Стандартные вычеты: %1").arg(RubText(deductions));
+        lines << QStringLiteral("НДФЛ за период (удержано за год): %1")
+                     .arg(RubText(law->YearWithholding));
+        if (law->OverWithheld > 0)
+            lines << QStringLiteral("Налог за год: %1, излишне удержано: %2 — работодатель "
+                                    "возвращает по заявлению работника (НК РФ ст. 231 п. 1).")
+                         .arg(RubText(law->YearTax), RubText(law->OverWithheld));
+        lines << QStringLiteral("К выплате за год: %1").arg(RubText(income - law->YearWithholding));
+    } else {
+        const auto &own = std::get<TTaxResults>(year.Results);
+        qint64 allowance = 0;
+        qint64 nonTaxable = 0;
+        qint64 deductions = 0;
+        for (std::size_t month = 0; month < 12; ++month) {
+            allowance += own.MonthAllowance[month];
+            nonTaxable += own.NonTaxable[month];
+            deductions += own.Deductions[month];
+        }
+        lines << QStringLiteral("Льгота по подаркам, материальной помощи и лекарствам: %1")
+                     .arg(RubText(allowance));
+        lines << QStringLiteral("Не облагается (путевка, помощь в связи со смертью): %1")
+                     .arg(RubText(nonTaxable));
+        lines << QStringLiteral("Стандартные вычеты: %1").arg(RubText(deductions));
+        lines << QStringLiteral("НДФЛ за налоговый период: %1 руб.").arg(own.PeriodTaxText);
+        lines << QStringLiteral("К выплате за год: %1 руб.")
+                     .arg(TaxValueText(double(income) - own.PeriodTax, year.DecimalSeparator));
+    }
+    QString html = heading(QStringLiteral("Итоги года"));
+    for (const QString &line : lines)
+        html += paragraph(line);
+    return html;
+}
+
+QString reconciliationHtml(const TReconciliation &reconciliation)
+{
+    std::vector<QStringList> rows;
+    std::vector<bool> bold;
+    for (int month = 1; month <= 12; ++month) {
+        const TReconciliationMonth &figures = reconciliation.Months[std::size_t(month - 1)];
+        rows.push_back({TIncomeTable::MonthCaption(month), QString::number(figures.Computed),
+                        figures.Withheld ? QString::number(*figures.Withheld) : QString(),
+                        figures.Difference ? QString::number(*figures.Difference) : QString()});
+        bold.push_back(reconciliation.FirstMonth == month);
+    }
+    return heading(QStringLiteral("Сверка с удержанным налогом, руб.")) +
+           table({QStringLiteral("Месяц"), QStringLiteral("Расчет"), QStringLiteral("Удержано"),
+                  QStringLiteral("Разница")},
+                 rows, bold) +
+           paragraph(reconciliation.Explanation);
+}
+
+} // namespace
+
+QString TaxPeriodRulesLine(const TTaxPeriod &period)
+{
+    if (period.LawYear)
+        return QStringLiteral("Закон %1 года: налог с начала года по шкале, как удерживает "
+                              "работодатель.")
+            .arg(*period.LawYear);
+    return QStringLiteral("Формулы программы (правила 2009–2010 гг.), не закон года; год — в "
+                          "«Налоговый период».");
+}
+
+QString CalculationReportHtml(const TCalculationReport &report)
+{
+    const TYearCalculation &year = report.Year;
+    const TExplanation explanation = year.Explain();
+    QString html = QStringLiteral("<html><body>");
+    html += QStringLiteral("<h2>%1</h2>").arg(escaped(CalculationCaption(report.Period)));
+    html += paragraph(sourceText(report));
+    html +=
+        paragraph(QStringLiteral("Налоговый период: %1. %2")
+                      .arg(TaxPeriodChoiceText(report.Period), TaxPeriodRulesLine(report.Period)));
+
+    html += heading(QStringLiteral("Правила расчета"));
+    for (const QString &line : TaxPeriodRulesText(report.Period, BuiltInRules())) {
+        if (!line.isEmpty())
+            html += paragraph(line.trimmed());
+    }
+
+    html += incomesHtml(year.Amounts);
+    html += deductionsHtml(year);
+    html += monthsHtml(report, explanation);
+    html += totalsHtml(year);
+
+    html += heading(QStringLiteral("Что изменилось по месяцам"));
+    if (explanation.Sentences.isEmpty())
+        html += paragraph(QStringLiteral("Ни одно правило не изменило своего действия за год."));
+    for (const QString &sentence : explanation.Sentences)
+        html += paragraph(sentence);
+
+    if (report.Reconciliation)
+        html += reconciliationHtml(*report.Reconciliation);
+    return html + QStringLiteral("</body></html>");
+}

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "tax/explain/Reconciliation.h"
+#include "tax/explain/TaxPeriod.h"
+#include "tax/explain/YearCalculation.h"
+
+#include <QString>
+
+#include <optional>
+
+// Which rules the figures follow, in one line: a law year's method, or that
+// the program's own formulas are no year's law and where a year is chosen.
+QString TaxPeriodRulesLine(const TTaxPeriod &period);
+
+// What the report of one calculation tells besides the calculation itself.
+struct TCalculationReport {
+    const TYearCalculation &Year;
+    TTaxPeriod Period;
+    QString SourceFile;            // the salary file of the incomes; empty: typed
+    bool ChangedSinceFile = false; // amounts changed since that file was read or saved
+    std::optional<TReconciliation> Reconciliation; // when withheld amounts are known
+};
+
+// The report as rich text for PdfOfHtml: the source of the incomes, the
+// period and its rules, the incomes by month and kind, the deductions, the
+// months with their tax and net pay, the year's totals, the explanation's
+// sentences and, when known, the comparison with the tax withheld.
+QString CalculationReportHtml(const TCalculationReport &report);
