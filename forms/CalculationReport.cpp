@@ -114,19 +114,19 @@ QString deductionsHtml(const TYearCalculation &year)
                           .arg(childrenText(basis.ChildrenCount), yesNo(basis.ChildDisability),
                                yesNo(basis.ParentRefusal), yesNo(basis.VeteranOrHero),
                                yesNo(basis.ChernobylLiquidator)));
-    qint64 children = basis.ChildDeduction();
-    qint64 personal = basis.PersonalDeduction();
-    if (year.Law) {
-        const auto amounts = LawDeductionAmounts(basis, *year.Law);
-        children = ChildrenDeduction(amounts);
-        personal = std::max({amounts[std::size_t(TDeductionKind::Personal400)],
-                             amounts[std::size_t(TDeductionKind::Veteran500)],
-                             amounts[std::size_t(TDeductionKind::Chernobyl3000)]});
+    // In kopecks, as the law year's rights are.
+    qint64 children = qint64(basis.ChildDeduction()) * 100;
+    qint64 personal = qint64(basis.PersonalDeduction()) * 100;
+    if (const auto *law = std::get_if<TLawYearResults>(&year.Results)) {
+        children = 0;
+        personal = 0;
+        for (const TDeductionRight &right : law->Rights)
+            (right.Kind == TDeductionKind::Child ? children : personal) += right.Amount;
     }
     html += paragraph(QStringLiteral("Эти основания дают в месяц, пока их пределы дохода не "
                                      "пройдены: на детей %1, на самого работника %2 (что "
                                      "предоставлено, — в столбце «Вычеты» ниже).")
-                          .arg(RubText(children), RubText(personal)));
+                          .arg(KopecksRubText(children), KopecksRubText(personal)));
     return html;
 }
 
@@ -171,7 +171,7 @@ QString monthsHtml(const TCalculationReport &report, const TExplanation &explana
         const qint64 income = monthIncome(year.Amounts, month);
         QString net;
         if (const auto *law = std::get_if<TLawYearResults>(&year.Results))
-            net = QString::number(income - law->Months[month].Withholding);
+            net = MoneyText(law->Months[month].NetPay, u",");
         else
             net = TaxValueText(double(income) - std::get<TTaxResults>(year.Results).MonthTax[month],
                                year.DecimalSeparator);
@@ -197,15 +197,19 @@ QString totalsHtml(const TYearCalculation &year)
             exempt += month.ExemptTotal;
             deductions += month.Deductions;
         }
-        lines << QStringLiteral("Не облагается: %1").arg(RubText(exempt));
-        lines << QStringLiteral("Стандартные вычеты: %1").arg(RubText(deductions));
+        lines << QStringLiteral("Не облагается: %1").arg(KopecksRubText(exempt));
+        lines << QStringLiteral("Стандартные вычеты: %1").arg(KopecksRubText(deductions));
         lines << QStringLiteral("НДФЛ за период (удержано за год): %1")
-                     .arg(RubText(law->YearWithholding));
+                     .arg(KopecksRubText(law->YearWithholding));
         if (law->OverWithheld > 0)
-            lines << QStringLiteral("Налог за год: %1, излишне удержано: %2 — работодатель "
-                                    "возвращает по заявлению работника (НК РФ ст. 231 п. 1).")
-                         .arg(RubText(law->YearTax), RubText(law->OverWithheld));
-        lines << QStringLiteral("К выплате за год: %1").arg(RubText(income - law->YearWithholding));
+            lines << (law->ResidentReached
+                          ? QStringLiteral("Налог за год: %1, излишне удержано: %2 — возвращает "
+                                           "налоговый орган (НК РФ ст. 231 п. 1.1).")
+                          : QStringLiteral("Налог за год: %1, излишне удержано: %2 — работодатель "
+                                           "возвращает по заявлению работника (НК РФ ст. 231 п. "
+                                           "1)."))
+                         .arg(KopecksRubText(law->YearTax), KopecksRubText(law->OverWithheld));
+        lines << QStringLiteral("К выплате за год: %1").arg(KopecksRubText(law->NetPay));
     } else {
         const auto &own = std::get<TTaxResults>(year.Results);
         qint64 allowance = 0;
