@@ -267,6 +267,17 @@ void appendReconciliationText(std::string &out, const TReconciliation &reconcili
     out += "Сверка с удержанным налогом: ";
     appendUtf8(out, reconciliation.Explanation);
     out += '\n';
+    // The later months whose cause is another.
+    for (std::size_t i = 1; i < reconciliation.Causes.size(); ++i) {
+        out += "  Далее: ";
+        appendUtf8(out, reconciliation.Causes[i].Explanation);
+        out += '\n';
+    }
+    if (!reconciliation.Totals.Sentence.isEmpty()) {
+        out += "Итог сверки: ";
+        appendUtf8(out, reconciliation.Totals.Sentence);
+        out += '\n';
+    }
 }
 
 // ---- csv ----
@@ -287,6 +298,32 @@ void appendCsvField(std::string &out, std::string_view field)
 }
 
 constexpr std::string_view WithheldCsvKeys = ",withheld,difference,first_month,cause,explanation";
+// The year's totals of the check, after every other key; "causes" lists the
+// later months whose cause is another, "5:deduction 9:rate".
+constexpr std::string_view WithheldTotalsCsvKeys =
+    ",withheld_total,due_total,difference_total,settlement,causes";
+constexpr std::string_view NoWithheldTotals = ",,,,,";
+
+void appendWithheldTotalsCsv(std::string &out, const TReconciliation &reconciliation)
+{
+    const TReconciliationTotals &totals = reconciliation.Totals;
+    out += ',';
+    appendNumber(out, totals.Withheld);
+    out += ',';
+    appendNumber(out, totals.Due);
+    out += ',';
+    appendNumber(out, totals.Difference);
+    out += ',';
+    out += SettlementKey(totals.Settlement);
+    out += ',';
+    for (std::size_t i = 1; i < reconciliation.Causes.size(); ++i) {
+        if (i > 1)
+            out += ' ';
+        appendNumber(out, reconciliation.Causes[i].Month);
+        out += ':';
+        out += ReconciliationCauseKey(reconciliation.Causes[i].Cause);
+    }
+}
 
 // ",key" for each figure of a table of figures.
 template <typename TFigures> void appendCsvKeys(std::string &out, const TFigures &figures)
@@ -302,8 +339,10 @@ void appendCsvHeader(std::string &out, bool withheld)
     out += "file,month";
     appendCsvKeys(out, Figures);
     out += ",tax_text,non_taxable";
-    if (withheld)
+    if (withheld) {
         out += WithheldCsvKeys;
+        out += WithheldTotalsCsvKeys;
+    }
     out += "\r\n";
 }
 
@@ -347,7 +386,10 @@ void appendLawCsvHeader(std::string &out, bool withheld)
     if (withheld)
         out += WithheldCsvKeys;
     appendCsvKeys(out, LawFiguresOfTheYear);
-    out += ",child_deductions\r\n";
+    out += ",child_deductions";
+    if (withheld)
+        out += WithheldTotalsCsvKeys;
+    out += "\r\n";
 }
 
 // ---- json ----
@@ -400,6 +442,29 @@ void appendReconciliationJson(std::string &out, const TReconciliation &reconcili
         out += "null";
     out += ",\"explanation\":";
     appendJsonString(out, utf8(reconciliation.Explanation));
+    const TReconciliationTotals &totals = reconciliation.Totals;
+    out += ",\"withheld_total\":";
+    appendNumber(out, totals.Withheld);
+    out += ",\"due_total\":";
+    appendNumber(out, totals.Due);
+    out += ",\"difference_total\":";
+    appendNumber(out, totals.Difference);
+    out += ",\"settlement\":";
+    appendJsonString(out, SettlementKey(totals.Settlement));
+    out += ",\"totals\":";
+    appendJsonString(out, utf8(totals.Sentence));
+    out += ",\"causes\":[";
+    for (std::size_t i = 0; i < reconciliation.Causes.size(); ++i) {
+        const TReconciliationCauseMonth &cause = reconciliation.Causes[i];
+        out += i > 0 ? ",{\"month\":" : "{\"month\":";
+        appendNumber(out, cause.Month);
+        out += ",\"cause\":";
+        appendJsonString(out, ReconciliationCauseKey(cause.Cause));
+        out += ",\"explanation\":";
+        appendJsonString(out, utf8(cause.Explanation));
+        out += '}';
+    }
+    out += ']';
     out += '}';
 }
 
@@ -563,8 +628,10 @@ void TReport::addCsv(QStringView fileName, const TTaxResults &results,
         appendCsvField(out, tax);
         out += ',';
         appendNumber(out, results.NonTaxable[m]);
-        if (reconciliation)
+        if (reconciliation) {
             appendWithheldCsv(out, reconciliation->Months[m]);
+            out += NoWithheldTotals;
+        }
         out += "\r\n";
     }
     out += file;
@@ -573,8 +640,10 @@ void TReport::addCsv(QStringView fileName, const TTaxResults &results,
     appendUtf8(tax, results.PeriodTaxText);
     appendCsvField(out, tax);
     out += ',';
-    if (reconciliation)
+    if (reconciliation) {
         appendReconciliationCsv(out, *reconciliation);
+        appendWithheldTotalsCsv(out, *reconciliation);
+    }
     out += "\r\n";
 }
 
@@ -708,6 +777,8 @@ void TReport::addCsv(QStringView fileName, const TLawYearResults &results,
         }
         out += ',';
         appendChildDeductions(out, results, m, "+");
+        if (reconciliation)
+            out += NoWithheldTotals;
         out += "\r\n";
     }
     out += file;
@@ -719,7 +790,10 @@ void TReport::addCsv(QStringView fileName, const TLawYearResults &results,
         appendReconciliationCsv(out, *reconciliation);
     out += ',';
     appendMoney(out, results.NetPay);
-    out += ",,,,\r\n";
+    out += ",,,,";
+    if (reconciliation)
+        appendWithheldTotalsCsv(out, *reconciliation);
+    out += "\r\n";
 }
 
 void TReport::addJson(QStringView fileName, const TLawYearResults &results,

@@ -235,6 +235,16 @@ QString totalsHtml(const TYearCalculation &year)
     return html;
 }
 
+// The first differing month's sentence, then each later month whose cause is
+// another.
+QString causesHtml(const TReconciliation &reconciliation)
+{
+    QString html = paragraph(reconciliation.Explanation);
+    for (std::size_t i = 1; i < reconciliation.Causes.size(); ++i)
+        html += paragraph(reconciliation.Causes[i].Explanation);
+    return html;
+}
+
 QString reconciliationHtml(const TReconciliation &reconciliation)
 {
     std::vector<QStringList> rows;
@@ -250,7 +260,7 @@ QString reconciliationHtml(const TReconciliation &reconciliation)
            table({QStringLiteral("Месяц"), QStringLiteral("Расчет"), QStringLiteral("Удержано"),
                   QStringLiteral("Разница")},
                  rows, bold) +
-           paragraph(reconciliation.Explanation);
+           causesHtml(reconciliation) + paragraph(reconciliation.Totals.Sentence);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ QString amountOrNothing(const std::optional<qint64> &amount)
 
 TForm8::TForm8(QWidget *parent) : QDialog(parent)
 {
-    SetUpToolWindow(*this, "Form8", QStringLiteral("Сверка с удержанным налогом"), QSize(720, 518),
+    SetUpToolWindow(*this, "Form8", QStringLiteral("Сверка с удержанным налогом"), QSize(720, 558),
                     TWindowSizing::Fixed);
 
     Label1 = PlaceControl<QLabel>(*this, "Label1", {8, 8, 176, 30});
@@ -94,7 +94,11 @@ TForm8::TForm8(QWidget *parent) : QDialog(parent)
     Label3 = PlaceControl<QLabel>(*this, "Label3", {196, 344, 516, 30});
     Label3->setWordWrap(true);
 
-    Memo1 = PlaceControl<QPlainTextEdit>(*this, "Memo1", {8, 426, 704, 84});
+    Label17 = PlaceControl<QLabel>(*this, "Label17", {8, 426, 704, 34});
+    Label17->setWordWrap(true);
+    Label17->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Memo1 = PlaceControl<QPlainTextEdit>(*this, "Memo1", {8, 466, 704, 84});
     Memo1->setReadOnly(true);
 
     Label16 = PlaceControl<QLabel>(*this, "Label16", {196, 380, 516, 40});
@@ -127,6 +131,7 @@ void TForm8::clearComparison()
 {
     m_comparedInput.reset();
     Label3->clear();
+    Label17->clear();
     Memo1->clear();
     for (int row = 0; row < 12; ++row) {
         for (int column = 1; column < 4; ++column)
@@ -168,7 +173,12 @@ void TForm8::Button1Click()
             item->setToolTip(first ? QStringLiteral("Первый месяц расхождения") : QString());
         }
     }
-    Memo1->setPlainText(reconciliation.Explanation);
+    // The first differing month, then each later month whose cause is another.
+    QStringList sentences{reconciliation.Explanation};
+    for (std::size_t i = 1; i < reconciliation.Causes.size(); ++i)
+        sentences << reconciliation.Causes[i].Explanation;
+    Memo1->setPlainText(sentences.join(u'\n'));
+    Label17->setText(reconciliation.Totals.Sentence);
     m_comparedInput = input;
 }
 

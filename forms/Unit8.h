@@ -35,6 +35,7 @@ public:
     QLabel *Label3 = nullptr;            // what the computation follows
     QPlainTextEdit *Memo1 = nullptr;     // the cause's sentence
     QLabel *Label16 = nullptr;           // why a typed key was refused
+    QLabel *Label17 = nullptr;           // the year's totals and who settles the rest
 
     void Button1Click();
 

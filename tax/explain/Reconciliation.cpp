@@ -92,8 +92,15 @@ QString ratePart(int ratePercent, qint64 amount)
     return QStringLiteral("это %1 % от %2").arg(ratePercent).arg(KopecksRubText(amount));
 }
 
-std::optional<QString> roundingCause(const TYearFacts &facts, const TReconciliation &result,
-                                     int first)
+// A cause found for a month: its sentence, and what tells it from another
+// cause of the same kind (which deduction, which way).
+struct TFinding {
+    QString Sentence;
+    QString Detail;
+};
+
+std::optional<TFinding> roundingCause(const TYearFacts &facts, const TReconciliation &result,
+                                      int first)
 {
     const TReconciliationMonth &month = result.Months[std::size_t(first - 1)];
     if (std::llabs(*month.DifferenceFromJanuary) > 1)
@@ -110,13 +117,13 @@ std::optional<QString> roundingCause(const TYearFacts &facts, const TReconciliat
                      facts.OwnFormulas ? QStringLiteral(", налог формул программы считается "
                                                         "с копейками")
                                        : QString());
-        return WithLaw(sentence, facts.RoundingLaw);
+        return TFinding{WithLaw(sentence, facts.RoundingLaw), QStringLiteral("rounding")};
     }
     return std::nullopt;
 }
 
-std::optional<QString> deductionCause(const TYearFacts &facts, const TReconciliation &result,
-                                      int first)
+std::optional<TFinding> deductionCause(const TYearFacts &facts, const TReconciliation &result,
+                                       int first)
 {
     const std::size_t m = std::size_t(first - 1);
     const TReconciliationMonth &month = result.Months[m];
@@ -140,27 +147,31 @@ std::optional<QString> deductionCause(const TYearFacts &facts, const TReconcilia
                                      facts.WithinLimitWords, KopecksRubText(*deduction.Limit));
             else if (deduction.Granted[m])
                 sentence += QStringLiteral(", положенный в этом месяце");
-            return WithLaw(sentence, JoinLaws({deduction.Law, deduction.LimitLaw}));
+            return TFinding{WithLaw(sentence, JoinLaws({deduction.Law, deduction.LimitLaw})),
+                            QStringLiteral("not given: ") + deduction.Name};
         }
         if (deduction.StoppedMonth && *deduction.StoppedMonth <= first && deduction.Limit) {
             const int stopped = *deduction.StoppedMonth;
-            return WithLaw(
-                QStringLiteral("%1: работодатель предоставил %2, хотя %3 (%4) %5 %6 %7")
-                    .arg(start, what, facts.IncomeWords,
-                         KopecksRubText(facts.IncomeFromJanuary[std::size_t(stopped - 1)]),
-                         facts.LimitVerb, KopecksRubText(*deduction.Limit), inMonth(stopped)),
-                JoinLaws({deduction.LimitLaw, deduction.Law}));
+            return TFinding{
+                WithLaw(QStringLiteral("%1: работодатель предоставил %2, хотя %3 (%4) %5 %6 %7")
+                            .arg(start, what, facts.IncomeWords,
+                                 KopecksRubText(facts.IncomeFromJanuary[std::size_t(stopped - 1)]),
+                                 facts.LimitVerb, KopecksRubText(*deduction.Limit),
+                                 inMonth(stopped)),
+                        JoinLaws({deduction.LimitLaw, deduction.Law})),
+                QStringLiteral("past the limit: ") + deduction.Name};
         }
-        return WithLaw(QStringLiteral("%1: работодатель предоставил %2 сверх положенного по "
-                                      "указанным основаниям")
-                           .arg(start, what),
-                       deduction.Law);
+        return TFinding{WithLaw(QStringLiteral("%1: работодатель предоставил %2 сверх "
+                                               "положенного по указанным основаниям")
+                                    .arg(start, what),
+                                deduction.Law),
+                        QStringLiteral("beyond the grounds: ") + deduction.Name};
     }
     return std::nullopt;
 }
 
-std::optional<QString> allowanceCause(const TYearFacts &facts, const TReconciliation &result,
-                                      int first)
+std::optional<TFinding> allowanceCause(const TYearFacts &facts, const TReconciliation &result,
+                                       int first)
 {
     const std::size_t m = std::size_t(first - 1);
     const TReconciliationMonth &month = result.Months[m];
@@ -172,26 +183,28 @@ std::optional<QString> allowanceCause(const TYearFacts &facts, const TReconcilia
         // Taxed by the employer although the allowance exempts it.
         const qint64 exempt = kind.Exempt[m];
         if (difference > 0 && exempt > 0 && sameToTheRouble(difference, exempt * rate))
-            return WithLaw(QStringLiteral("%1; %2: работодатель не освободил от налога %3 "
-                                          "дохода %4, а %5")
-                               .arg(head(first, month, difference, facts.OwnFormulas),
-                                    ratePart(rate, exempt), KopecksRubText(exempt), kind.Kind,
-                                    allowance),
-                           kind.Law);
+            return TFinding{WithLaw(QStringLiteral("%1; %2: работодатель не освободил от налога %3 "
+                                                   "дохода %4, а %5")
+                                        .arg(head(first, month, difference, facts.OwnFormulas),
+                                             ratePart(rate, exempt), KopecksRubText(exempt),
+                                             kind.Kind, allowance),
+                                    kind.Law),
+                            QStringLiteral("taxed: ") + kind.Kind};
         // Exempted by the employer beyond what the allowance leaves.
         const qint64 beyond = std::clamp<qint64>(kind.Income[m], 0, kind.Allowance) - exempt;
         if (difference < 0 && beyond > 0 && sameToTheRouble(difference, -beyond * rate))
-            return WithLaw(QStringLiteral("%1; %2: работодатель освободил от налога %3 дохода "
-                                          "%4, хотя %5 и за год они уже учтены")
-                               .arg(head(first, month, difference, facts.OwnFormulas),
-                                    ratePart(rate, beyond), KopecksRubText(beyond), kind.Kind,
-                                    allowance),
-                           kind.Law);
+            return TFinding{WithLaw(QStringLiteral("%1; %2: работодатель освободил от налога %3 "
+                                                   "дохода %4, хотя %5 и за год они уже учтены")
+                                        .arg(head(first, month, difference, facts.OwnFormulas),
+                                             ratePart(rate, beyond), KopecksRubText(beyond),
+                                             kind.Kind, allowance),
+                                    kind.Law),
+                            QStringLiteral("exempted: ") + kind.Kind};
     }
     return std::nullopt;
 }
 
-std::optional<QString> rateCause(const TYearFacts &facts, const TReconciliation &result, int first)
+std::optional<TFinding> rateCause(const TYearFacts &facts, const TReconciliation &result, int first)
 {
     const std::size_t m = std::size_t(first - 1);
     const TReconciliationMonth &month = result.Months[m];
@@ -206,16 +219,18 @@ std::optional<QString> rateCause(const TYearFacts &facts, const TReconciliation 
     }
     const bool one = step->Passed.size() == 1;
     const QString and_ = QStringLiteral(" и ");
-    return WithLaw(
-        QStringLiteral("%1; это разница между ставкой %2 % и %3 %4 на %5 налоговой базы с начала "
-                       "года (%6) сверх %7: работодатель не применил в этом месяце %8 %4")
-            .arg(head(first, month, *month.Difference, facts.OwnFormulas))
-            .arg(step->Lower)
-            .arg(one ? QStringLiteral("ставкой") : QStringLiteral("ставками"), rates.join(and_),
-                 one ? QStringLiteral("часть") : QStringLiteral("части"),
-                 KopecksRubText(step->Base), thresholds.join(and_),
-                 one ? QStringLiteral("ставку") : QStringLiteral("ставки")),
-        facts.RateLaw);
+    return TFinding{
+        WithLaw(QStringLiteral(
+                    "%1; это разница между ставкой %2 % и %3 %4 на %5 налоговой базы с начала "
+                    "года (%6) сверх %7: работодатель не применил в этом месяце %8 %4")
+                    .arg(head(first, month, *month.Difference, facts.OwnFormulas))
+                    .arg(step->Lower)
+                    .arg(one ? QStringLiteral("ставкой") : QStringLiteral("ставками"),
+                         rates.join(and_), one ? QStringLiteral("часть") : QStringLiteral("части"),
+                         KopecksRubText(step->Base), thresholds.join(and_),
+                         one ? QStringLiteral("ставку") : QStringLiteral("ставки")),
+                facts.RateLaw),
+        QStringLiteral("rate")};
 }
 
 QString unexplained(const TYearFacts &facts, const TReconciliation &result, int first)
@@ -226,6 +241,83 @@ QString unexplained(const TYearFacts &facts, const TReconciliation &result, int 
                                   "основания вычетов с расчетным листком")
                        .arg(head(first, month, *month.Difference, facts.OwnFormulas)),
                    facts.RateLaw);
+}
+
+// The cause of a month's difference: the rules tried in this order.
+std::pair<TReconciliationCause, TFinding> causeOf(const TYearFacts &facts,
+                                                  const TReconciliation &result, int month)
+{
+    using TRule = std::optional<TFinding> (*)(const TYearFacts &, const TReconciliation &, int);
+    constexpr std::array<std::pair<TReconciliationCause, TRule>, 4> Rules = {{
+        {TReconciliationCause::Rounding, roundingCause},
+        {TReconciliationCause::Deduction, deductionCause},
+        {TReconciliationCause::Allowance, allowanceCause},
+        {TReconciliationCause::Rate, rateCause},
+    }};
+    for (const auto &[cause, rule] : Rules) {
+        if (std::optional<TFinding> finding = rule(facts, result, month))
+            return {cause, *finding};
+    }
+    return {TReconciliationCause::Unexplained,
+            {unexplained(facts, result, month), QStringLiteral("unexplained")}};
+}
+
+// What the known months come to over the year, and who settles the rest.
+TReconciliationTotals totalsOf(const TYearFacts &facts, const TReconciliation &result)
+{
+    TReconciliationTotals totals;
+    for (const TReconciliationMonth &month : result.Months) {
+        if (!month.Withheld)
+            continue;
+        ++totals.KnownMonths;
+        totals.Withheld += *month.Withheld;
+        totals.Due += month.Computed;
+    }
+    totals.Difference = totals.Withheld - totals.Due;
+    if (totals.KnownMonths == 0)
+        return totals;
+    const QString figures =
+        QStringLiteral("%1 удержано %2, по %3 %4")
+            .arg(totals.KnownMonths == 12 ? QStringLiteral("За год")
+                                          : QStringLiteral("За %1 из 12 месяцев, за которые "
+                                                           "удержанный налог указан,")
+                                                .arg(totals.KnownMonths),
+                 RubText(totals.Withheld),
+                 facts.OwnFormulas ? QStringLiteral("формулам программы")
+                                   : QStringLiteral("расчету"),
+                 RubText(totals.Due));
+    if (totals.Difference == 0) {
+        totals.Sentence = figures + QStringLiteral(": налог удержан полностью, рассчитываться "
+                                                   "не с кем.");
+        return totals;
+    }
+    const QString way =
+        QStringLiteral("%1, на %2 %3")
+            .arg(figures, RubText(std::llabs(totals.Difference)),
+                 totals.Difference > 0 ? QStringLiteral("больше") : QStringLiteral("меньше"));
+    if (facts.OwnFormulas || totals.KnownMonths < 12) {
+        // The own formulas are no year's law, and a part of the year settles
+        // nothing: the figures alone.
+        totals.Sentence = way + u'.';
+        return totals;
+    }
+    if (totals.Difference > 0) {
+        totals.Settlement = TSettlement::Refund;
+        totals.Sentence = WithLaw(way + QStringLiteral(": излишне удержанный налог работодатель "
+                                                       "возвращает по письменному заявлению "
+                                                       "работника"),
+                                  QStringLiteral("НК РФ ст. 231 п. 1"));
+    } else {
+        totals.Settlement = TSettlement::Claim;
+        totals.Sentence =
+            WithLaw(way + QStringLiteral(": недоудержанное работодатель удерживает из следующих "
+                                         "выплат, а если не может — сообщает в налоговый орган, "
+                                         "и тот направляет налоговое уведомление, по которому "
+                                         "налог уплачивается не позднее 1 декабря следующего "
+                                         "года"),
+                    QStringLiteral("НК РФ ст. 226 п. 4, 5; ст. 228 п. 6"));
+    }
+    return totals;
 }
 
 TReconciliation reconcile(const TYearFacts &facts, const TWithheldAmounts &withheld)
@@ -246,6 +338,7 @@ TReconciliation reconcile(const TYearFacts &facts, const TWithheldAmounts &withh
         if (!result.FirstMonth && fromJanuary != 0)
             result.FirstMonth = int(m + 1);
     }
+    result.Totals = totalsOf(facts, result);
     if (!result.FirstMonth) {
         if (known == 0)
             result.Explanation = QStringLiteral("Удержанный налог не указан ни за один месяц.");
@@ -259,23 +352,22 @@ TReconciliation reconcile(const TYearFacts &facts, const TWithheldAmounts &withh
         return result;
     }
 
-    const int first = *result.FirstMonth;
-    using TRule = std::optional<QString> (*)(const TYearFacts &, const TReconciliation &, int);
-    constexpr std::array<std::pair<TReconciliationCause, TRule>, 4> Rules = {{
-        {TReconciliationCause::Rounding, roundingCause},
-        {TReconciliationCause::Deduction, deductionCause},
-        {TReconciliationCause::Allowance, allowanceCause},
-        {TReconciliationCause::Rate, rateCause},
-    }};
-    for (const auto &[cause, rule] : Rules) {
-        if (std::optional<QString> sentence = rule(facts, result, first)) {
-            result.Cause = cause;
-            result.Explanation = *sentence;
-            return result;
-        }
+    // The first differing month and then every month whose difference has
+    // another cause than the month before's.
+    QString lastDetail;
+    for (int month = *result.FirstMonth; month <= 12; ++month) {
+        const TReconciliationMonth &figures = result.Months[std::size_t(month - 1)];
+        const bool first = month == *result.FirstMonth;
+        if (!first && (!figures.Difference || *figures.Difference == 0))
+            continue;
+        const auto [cause, finding] = causeOf(facts, result, month);
+        if (!first && finding.Detail == lastDetail)
+            continue;
+        lastDetail = finding.Detail;
+        result.Causes.push_back({month, cause, finding.Sentence});
     }
-    result.Cause = TReconciliationCause::Unexplained;
-    result.Explanation = unexplained(facts, result, first);
+    result.Cause = result.Causes.front().Cause;
+    result.Explanation = result.Causes.front().Explanation;
     return result;
 }
 
@@ -458,6 +550,19 @@ qint64 WholeRoublesOfTax(double tax)
     const qint64 kopecks = std::llround(tax * 100.0);
     const qint64 roubles = (std::llabs(kopecks) + 50) / 100;
     return kopecks < 0 ? -roubles : roubles;
+}
+
+const char *SettlementKey(TSettlement settlement)
+{
+    switch (settlement) {
+    case TSettlement::Refund:
+        return "refund";
+    case TSettlement::Claim:
+        return "claim";
+    case TSettlement::None:
+        break;
+    }
+    return "none";
 }
 
 const char *ReconciliationCauseKey(TReconciliationCause cause)

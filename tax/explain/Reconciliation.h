@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // What a payslip says was withheld each month, whole roubles; nullopt where
 // it is not known.
@@ -28,6 +29,30 @@ struct TReconciliationMonth {
     std::optional<qint64> DifferenceFromJanuary;
 };
 
+// A month whose difference has another cause than the differing month
+// before it.
+struct TReconciliationCauseMonth {
+    int Month = 0; // 1-based
+    TReconciliationCause Cause = TReconciliationCause::Unexplained;
+    QString Explanation;
+};
+
+// Who settles what the year's withholding parts from the calculation by:
+// the employer returns an excess (art. 231 p. 1), or the rest is withheld
+// later or claimed by the tax office (art. 226 p. 5, art. 228 p. 6). Only for
+// a law year with every month known.
+enum class TSettlement { None, Refund, Claim };
+
+// The known months together, whole roubles.
+struct TReconciliationTotals {
+    int KnownMonths = 0;
+    qint64 Withheld = 0;
+    qint64 Due = 0;        // the computed withholding of the same months
+    qint64 Difference = 0; // Withheld - Due
+    TSettlement Settlement = TSettlement::None;
+    QString Sentence; // the figures and, for a settlement, who settles it and by which law
+};
+
 struct TReconciliation {
     std::array<TReconciliationMonth, 12> Months;
     // 1-based: the first month whose difference from January is not zero;
@@ -37,7 +62,14 @@ struct TReconciliation {
     // One sentence: the month, the figures, the cause and its law; or that
     // the known months agree.
     QString Explanation;
+    // The first differing month and every later one whose cause changes;
+    // the first is FirstMonth with Cause and Explanation.
+    std::vector<TReconciliationCauseMonth> Causes;
+    TReconciliationTotals Totals;
 };
+
+// "none", "refund", "claim".
+const char *SettlementKey(TSettlement settlement);
 
 // The employer's withholding by the law of a year against what was withheld.
 TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawYear &law,

@@ -668,11 +668,17 @@ void TestCli::withheldText()
              QStringList({u"32479"_s, u"32479"_s, u"0"_s}));
     const QString text = QString::fromUtf8(result.Out);
     QVERIFY(text.contains(u"НДФЛ     Удержано    Разница\n"_s));
-    const QString last = text.split(u'\n', Qt::SkipEmptyParts).last();
-    QVERIFY2(last.startsWith(u"Сверка с удержанным налогом: Январь: удержано 23 400 руб., по "
-                             "расчету 23 218 руб., на 182 руб. больше; это 13 % от 1 400 руб.: "
-                             "работодатель не предоставил вычет на первого ребенка"_s),
-             qPrintable(last));
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    const QString check = lines.at(lines.size() - 2);
+    QVERIFY2(check.startsWith(u"Сверка с удержанным налогом: Январь: удержано 23 400 руб., по "
+                              "расчету 23 218 руб., на 182 руб. больше; это 13 % от 1 400 руб.: "
+                              "работодатель не предоставил вычет на первого ребенка"_s),
+             qPrintable(check));
+    // The year's totals close the check: January's 182 roubles over, which the
+    // employer returns.
+    QCOMPARE(lines.last(), u"Итог сверки: За год удержано 332 012 руб., по расчету 331 830 руб., "
+                           "на 182 руб. больше: излишне удержанный налог работодатель возвращает "
+                           "по письменному заявлению работника (НК РФ ст. 231 п. 1)."_s);
 
     // The own formulas: the same amounts against 23270, the 1000 of one child.
     const TRun own = run({u"--children"_s, u"1"_s, u"--withheld-file"_s, Withheld2025, SampleYear});
@@ -704,7 +710,12 @@ void TestCli::withheldCsvAndJson()
     QCOMPARE(records[0].mid(16, 5), QStringList({u"withheld"_s, u"difference"_s, u"first_month"_s,
                                                  u"cause"_s, u"explanation"_s}));
     for (const QStringList &record : records)
-        QCOMPARE(record.size(), 26);
+        QCOMPARE(record.size(), 31);
+    // The year's totals after every other key: January and March known.
+    QCOMPARE(records[0].mid(26),
+             QStringList({u"withheld_total"_s, u"due_total"_s, u"difference_total"_s,
+                          u"settlement"_s, u"causes"_s}));
+    QCOMPARE(records[13].mid(26, 4), QStringList({u"23401"_s, u"51363"_s, u"-27962"_s, u"none"_s}));
     QCOMPARE(records[1].mid(15, 6), QStringList({u"2025"_s, u"23400"_s, u"182"_s, {}, {}, {}}));
     QCOMPARE(records[2].mid(15, 6), QStringList({u"2025"_s, {}, {}, {}, {}, {}}));
     // March's "1" is the third line: known, far below the computed tax.
@@ -737,8 +748,8 @@ void TestCli::withheldCsvAndJson()
              u"Удержанный налог совпадает с расчетом во всех месяцах."_s);
     const QList<QStringList> agreedCsv =
         csvRecords(run(own + QStringList{u"--format"_s, u"csv"_s}, {}, folder.path()).Out);
-    QCOMPARE(agreedCsv[0].mid(9), QStringList({u"withheld"_s, u"difference"_s, u"first_month"_s,
-                                               u"cause"_s, u"explanation"_s}));
+    QCOMPARE(agreedCsv[0].mid(9, 5), QStringList({u"withheld"_s, u"difference"_s, u"first_month"_s,
+                                                  u"cause"_s, u"explanation"_s}));
     QCOMPARE(agreedCsv[13].mid(7, 6), QStringList({u"329550"_s, {}, {}, {}, {}, {}}));
     QCOMPARE(agreedCsv[13][13], u"Удержанный налог совпадает с расчетом во всех месяцах."_s);
 
@@ -755,7 +766,8 @@ void TestCli::badWithheldFile_data()
     QTest::newRow("csv") << u"csv"_s
                          << QByteArray("file,month,income,running_income,allowance,deductions,"
                                        "tax_base,tax_text,non_taxable,withheld,difference,"
-                                       "first_month,cause,explanation\r\n");
+                                       "first_month,cause,explanation,withheld_total,due_total,"
+                                       "difference_total,settlement,causes\r\n");
     QTest::newRow("json") << u"json"_s << QByteArray("[\n]\n");
 }
 

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void wholeRoubles_data();
     void wholeRoubles();
     void causeKeys();
+    void wholeYear();
 };
 
 void TestReconciliation::cause_data()
@@ -474,6 +475,58 @@ void TestReconciliation::followsTheCalculation()
                                        ? TReconciliationCause::Rate
                                        : TReconciliationCause::Deduction);
     QVERIFY2(reconciliation.Explanation.startsWith(cause), qPrintable(reconciliation.Explanation));
+}
+
+void TestReconciliation::wholeYear()
+{
+    // 2025, 100 000 a month, two children (1400 and 2800 until 450 000, passed
+    // in May). The payslips give the second child the old 1400 from January
+    // to April, 182 roubles more a month, and keep 2800 of deductions in May
+    // after the limit, 364 less: two causes, each named once, in the month it
+    // begins; the year over-withheld by 364, which the employer returns.
+    const TChecked checked = check(2025, IncomesOf(Salary(100000)), BasisOf(TChildrenCount::Two),
+                                   {{1, 182}, {2, 182}, {3, 182}, {4, 182}, {5, -364}});
+    const TReconciliation &result = checked.Result;
+    QCOMPARE(result.Causes.size(), std::size_t(2));
+    QCOMPARE(result.Causes[0].Month, 1);
+    QCOMPARE(result.Causes[0].Cause, TReconciliationCause::Deduction);
+    QVERIFY2(result.Causes[0].Explanation.contains(u"не предоставил"_s),
+             qPrintable(result.Causes[0].Explanation));
+    QCOMPARE(result.Causes[1].Month, 5);
+    QCOMPARE(result.Causes[1].Cause, TReconciliationCause::Deduction);
+    QVERIFY2(result.Causes[1].Explanation.contains(u"хотя облагаемый доход с начала года (500 000 "
+                                                   "руб.) превысил 450 000 руб. в мае"_s),
+             qPrintable(result.Causes[1].Explanation));
+    QCOMPARE(result.Explanation, result.Causes[0].Explanation);
+
+    qint64 due = 0;
+    for (const qint64 computed : checked.Computed)
+        due += computed;
+    const TReconciliationTotals &totals = result.Totals;
+    QCOMPARE(totals.KnownMonths, 12);
+    QCOMPARE(totals.Due, due);
+    QCOMPARE(totals.Withheld, due + 364);
+    QCOMPARE(totals.Difference, 364);
+    QCOMPARE(totals.Settlement, TSettlement::Refund);
+    QVERIFY(totals.Sentence.endsWith(u"на 364 руб. больше: излишне удержанный налог работодатель "
+                                     "возвращает по письменному заявлению работника (НК РФ ст. "
+                                     "231 п. 1)."_s));
+
+    // Withheld less: the rest is withheld later or claimed by the tax office.
+    const TChecked short_ =
+        check(2025, IncomesOf(Salary(100000)), BasisOf(TChildrenCount::Two), {{12, -1000}});
+    QCOMPARE(short_.Result.Totals.Settlement, TSettlement::Claim);
+    QVERIFY(short_.Result.Totals.Sentence.contains(u"не позднее 1 декабря следующего года"_s));
+    // A part of the year, or the own formulas, settle nothing.
+    const TChecked part = check(2025, IncomesOf(Salary(100000)), BasisOf(TChildrenCount::Two),
+                                {{12, 0, true}, {1, 182}});
+    QCOMPARE(part.Result.Totals.KnownMonths, 11);
+    QCOMPARE(part.Result.Totals.Settlement, TSettlement::None);
+    QVERIFY(part.Result.Totals.Sentence.startsWith(u"За 11 из 12 месяцев"_s));
+    const TChecked own =
+        check(OwnFormulas, IncomesOf(Salary(100000)), BasisOf(TChildrenCount::Two), {{1, 260}});
+    QCOMPARE(own.Result.Totals.Settlement, TSettlement::None);
+    QCOMPARE(own.Result.Totals.Difference, 260);
 }
 
 QTEST_APPLESS_MAIN(TestReconciliation)

@@ -77,7 +77,7 @@ private Q_SLOTS:
     {
         QCOMPARE(Form8->objectName(), u"Form8"_s);
         QCOMPARE(Form8->windowTitle(), u"Сверка с удержанным налогом"_s);
-        checkFixedToolWindow(*Form8, QSize(720, 518));
+        checkFixedToolWindow(*Form8, QSize(720, 558));
         QVERIFY(Form8->isHidden());
         for (int month = 1; month <= 12; ++month)
             QCOMPARE(Form8->findChild<QLineEdit *>(u"Edit%1"_s.arg(month)),
@@ -223,6 +223,24 @@ private Q_SLOTS:
                  qPrintable(sentence));
         QVERIFY(sentence.contains(u"вычет на первого ребенка"_s));
         QVERIFY(Form8->Label3->text().contains(u"2025"_s));
+        // The year's totals below the table: January's 182 roubles are owed back.
+        QVERIFY2(Form8->Label17->text().startsWith(u"За год удержано 332 012 руб., по расчету "
+                                                   "331 830 руб., на 182 руб. больше: излишне "
+                                                   "удержанный налог работодатель возвращает"_s),
+                 qPrintable(Form8->Label17->text()));
+
+        // A second cause later in the year gets a sentence of its own.
+        Form8->Edit[11]->clear();
+        QTest::keyClicks(Form8->Edit[11],
+                         QString::number(SampleYear2025OneChild.at(11).toLongLong() + 2000));
+        QTest::mouseClick(Form8->Button1, Qt::LeftButton);
+        const QStringList sentences = Form8->Memo1->toPlainText().split(u'\n');
+        QCOMPARE(sentences.size(), 2);
+        QVERIFY(sentences[0].startsWith(u"Январь: "_s));
+        QVERIFY2(sentences[1].startsWith(u"Декабрь: удержано"_s), qPrintable(sentences[1]));
+        QVERIFY(Form8->Label17->text().contains(u"на 2 182 руб. больше"_s));
+        Form8->Edit[11]->clear();
+        QTest::keyClicks(Form8->Edit[11], SampleYear2025OneChild.at(11));
 
         // Corrected, the same window agrees: nothing marked any more.
         Form8->Edit[0]->clear();
@@ -231,6 +249,8 @@ private Q_SLOTS:
         QCOMPARE(markedMonths(), QList<int>{});
         QCOMPARE(Form8->Memo1->toPlainText(),
                  u"Удержанный налог совпадает с расчетом во всех месяцах."_s);
+        QVERIFY(Form8->Label17->text().endsWith(u"налог удержан полностью, рассчитываться не с "
+                                                "кем."_s));
     }
 
     // The own formulas, rounded to whole roubles; empty fields are unknown.
