@@ -61,17 +61,11 @@ QByteArray readArgument(const char *file, const QString &fileName)
         ReadRegularFile(fileName, keep);
         return bytes;
     }
-    // Standard input is read to its end, as a pipe's writer expects.
-    std::array<char, 64 * 1024> buffer;
-    for (;;) {
-        const ssize_t got = ReadSome(STDIN_FILENO, buffer.data(), buffer.size());
-        if (got < 0)
-            throw EInOutError(InOutErrorText(errno), errno);
-        if (got == 0)
-            return bytes;
+    ReadStandardInput([&](const char *data, std::size_t size) {
         if (bytes.size() <= MaxArgumentBytes)
-            keep(buffer.data(), std::size_t(got));
-    }
+            keep(data, size);
+    });
+    return bytes;
 }
 
 // A bad cell of a salary file named by its line, as the file has it.

@@ -199,17 +199,8 @@ template <typename TStore> void readFileLines(const QString &fileName, TLineStor
 
 template <typename TStore> void readStandardInputLines(TLineStore<TStore> &lines)
 {
-    // Read to the end even past the last line that counts, as a pipe's
-    // writer expects.
-    std::array<char, 64 * 1024> buffer;
-    for (;;) {
-        const ssize_t got = ReadSome(STDIN_FILENO, buffer.data(), buffer.size());
-        if (got < 0)
-            throw EInOutError(InOutErrorText(errno), errno);
-        if (got == 0)
-            break;
-        lines.Feed(buffer.data(), size_t(got));
-    }
+    // Read to the end even past the last line that counts.
+    ReadStandardInput([&lines](const char *data, std::size_t size) { lines.Feed(data, size); });
     lines.Finish();
 }
 

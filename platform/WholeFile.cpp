@@ -123,6 +123,19 @@ void ReadRegularFile(const QString &fileName,
     closeRead(file, fileName);
 }
 
+void ReadStandardInput(const std::function<void(const char *data, std::size_t size)> &feed)
+{
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        const ssize_t got = ReadSome(STDIN_FILENO, buffer.data(), buffer.size());
+        if (got < 0)
+            throw EInOutError(InOutErrorText(errno), errno);
+        if (got == 0)
+            return;
+        feed(buffer.data(), std::size_t(got));
+    }
+}
+
 QByteArray ReadRegularFileWhole(const QString &fileName, qint64 maxSize)
 {
     off_t size = 0;

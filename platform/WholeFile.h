@@ -24,6 +24,10 @@ QString FileErrorText(int error, const QString &fileName);
 void ReadRegularFile(const QString &fileName,
                      const std::function<bool(const char *data, std::size_t size)> &feed);
 
+// Reads standard input to its end, as a pipe's writer expects, in blocks
+// handed to `feed`, which is always given every block.
+void ReadStandardInput(const std::function<void(const char *data, std::size_t size)> &feed);
+
 // The whole of a regular file of at most `maxSize` bytes; a larger one is
 // refused with EFBIG before it is read.
 QByteArray ReadRegularFileWhole(const QString &fileName, qint64 maxSize);

@@ -122,13 +122,25 @@ std::optional<TFinding> roundingCause(const TYearFacts &facts, const TReconcilia
     return std::nullopt;
 }
 
+// What a rule looks at of a month: its index, its figures, its difference and
+// the rate the calculation taxed it at.
+struct TMonthAtHand {
+    std::size_t Index;
+    const TReconciliationMonth &Figures;
+    qint64 Difference;
+    int Rate;
+};
+
+TMonthAtHand monthAt(const TYearFacts &facts, const TReconciliation &result, int month)
+{
+    const std::size_t m = std::size_t(month - 1);
+    return {m, result.Months[m], *result.Months[m].Difference, facts.RatePercent[m]};
+}
+
 std::optional<TFinding> deductionCause(const TYearFacts &facts, const TReconciliation &result,
                                        int first)
 {
-    const std::size_t m = std::size_t(first - 1);
-    const TReconciliationMonth &month = result.Months[m];
-    const qint64 difference = *month.Difference;
-    const int rate = facts.RatePercent[m];
+    const auto [m, month, difference, rate] = monthAt(facts, result, first);
     for (const TDeductionCandidate &deduction : facts.Deductions) {
         const qint64 effect = deduction.Amount * rate;
         if (deduction.Amount <= 0 ||
@@ -173,10 +185,7 @@ std::optional<TFinding> deductionCause(const TYearFacts &facts, const TReconcili
 std::optional<TFinding> allowanceCause(const TYearFacts &facts, const TReconciliation &result,
                                        int first)
 {
-    const std::size_t m = std::size_t(first - 1);
-    const TReconciliationMonth &month = result.Months[m];
-    const qint64 difference = *month.Difference;
-    const int rate = facts.RatePercent[m];
+    const auto [m, month, difference, rate] = monthAt(facts, result, first);
     for (const TAllowanceFacts &kind : facts.Allowances) {
         const QString allowance = QStringLiteral("не облагаются %1 в год по виду %2")
                                       .arg(KopecksRubText(kind.Allowance), kind.Kind);

@@ -2,7 +2,7 @@
 
 #include "tax/law/LawRules.h"
 
-#include "platform/JsonKeys.h"
+#include "platform/JsonTree.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
@@ -93,9 +93,11 @@ public:
                          .arg(error.offset));
         if (!document.isObject())
             fail({}, QStringLiteral("это не объект JSON"));
-        if (const std::optional<TRepeatedJsonKey> repeated = FirstRepeatedJsonKey(json))
-            fail(repeated->Path.isEmpty() ? QString() : repeated->Path,
-                 QStringLiteral("поле %1 повторяется").arg(quoted(repeated->Key.left(80))));
+        // QJsonDocument keeps the last of a repeated key without a word.
+        TJsonTree tree;
+        if (!tree.Parse(json) && tree.Error().RepeatedIn)
+            fail(*tree.Error().RepeatedIn,
+                 QStringLiteral("поле %1 повторяется").arg(quoted(tree.Error().What.left(80))));
         const QJsonObject root = document.object();
         onlyKeys(root, {}, {"format", "years", "notes", "parameters", "income_codes"});
 

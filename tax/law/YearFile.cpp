@@ -177,6 +177,13 @@ private:
 
     int month(int node, const TField &field) const { return integer(node, field, 1, 12, u"месяц"); }
 
+    void monthsInOrder(int first, int last, const TField &lastField) const
+    {
+        if (first > last)
+            fail(lastField,
+                 QStringLiteral("последний месяц (%1) раньше первого (%2)").arg(last).arg(first));
+    }
+
     bool flag(int node, const TField &field, bool absent) const
     {
         if (node < 0)
@@ -277,10 +284,7 @@ private:
             year.FirstMonth = month(first, field / "first_month");
         if (last >= 0)
             year.LastMonth = month(last, field / "last_month");
-        if (year.FirstMonth > year.LastMonth)
-            fail(field / "last_month", QStringLiteral("последний месяц (%1) раньше первого (%2)")
-                                           .arg(year.LastMonth)
-                                           .arg(year.FirstMonth));
+        monthsInOrder(year.FirstMonth, year.LastMonth, field / "last_month");
         if (previous >= 0) {
             year.PreviousIncome = amount(previous, field / "previous_income");
             if (year.PreviousIncome < 0)
@@ -365,10 +369,7 @@ private:
                 child.FromMonth = month(from, item / "from_month");
             if (to >= 0)
                 child.ToMonth = month(to, item / "to_month");
-            if (child.FromMonth > child.ToMonth)
-                fail(item / "to_month", QStringLiteral("последний месяц (%1) раньше первого (%2)")
-                                            .arg(child.ToMonth)
-                                            .arg(child.FromMonth));
+            monthsInOrder(child.FromMonth, child.ToMonth, item / "to_month");
             year.Children.push_back(child);
         }
     }
