@@ -172,7 +172,10 @@ TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatemen
 
         if (result.ScaleExtra > 0) {
             QStringList parts;
-            for (const TRateBracket &bracket : law.Scale().Brackets())
+            const int reached = law.Scale().BracketOf(mainBases);
+            const std::vector<TRateBracket> &brackets = law.Scale().Brackets();
+            for (const TRateBracket &bracket :
+                 std::vector<TRateBracket>(brackets.begin(), brackets.begin() + reached + 1))
                 parts << QStringLiteral("%1 % свыше %2")
                              .arg(bracket.RatePercent)
                              .arg(RubText(bracket.Above));

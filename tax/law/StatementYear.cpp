@@ -24,6 +24,9 @@ constexpr std::array<const char16_t *, 12> MonthsNominative = {
 
 QString monthRange(int first, int last)
 {
+    if (first == last)
+        return QStringLiteral("только %1")
+            .arg(QString::fromUtf16(MonthsNominative[std::size_t(first - 1)]));
     return QStringLiteral("с %1 по %2")
         .arg(QString::fromUtf16(MonthsGenitive[std::size_t(first - 1)]),
              QString::fromUtf16(MonthsNominative[std::size_t(last - 1)]));
