@@ -2,6 +2,7 @@
 
 #include "tax/explain/StatementCheck.h"
 
+#include "platform/Errors.h"
 #include "tax/common/Sentences.h"
 
 #include <QDate>
@@ -362,11 +363,63 @@ void checkSections(TStatementCheck &check, const TIncomeStatement &statement, co
     }
 }
 
+// The bounds of a year file (MaxYearIncomes, MaxYearAmountKopecks): within
+// them no sum of the year or of the check leaves 64 bits. A справка may hold
+// larger amounts (the format allows 16 digits of roubles); such a one is not
+// computed.
+constexpr qsizetype MaxStatementItems = 10000;
+constexpr qint64 MaxStatementKopecks = 10'000'000'000'000; // 100 billion roubles
+constexpr qsizetype MaxStatementSections = 64;
+
+void requireComputable(const TIncomeStatement &statement)
+{
+    const auto refuse = [&statement](const QString &why) {
+        throw EStatementError(
+            QStringLiteral("справка № %1 не рассчитывается: %2").arg(statement.Number, why));
+    };
+    if (statement.Sections.size() > MaxStatementSections)
+        refuse(QStringLiteral("в ней больше %1 разделов по ставкам").arg(MaxStatementSections));
+    qsizetype items = 0;
+    const auto amount = [&](qint64 kopecks) {
+        if (kopecks > MaxStatementKopecks || kopecks < -MaxStatementKopecks)
+            refuse(QStringLiteral("сумма %1 больше 100 млрд руб.").arg(KopecksRubText(kopecks)));
+    };
+    const auto optional = [&](const std::optional<qint64> &value, qint64 factor) {
+        if (value && std::llabs(*value) > MaxStatementKopecks / factor)
+            refuse(QStringLiteral("сумма %1 больше 100 млрд руб.")
+                       .arg(factor == 1 ? KopecksRubText(*value) : RubText(*value)));
+    };
+    for (const TStatementRateSection &section : statement.Sections) {
+        items += section.Incomes.size() + section.Deductions.size();
+        for (const TStatementIncome &income : section.Incomes) {
+            amount(income.AmountKopecks);
+            items += income.Deductions.size();
+            for (const TStatementDeduction &deduction : income.Deductions)
+                amount(deduction.AmountKopecks);
+        }
+        for (const TStatementDeduction &deduction : section.Deductions)
+            amount(deduction.AmountKopecks);
+        const TStatementTotals &totals = section.Totals;
+        for (const auto &kopecks :
+             {totals.TotalIncomeKopecks, totals.TaxBaseKopecks, totals.IncomeNotWithheldKopecks})
+            optional(kopecks, 1);
+        for (const auto &roubles :
+             {totals.TaxComputedRoubles, totals.FixedAdvancePaymentsRoubles,
+              totals.ProfitTaxCreditedRoubles, totals.ForeignTaxCreditedRoubles,
+              totals.WithheldRoubles, totals.TransferredRoubles, totals.OverWithheldRoubles,
+              totals.NotWithheldRoubles, totals.TaxNotWithheldRoubles})
+            optional(roubles, 100);
+        if (items > MaxStatementItems)
+            refuse(QStringLiteral("в ней больше %1 сумм").arg(MaxStatementItems));
+    }
+}
+
 } // namespace
 
 TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear &law,
                                const TLawRules &rules)
 {
+    requireComputable(statement);
     TStatementCheck check;
     check.Mapped = StatementTaxpayerYear(statement, law, rules);
     check.Results = ComputeLawYear(check.Mapped.Year, law);
@@ -501,6 +554,7 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
 
 std::vector<TBrokenRatio> StatementRatios(const TIncomeStatement &statement)
 {
+    requireComputable(statement);
     std::vector<TBrokenRatio> broken;
     for (qsizetype i = 0; i < statement.Sections.size(); ++i) {
         const TStatementRateSection &section = statement.Sections[i];

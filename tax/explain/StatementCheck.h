@@ -75,7 +75,9 @@ struct TStatementCheck {
 };
 
 // Checks one справка by the law of its year: its year computed beside its
-// totals, the first cause of a difference, and its own arithmetic.
+// totals, the first cause of a difference, and its own arithmetic. Throws
+// EStatementError for a справка beyond what a year holds (more than 10 000
+// amounts, or one above 100 billion roubles), so that no sum overflows.
 TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear &law,
                                const TLawRules &rules);
 

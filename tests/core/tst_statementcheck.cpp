@@ -6,6 +6,7 @@
 // here where one code or figure makes the case.
 
 #include "income/IncomeStatement.h"
+#include "platform/Errors.h"
 #include "tax/explain/StatementCheck.h"
 #include "tax/explain/YearAcrossEmployers.h"
 #include "tax/law/LawRules.h"
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void acrossEmployers_data();
     void acrossEmployers();
     void nothingToPay();
+    void tooLargeToCompute();
 };
 
 void TestStatementCheck::children_data()
@@ -447,6 +449,28 @@ void TestStatementCheck::nothingToPay()
     QVERIFY2(all.contains(u"Доплачивать нечего"_s), qPrintable(all));
     QVERIFY2(all.contains(u"возвращает работодатель по заявлению (НК РФ ст. 231 п. 1)"_s),
              qPrintable(all));
+}
+
+void TestStatementCheck::tooLargeToCompute()
+{
+    // The format allows 16 digits of roubles; sums of such amounts would
+    // leave 64 bits, so the справка is refused, not computed wrong.
+    TIncomeStatement statement = statementOf(2025, 2'000'000, {});
+    statement.Sections[0].Incomes[0].AmountKopecks = 900'000'000'000'000'000;
+    try {
+        checkOf(statement);
+        QFAIL("computed");
+    } catch (const EStatementError &error) {
+        QVERIFY2(error.Message().startsWith(u"справка № 1 не рассчитывается: сумма "_s),
+                 qPrintable(error.Message()));
+    }
+    statement = statementOf(2025, 2'000'000, {});
+    statement.Sections[0].Totals.TaxComputedRoubles = 99'999'999'999'999;
+    QVERIFY_THROWS_EXCEPTION(EStatementError, StatementRatios(statement));
+    statement = statementOf(2025, 2'000'000, {});
+    for (int i = 0; i < 10'000; ++i)
+        statement.Sections[0].Incomes.append({1, u"2000"_s, 100, {}});
+    QVERIFY_THROWS_EXCEPTION(EStatementError, checkOf(statement));
 }
 
 QTEST_GUILESS_MAIN(TestStatementCheck)
