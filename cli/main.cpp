@@ -148,6 +148,10 @@ bool reportStatements(const std::vector<TStatementInput> &inputs, const TCommand
     QHash<QString, std::vector<qsizetype>> people;
     std::vector<QString> peopleOrder;
     for (const qsizetype index : inForce) {
+        // A 2-НДФЛ of sign 2 repeats the income of its sign 1 справка that
+        // the tax was not withheld from: it is no employer of its own.
+        if (all[index].Sign == u"2")
+            continue;
         const QString key = PersonYearKey(all[index]);
         auto &list = people[key];
         if (list.empty())
@@ -178,7 +182,7 @@ bool reportStatements(const std::vector<TStatementInput> &inputs, const TCommand
                     QDir(QFile::decodeName(command.ExportYearDir)).filePath(exportName(statement));
                 WriteYearFile(path, check.Mapped.Year);
             }
-            if (people[PersonYearKey(statement)].size() > 1)
+            if (statement.Sign != u"2" && people[PersonYearKey(statement)].size() > 1)
                 kept.emplace(index, std::move(check));
         } catch (const EAppError &error) {
             allDone = false;

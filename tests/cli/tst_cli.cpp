@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -996,6 +998,20 @@ void TestCli::onlyDiffering()
     QVERIFY(!text.contains(u"справка № 1:"_s));
     QVERIFY(text.contains(u"Год по всем работодателям: Федоров Глеб Андреевич"_s));
     QVERIFY(text.contains(u"Итого к уплате по уведомлению налогового органа: 2 548 руб."_s));
+
+    // A 2-НДФЛ of sign 2 (tax not withheld) beside the one of sign 1 is the
+    // same employer's, not a second employer.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString first = QStringDecoder("windows-1251")(fileBytes(u"statement/ndfl2-5.06.xml"_s));
+    QString second = first;
+    second.replace(u"Признак=\"1\""_s, u"Признак=\"2\""_s);
+    writeFile(folder.filePath(u"sign2.xml"_s), QStringEncoder("windows-1251")(second));
+    const TRun signs = run({QStringLiteral(MONTHTAX_TEST_DATA "/statement/ndfl2-5.06.xml"),
+                            folder.filePath(u"sign2.xml"_s)});
+    QCOMPARE(signs.ExitCode, 0);
+    QCOMPARE(QString::fromUtf8(signs.Out).count(u"Проверка справки: "_s), 4);
+    QVERIFY(!signs.Out.contains("Год по всем работодателям"));
 
     const TRun agreeing = run({u"--only-differing"_s, u"--format=json"_s,
                                u"statement/check/correction-2025-first.xml"_s,
