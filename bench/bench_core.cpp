@@ -10,6 +10,7 @@
 #include "tax/common/Conversions.h"
 #include "tax/common/DeductionBasis.h"
 #include "tax/common/TableAmounts.h"
+#include "tax/explain/StatementCheck.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
 #include "tax/law/YearFile.h"
@@ -23,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -157,6 +160,33 @@ void BM_ReadIncomeStatements(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ReadIncomeStatements)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The same file read and every справка in force checked by the law of its
+// year, as monthtax-cli does: its year computed, compared, its ratios tried.
+// The process's peak resident memory is reported with it.
+void BM_ReadAndCheckStatements(benchmark::State &state)
+{
+    const QByteArray bytes = employerCalculation(int(state.range(0)));
+    const QString name = QStringLiteral("calculation.xml");
+    const TLawRules &rules = BuiltInRules();
+    const TLawYear law = ResolveLawYear(rules, 2023);
+    qint64 differing = 0;
+    for (auto _ : state) {
+        const QList<TIncomeStatement> statements = ReadIncomeStatementBytes(bytes, name);
+        differing = 0;
+        for (const qsizetype index : StatementsInForceIndexes(statements)) {
+            const TStatementCheck check = CheckStatement(statements[index], law, rules);
+            differing += check.Agrees ? 0 : 1;
+            benchmark::DoNotOptimize(check);
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["differing"] = double(differing);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadAndCheckStatements)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

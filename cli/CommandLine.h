@@ -25,6 +25,8 @@ struct TCommandLine {
     std::optional<int> Year;              // by the law of this tax year
     std::vector<const char *> RulesFiles; // merged over the built-in rules in this order
     const char *WithheldFile = nullptr;   // the amounts withheld, checked against each file
+    const char *ExportYearDir = nullptr;  // each справка's year written there as a year file
+    bool OnlyDiffering = false;           // of the справки, only those that differ
     bool ListRules = false;
     bool Help = false;
     bool Version = false;

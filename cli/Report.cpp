@@ -567,6 +567,37 @@ void TReport::add(QStringView fileName, const TResults &results,
         addJson(fileName, results, reconciliation);
         break;
     }
+    if (m_format == TReportFormat::Text)
+        m_buffer += m_nextText;
+    else if (m_format == TReportFormat::Json && !m_nextJson.empty()) {
+        m_buffer.pop_back(); // the record's closing brace
+        m_buffer += m_nextJson;
+        m_buffer += '}';
+    }
+    m_nextText.clear();
+    m_nextJson.clear();
+    ++m_files;
+    flushIfLarge();
+}
+
+void TReport::SetNextExtra(std::string text, std::string jsonMembers)
+{
+    m_nextText = std::move(text);
+    m_nextJson = std::move(jsonMembers);
+}
+
+void TReport::AddRecord(std::string_view text, std::string_view json)
+{
+    if (m_format == TReportFormat::Csv)
+        return;
+    if (m_format == TReportFormat::Text) {
+        if (m_files > 0)
+            m_buffer += '\n';
+        m_buffer += text;
+    } else {
+        m_buffer += m_files > 0 ? ",\n" : "\n";
+        m_buffer += json;
+    }
     ++m_files;
     flushIfLarge();
 }
@@ -937,6 +968,9 @@ std::string RulesListing(const TLawRules &rules)
         for (const auto &[code, entry] : *law.IncomeCodes)
             appendEntry("код дохода " + utf8(code), entry,
                         rules.IncomeCodes.find(code)->second.Description);
+        for (const auto &[code, entry] : *law.DeductionCodes)
+            appendEntry("код вычета " + utf8(code), entry,
+                        rules.DeductionCodes.find(code)->second.Description);
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <string>
+#include <string_view>
 
 struct TLawRules;
 struct TLawYearResults;
@@ -30,6 +31,13 @@ public:
              const TReconciliation *reconciliation = nullptr);
     void Add(QStringView fileName, const TLawYearResults &results,
              const TReconciliation *reconciliation = nullptr);
+    // What the next Add adds to its record: text lines after its table, and
+    // JSON members (",\"key\":value…") before its closing brace. CSV has no
+    // room for them.
+    void SetNextExtra(std::string text, std::string jsonMembers);
+    // A record of its own: `text` in the text format, `json` (an object) as
+    // an element of the JSON array; nothing in CSV.
+    void AddRecord(std::string_view text, std::string_view json);
     // Closes the document and writes what is left; false when some write
     // failed, with WriteError() the errno of that failure.
     bool Finish();
@@ -60,6 +68,8 @@ private:
     bool m_csvLaw;
     bool m_withheld;
     std::string m_buffer;
+    std::string m_nextText;
+    std::string m_nextJson;
     int m_files = 0;
     int m_writeError = 0;
 };

@@ -7,6 +7,8 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Report.h"
+#include "cli/StatementReport.h"
+#include "income/IncomeStatement.h"
 #include "income/IncomeTable.h"
 #include "income/SalaryFile.h"
 #include "platform/AppText.h"
@@ -14,11 +16,15 @@
 #include "platform/FileDescriptor.h"
 #include "platform/WholeFile.h"
 #include "tax/common/Conversions.h"
+#include "tax/explain/StatementCheck.h"
+#include "tax/explain/YearAcrossEmployers.h"
 #include "tax/explain/YearCalculation.h"
 #include "tax/law/YearFile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QString>
 
 #include <algorithm>
@@ -48,21 +54,26 @@ void printError(const QString &text)
 // file at least the lines that count. A salary file's lines fit well within
 // the first megabytes, as a year file must.
 constexpr qsizetype MaxArgumentBytes = 4 * 1024 * 1024;
+// An employer's whole calculation can be far larger: standard input keeps as
+// much as the statement reader takes, which refuses what is beyond it.
+constexpr qsizetype MaxStandardInputBytes = 256 * 1024 * 1024;
 
 QByteArray readArgument(const char *file, const QString &fileName)
 {
     QByteArray bytes;
-    const auto keep = [&bytes](const char *data, std::size_t size) {
-        bytes.append(data, qsizetype(std::min<std::size_t>(
-                               size, std::size_t(MaxArgumentBytes + 1 - bytes.size()))));
-        return bytes.size() <= MaxArgumentBytes;
+    const bool standardInput = std::string_view(file) == "-";
+    const qsizetype limit = standardInput ? MaxStandardInputBytes : MaxArgumentBytes;
+    const auto keep = [&bytes, limit](const char *data, std::size_t size) {
+        bytes.append(data,
+                     qsizetype(std::min<std::size_t>(size, std::size_t(limit + 1 - bytes.size()))));
+        return bytes.size() <= limit;
     };
-    if (std::string_view(file) != "-") {
+    if (!standardInput) {
         ReadRegularFile(fileName, keep);
         return bytes;
     }
     ReadStandardInput([&](const char *data, std::size_t size) {
-        if (bytes.size() <= MaxArgumentBytes)
+        if (bytes.size() <= limit)
             keep(data, size);
     });
     return bytes;
@@ -77,10 +88,123 @@ QString lineOfCell(const EConvertError &error)
     return QStringLiteral("строка %1: %2").arg(line).arg(error.Message());
 }
 
+// A справка read from an argument, with the file it came from.
+struct TStatementInput {
+    QString FileName;
+    TIncomeStatement Statement;
+};
+
+// A file name for a справка's year: the year, the person, the employer and
+// the справка, with nothing a file system objects to.
+QString exportName(const TIncomeStatement &statement)
+{
+    const TStatementPerson &person = statement.Person;
+    const QString who =
+        person.Inn.isEmpty()
+            ? QStringList{person.Surname, person.Name, person.BirthDate.toString(Qt::ISODate)}.join(
+                  u'_')
+            : person.Inn;
+    QString name =
+        QStringLiteral("%1-%2-%3").arg(statement.TaxYear).arg(who, statement.Employer.Inn);
+    if (!statement.Employer.Kpp.isEmpty())
+        name += u'-' + statement.Employer.Kpp;
+    name += QStringLiteral("-%1.json").arg(statement.Number);
+    for (QChar &ch : name) {
+        if (ch == u'/' || ch == u'\\' || ch.unicode() < 0x20 || ch == u' ')
+            ch = u'_';
+    }
+    return name;
+}
+
 void printUsageError(const EUsageError &error)
 {
     printError(
         QStringLiteral("monthtax-cli: %1\nСправка: monthtax-cli --help").arg(error.Message()));
+}
+
+// Every справка in force: its month table and check, its year written out
+// when asked, and for a person with several справки of one year the year
+// across employers. False when some справка could not be computed or written.
+template <typename TLawOf>
+bool reportStatements(const std::vector<TStatementInput> &inputs, const TCommandLine &command,
+                      const TLawOf &lawOf, const TLawRules &rules, const QString &separator,
+                      TReport &report)
+{
+    bool allDone = true;
+    QList<TIncomeStatement> all;
+    all.reserve(qsizetype(inputs.size()));
+    for (const TStatementInput &input : inputs)
+        all.append(input.Statement);
+    const QList<qsizetype> inForce = StatementsInForceIndexes(all);
+
+    // A person's справки of a year; only those of people with several are
+    // kept after their own report.
+    QHash<QString, std::vector<qsizetype>> people;
+    std::vector<QString> peopleOrder;
+    for (const qsizetype index : inForce) {
+        // A 2-НДФЛ of sign 2 repeats the income of its sign 1 справка that
+        // the tax was not withheld from: it is no employer of its own.
+        if (all[index].Sign == u"2")
+            continue;
+        const QString key = PersonYearKey(all[index]);
+        auto &list = people[key];
+        if (list.empty())
+            peopleOrder.push_back(key);
+        list.push_back(index);
+    }
+    std::map<qsizetype, TStatementCheck> kept;
+    const std::string separatorUtf8 = separator.toStdString();
+    for (const qsizetype index : inForce) {
+        const TStatementInput &input = inputs[std::size_t(index)];
+        const TIncomeStatement &statement = input.Statement;
+        const QString label = StatementLabel(input.FileName, statement);
+        try {
+            if (!CoversYear(rules, statement.TaxYear))
+                throw ERulesError(QStringLiteral("правил для %1 года нет: правила есть на %2-%3 "
+                                                 "годы")
+                                      .arg(statement.TaxYear)
+                                      .arg(rules.FirstYear)
+                                      .arg(rules.LastYear));
+            TStatementCheck check = CheckStatement(statement, lawOf(statement.TaxYear), rules);
+            if (!command.OnlyDiffering || !check.Agrees) {
+                report.SetNextExtra(StatementCheckText(check, separatorUtf8),
+                                    StatementCheckJson(input.FileName, statement, check));
+                report.Add(label, check.Results, nullptr);
+            }
+            if (command.ExportYearDir) {
+                const QString path =
+                    QDir(QFile::decodeName(command.ExportYearDir)).filePath(exportName(statement));
+                WriteYearFile(path, check.Mapped.Year);
+            }
+            if (statement.Sign != u"2" && people[PersonYearKey(statement)].size() > 1)
+                kept.emplace(index, std::move(check));
+        } catch (const EAppError &error) {
+            allDone = false;
+            printError(label + QStringLiteral(": ") + WithFullStop(error.Message()));
+        }
+    }
+    for (const QString &key : peopleOrder) {
+        const std::vector<qsizetype> &list = people[key];
+        if (list.size() < 2)
+            continue;
+        std::vector<const TIncomeStatement *> ofPerson;
+        std::vector<const TStatementCheck *> checks;
+        for (const qsizetype index : list) {
+            const auto found = kept.find(index);
+            if (found == kept.end())
+                continue;
+            ofPerson.push_back(&inputs[std::size_t(index)].Statement);
+            checks.push_back(&found->second);
+        }
+        if (ofPerson.size() < 2)
+            continue;
+        const TYearAcrossEmployers year =
+            YearAcrossEmployers(ofPerson, checks, lawOf(ofPerson.front()->TaxYear));
+        if (command.OnlyDiffering && year.ToPay == 0 && year.ToClaim == 0)
+            continue;
+        report.AddRecord(YearAcrossText(year, separatorUtf8), YearAcrossJson(year));
+    }
+    return allDone;
 }
 
 } // namespace
@@ -163,11 +287,24 @@ int main(int argc, char **argv)
         return found->second;
     };
     bool someFailed = false;
+    std::vector<TStatementInput> statements;
     for (const char *file : command.Files) {
         const QString fileName = QFile::decodeName(file);
         try {
             const QByteArray bytes = readArgument(file, fileName);
             std::optional<TYearCalculation> year;
+            if (LooksLikeIncomeStatement(bytes)) {
+                // Read whole: a regular file past the first megabytes again,
+                // by the reader's own limits.
+                const bool whole =
+                    bytes.size() <= MaxArgumentBytes || std::string_view(file) == "-";
+                const QList<TIncomeStatement> read = whole
+                                                         ? ReadIncomeStatementBytes(bytes, fileName)
+                                                         : ReadIncomeStatements(fileName);
+                for (const TIncomeStatement &statement : read)
+                    statements.push_back({fileName, statement});
+                continue;
+            }
             if (LooksLikeYearFile(bytes)) {
                 if (bytes.size() > MaxArgumentBytes)
                     throw EYearFileError(QStringLiteral("Файл года «%1» больше %2 байт")
@@ -197,6 +334,19 @@ int main(int argc, char **argv)
         } catch (const EAppError &error) {
             someFailed = true;
             printError(fileName + QStringLiteral(": ") + WithFullStop(error.Message()));
+        }
+    }
+    if (!statements.empty()) {
+        try {
+            if (!rulesRead) {
+                rules = CommandLineRules(command);
+                rulesRead = true;
+            }
+            if (!reportStatements(statements, command, lawOf, rules, separator, report))
+                someFailed = true;
+        } catch (const EAppError &error) {
+            someFailed = true;
+            printError(QStringLiteral("monthtax-cli: ") + WithFullStop(error.Message()));
         }
     }
     if (!report.Finish()) {

@@ -6,10 +6,15 @@
 // nothing else escapes; a read ends (libFuzzer's timeout and memory limit
 // catch a hang or a bomb). What is read keeps the format's ranges, reads the
 // same a second time, and resolving its corrections keeps a subset of it.
+// Each statement of a year the rules cover is checked by that year's law
+// without overflow (the sanitizers' undefined behaviour), or refused as too
+// large to compute.
 
 #include "fuzz/FuzzSupport.h"
 #include "income/IncomeStatement.h"
 #include "platform/Errors.h"
+#include "tax/explain/StatementCheck.h"
+#include "tax/law/LawRules.h"
 
 #include <QByteArray>
 #include <QList>
@@ -70,5 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                  QStringLiteral("a second read differs"));
     FUZZ_REQUIRE(StatementsInForce(statements).size() <= statements.size(),
                  QStringLiteral("corrections made statements up"));
+    const TLawRules &rules = BuiltInRules();
+    for (const TIncomeStatement &statement : statements) {
+        if (!CoversYear(rules, statement.TaxYear))
+            continue;
+        try {
+            const TStatementCheck check =
+                CheckStatement(statement, ResolveLawYear(rules, statement.TaxYear), rules);
+            FUZZ_REQUIRE(check.Totals.size() == std::size_t(StatementFigureCount),
+                         QStringLiteral("a figure missing"));
+            FUZZ_REQUIRE(
+                check.Agrees != check.Cause.has_value(),
+                QStringLiteral("a cause for figures that agree, or none for a difference"));
+        } catch (const EStatementError &error) {
+            FUZZ_REQUIRE(error.Message().contains(QStringLiteral("не рассчитывается")),
+                         error.Message());
+        }
+    }
     return 0;
 }

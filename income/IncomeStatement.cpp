@@ -171,7 +171,7 @@ QList<TIncomeStatement> ReadIncomeStatements(const QString &fileName)
     return ReadIncomeStatementBytes(bytes, fileName);
 }
 
-QList<TIncomeStatement> StatementsInForce(const QList<TIncomeStatement> &statements)
+QList<qsizetype> StatementsInForceIndexes(const QList<TIncomeStatement> &statements)
 {
     QHash<QString, qsizetype> slotOfKey;
     std::vector<qsizetype> winners; // one per key, in the order keys first appear
@@ -187,10 +187,24 @@ QList<TIncomeStatement> StatementsInForce(const QList<TIncomeStatement> &stateme
         if (statements[i].CorrectionNumber >= statements[winner].CorrectionNumber)
             winner = i;
     }
-    QList<TIncomeStatement> inForce;
+    QList<qsizetype> inForce;
     for (const qsizetype winner : winners) {
         if (!statements[winner].Cancels())
-            inForce.append(statements[winner]);
+            inForce.append(winner);
     }
     return inForce;
+}
+
+QList<TIncomeStatement> StatementsInForce(const QList<TIncomeStatement> &statements)
+{
+    QList<TIncomeStatement> inForce;
+    for (const qsizetype index : StatementsInForceIndexes(statements))
+        inForce.append(statements[index]);
+    return inForce;
+}
+
+bool LooksLikeIncomeStatement(QByteArrayView bytes)
+{
+    const TContent content = contentOf(bytes);
+    return content == TContent::Xml || content == TContent::Zip || content == TContent::Pdf;
 }

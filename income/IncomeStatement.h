@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -133,3 +134,10 @@ QList<TIncomeStatement> ReadIncomeStatementBytes(const QByteArray &bytes, const 
 // with the highest correction number, or none when that one cancels. Of equal
 // numbers the later wins. The rest keep the order of their first statement.
 QList<TIncomeStatement> StatementsInForce(const QList<TIncomeStatement> &statements);
+
+// The same as the positions of the statements in force in `statements`.
+QList<qsizetype> StatementsInForceIndexes(const QList<TIncomeStatement> &statements);
+
+// Whether bytes are for the statement reader rather than a salary or year
+// file: XML, a ZIP archive or a PDF, by their first bytes.
+bool LooksLikeIncomeStatement(QByteArrayView bytes);

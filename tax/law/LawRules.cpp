@@ -99,7 +99,8 @@ public:
             fail(*tree.Error().RepeatedIn,
                  QStringLiteral("поле %1 повторяется").arg(quoted(tree.Error().What.left(80))));
         const QJsonObject root = document.object();
-        onlyKeys(root, {}, {"format", "years", "notes", "parameters", "income_codes"});
+        onlyKeys(root, {},
+                 {"format", "years", "notes", "parameters", "income_codes", "deduction_codes"});
 
         if (root.value(QStringLiteral("format")) != QStringLiteral("monthtax-rules/1"))
             fail(QStringLiteral("format"),
@@ -125,6 +126,13 @@ public:
         const QJsonObject codeList = codes.toObject();
         for (auto it = codeList.begin(); it != codeList.end(); ++it)
             readIncomeCode(it.key(), it.value(), complete, rules.IncomeCodes[it.key()]);
+        const QJsonValue deductions = root.value(QStringLiteral("deduction_codes"));
+        if (!deductions.isUndefined() && !deductions.isObject())
+            fail(QStringLiteral("deduction_codes"),
+                 QStringLiteral("ожидается объект кодов вычета"));
+        const QJsonObject deductionList = deductions.toObject();
+        for (auto it = deductionList.begin(); it != deductionList.end(); ++it)
+            readDeductionCode(it.key(), it.value(), complete, rules.DeductionCodes[it.key()]);
         return rules;
     }
 
@@ -161,6 +169,11 @@ public:
         for (const auto &[code, treatment] : rules.IncomeCodes) {
             if (!treatment.Present || treatment.Description.trimmed().isEmpty())
                 fail(QStringLiteral("код дохода %1").arg(quoted(code)),
+                     QStringLiteral("нет названия (description)"));
+        }
+        for (const auto &[code, meaning] : rules.DeductionCodes) {
+            if (!meaning.Present || meaning.Description.trimmed().isEmpty())
+                fail(QStringLiteral("код вычета %1").arg(quoted(code)),
                      QStringLiteral("нет названия (description)"));
         }
         for (int year = rules.FirstYear; year <= rules.LastYear; ++year)
@@ -305,6 +318,18 @@ private:
         readDated(TRuleKind::IncomeTreatment, {}, where, value, complete, out);
     }
 
+    // A deduction code: its name and its meaning by date.
+    void readDeductionCode(const QString &code, const QJsonValue &value, bool complete,
+                           TRuleParameter &out) const
+    {
+        static const QRegularExpression codePattern(QStringLiteral("^[0-9]{1,10}$"));
+        if (!codePattern.match(code).hasMatch())
+            fail(QStringLiteral("deduction_codes"),
+                 QStringLiteral("код %1 не из цифр").arg(quoted(code.left(80))));
+        readDated(TRuleKind::DeductionMeaning, {},
+                  QStringLiteral("код вычета %1").arg(quoted(code)), value, complete, out);
+    }
+
     // Values by date of a parameter or a code; `unit` empty where none is
     // written.
     void readDated(TRuleKind kind, QLatin1StringView unitWord, const QString &where,
@@ -443,6 +468,17 @@ private:
                                 .arg(names.join(QStringLiteral(", ")), jsonText(value)));
             return TIncomeTreatment(treatment);
         }
+        case TRuleKind::DeductionMeaning: {
+            if (value.isNull())
+                return TAbolished{};
+            const std::optional<TDeductionCodeMeaning> meaning =
+                value.isString() ? DeductionMeaningOf(value.toString()) : std::nullopt;
+            if (!meaning)
+                fail(where, QStringLiteral("ожидается personal_400, veteran_500, chernobyl_3000, "
+                                           "allowance_… или child_…_…, а не %1")
+                                .arg(jsonText(value)));
+            return *meaning;
+        }
         }
         return {};
     }
@@ -516,6 +552,87 @@ const TRuleEntry *TLawYear::IncomeCode(QStringView code) const
 {
     const auto found = IncomeCodes->find(code);
     return found == IncomeCodes->end() ? nullptr : &found->second;
+}
+
+const TRuleEntry *TLawYear::DeductionCode(QStringView code) const
+{
+    const auto found = DeductionCodes->find(code);
+    return found == DeductionCodes->end() ? nullptr : &found->second;
+}
+
+namespace {
+
+constexpr std::array<const char *, 4> ChildOrderWords = {"disabled", "first", "second", "third"};
+constexpr std::array<const char *, 3> CarerWords = {"parent", "guardian", "either"};
+constexpr std::array<const char *, 3> DoublingWords = {"", "single", "refusal"};
+constexpr std::array<TIncomeTreatment, 4> AllowanceTreatments = {
+    TIncomeTreatment::Gift, TIncomeTreatment::MaterialAid, TIncomeTreatment::Medicine,
+    TIncomeTreatment::BirthAid};
+
+} // namespace
+
+QString DeductionMeaningName(const TDeductionCodeMeaning &meaning)
+{
+    switch (meaning.Kind) {
+    case TDeductionCodeKind::Personal400:
+        return QStringLiteral("personal_400");
+    case TDeductionCodeKind::Veteran500:
+        return QStringLiteral("veteran_500");
+    case TDeductionCodeKind::Chernobyl3000:
+        return QStringLiteral("chernobyl_3000");
+    case TDeductionCodeKind::Allowance:
+        return QLatin1StringView(IncomeTreatmentName(meaning.Allowance));
+    case TDeductionCodeKind::Child:
+        break;
+    }
+    QString name = QStringLiteral("child_%1_%2")
+                       .arg(QLatin1StringView(ChildOrderWords[std::size_t(meaning.ChildOrder)]),
+                            QLatin1StringView(CarerWords[std::size_t(meaning.Carer)]));
+    if (meaning.Doubling != TCodeDoubling::None)
+        name += u'_' + QLatin1StringView(DoublingWords[std::size_t(meaning.Doubling)]);
+    return name;
+}
+
+std::optional<TDeductionCodeMeaning> DeductionMeaningOf(QStringView name)
+{
+    TDeductionCodeMeaning meaning;
+    const std::array<std::pair<const char *, TDeductionCodeKind>, 3> personal = {{
+        {"personal_400", TDeductionCodeKind::Personal400},
+        {"veteran_500", TDeductionCodeKind::Veteran500},
+        {"chernobyl_3000", TDeductionCodeKind::Chernobyl3000},
+    }};
+    for (const auto &[word, kind] : personal) {
+        if (name == QLatin1StringView(word)) {
+            meaning.Kind = kind;
+            return meaning;
+        }
+    }
+    for (const TIncomeTreatment allowance : AllowanceTreatments) {
+        if (name == QLatin1StringView(IncomeTreatmentName(allowance))) {
+            meaning.Kind = TDeductionCodeKind::Allowance;
+            meaning.Allowance = allowance;
+            return meaning;
+        }
+    }
+    const QList<QStringView> parts = name.split(u'_');
+    if (parts.size() < 3 || parts.size() > 4 || parts[0] != u"child")
+        return std::nullopt;
+    const auto indexOf = [](QStringView word, const auto &words) -> int {
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (*words[i] != '\0' && word == QLatin1StringView(words[i]))
+                return int(i);
+        }
+        return -1;
+    };
+    const int order = indexOf(parts[1], ChildOrderWords);
+    const int carer = indexOf(parts[2], CarerWords);
+    const int doubling = parts.size() == 4 ? indexOf(parts[3], DoublingWords) : 0;
+    if (order < 0 || carer < 0 || doubling < 0)
+        return std::nullopt;
+    meaning.ChildOrder = order;
+    meaning.Carer = TCodeCarer(carer);
+    meaning.Doubling = TCodeDoubling(doubling);
+    return meaning;
 }
 
 const char *IncomeTreatmentName(TIncomeTreatment treatment)
@@ -636,6 +753,8 @@ TLawRules MergeRules(const TLawRules &base, const TLawRules &extra, const QStrin
         mergeParameter(extra.Parameters[std::size_t(index)], merged.Parameters[std::size_t(index)]);
     for (const auto &[code, treatment] : extra.IncomeCodes)
         mergeParameter(treatment, merged.IncomeCodes[code]);
+    for (const auto &[code, meaning] : extra.DeductionCodes)
+        mergeParameter(meaning, merged.DeductionCodes[code]);
     TRulesReader(extraName).validateWhole(merged);
     return merged;
 }
@@ -667,6 +786,13 @@ TLawYear ResolveLawYear(const TLawRules &rules, int year)
             codes->emplace(code, *entry);
     }
     law.IncomeCodes = std::move(codes);
+    auto deductions = std::make_shared<TLawYear::TIncomeCodes>();
+    for (const auto &[code, meaning] : rules.DeductionCodes) {
+        const TRuleEntry *entry = meaning.EntryOn(year);
+        if (entry != nullptr && !std::holds_alternative<TAbolished>(entry->Value))
+            deductions->emplace(code, *entry);
+    }
+    law.DeductionCodes = std::move(deductions);
     return law;
 }
 
@@ -689,6 +815,8 @@ QString RuleValueText(const TRuleValue &value)
                 return roundingModes.value(qsizetype(v));
             else if constexpr (std::is_same_v<T, TIncomeTreatment>)
                 return QLatin1StringView(IncomeTreatmentName(v));
+            else if constexpr (std::is_same_v<T, TDeductionCodeMeaning>)
+                return DeductionMeaningName(v);
             else {
                 QStringList brackets;
                 for (const TRateBracket &bracket : v.Brackets())

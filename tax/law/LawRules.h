@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <array>
 #include <map>
@@ -27,6 +28,7 @@ enum class TRuleKind {
     SeparateScale,   // "scale" or null: the scale of a separate base, null where there is none
     Percent,         // a whole percent, "percent"
     IncomeTreatment, // what an income code is: "taxed", "allowance_gift", …; null where not in use
+    DeductionMeaning, // what a deduction code of the справка stands for; null where not in use
 };
 
 // Every parameter of the law of a year, in the order of the rules file: its
@@ -103,6 +105,40 @@ enum class TIncomeTreatment {
     BereavementAid,    // art. 217 p. 8, as bereavement_aid_exempt says
 };
 
+// Who a child's deduction code of the справка is for: a parent (a parent's
+// spouse, an adoptive parent), a guardian (a trustee, a foster parent, a
+// foster parent's spouse), or either where one code covers both.
+enum class TCodeCarer { Parent, Guardian, Either };
+
+// Whether a child's code gives the amount doubled, and why.
+enum class TCodeDoubling { None, SingleParent, Refusal };
+
+enum class TDeductionCodeKind { Personal400, Veteran500, Chernobyl3000, Child, Allowance };
+
+// What a deduction code of the справка о доходах stands for: a standard
+// deduction (art. 218) with, for a child's, the order, the carer and the
+// doubling it names, or the exempt part of an income with a yearly allowance
+// (art. 217 p. 28, p. 8). Written in the rules file as one word:
+// "personal_400", "veteran_500", "chernobyl_3000", "allowance_gift",
+// "allowance_material_aid", "allowance_medicine", "allowance_birth_aid", or
+// "child_<first|second|third|disabled>_<parent|guardian|either>" with
+// "_single" or "_refusal" for the doubled ones.
+struct TDeductionCodeMeaning {
+    TDeductionCodeKind Kind = TDeductionCodeKind::Child;
+    int ChildOrder = 1; // 1, 2, 3 (third and each later); 0: a disabled child of any order
+    TCodeCarer Carer = TCodeCarer::Parent;
+    TCodeDoubling Doubling = TCodeDoubling::None;
+    // For an allowance: Gift, MaterialAid, Medicine or BirthAid.
+    TIncomeTreatment Allowance = TIncomeTreatment::Gift;
+
+    friend bool operator==(const TDeductionCodeMeaning &, const TDeductionCodeMeaning &) = default;
+};
+
+// The rules file's word for a meaning, and back; nullopt for a word that is
+// not one.
+QString DeductionMeaningName(const TDeductionCodeMeaning &meaning);
+std::optional<TDeductionCodeMeaning> DeductionMeaningOf(QStringView name);
+
 // A limit that the law no longer has: the deduction it limited is gone too.
 struct TAbolished {
     friend bool operator==(const TAbolished &, const TAbolished &) = default;
@@ -111,7 +147,7 @@ struct TAbolished {
 // One value of a parameter; the alternative is fixed by the parameter's kind
 // (an amount or a factor is qint64; a limit is qint64 or TAbolished).
 using TRuleValue = std::variant<qint64, TAbolished, bool, TChildDisabledMode, TRoundingMode,
-                                TRateScale, TIncomeTreatment>;
+                                TRateScale, TIncomeTreatment, TDeductionCodeMeaning>;
 
 // A value from 1 January of FromYear, with the law that set it and where it
 // was checked.
@@ -144,6 +180,9 @@ struct TLawRules {
     // The income codes of the справка о доходах, each with its name as the
     // description and its treatment by date; null where a code is not in use.
     std::map<QString, TRuleParameter, std::less<>> IncomeCodes;
+    // The deduction codes of the справка, each with its name and its meaning
+    // by date (by the tax year whose справки use it); null where not in use.
+    std::map<QString, TRuleParameter, std::less<>> DeductionCodes;
 
     const TRuleParameter &Parameter(TLawParameter p) const { return Parameters[std::size_t(p)]; }
     friend bool operator==(const TLawRules &, const TLawRules &) = default;
@@ -157,6 +196,8 @@ struct TLawYear {
     // so that a law copied with every calculation costs little.
     using TIncomeCodes = std::map<QString, TRuleEntry, std::less<>>;
     std::shared_ptr<const TIncomeCodes> IncomeCodes = std::make_shared<TIncomeCodes>();
+    // The deduction codes in use that year, with their meaning.
+    std::shared_ptr<const TIncomeCodes> DeductionCodes = std::make_shared<TIncomeCodes>();
 
     const TRuleEntry &Entry(TLawParameter p) const { return Entries[std::size_t(p)]; }
     const QString &LawOf(TLawParameter p) const { return Entry(p).Law; }
@@ -181,6 +222,8 @@ struct TLawYear {
     }
     // The treatment of an income code; nullptr for a code not in use.
     const TRuleEntry *IncomeCode(QStringView code) const;
+    // The meaning of a deduction code; nullptr for a code not in use.
+    const TRuleEntry *DeductionCode(QStringView code) const;
 
     // In the order of AllowanceParameters.
     std::array<qint64, 3> Allowances() const;

@@ -55,3 +55,16 @@ qint64 TRateScale::SurplusExact(qint64 baseKopecks, int from) const
     }
     return surplus;
 }
+
+std::vector<qint64> TRateScale::PartsOf(qint64 baseKopecks) const
+{
+    std::vector<qint64> parts(m_brackets.size(), 0);
+    for (std::size_t i = 0; i < m_brackets.size(); ++i) {
+        const qint64 above = i == 0 ? 0 : kopecksOf(m_brackets[i].Above);
+        const qint64 top = i + 1 < m_brackets.size()
+                               ? std::min(baseKopecks, kopecksOf(m_brackets[i + 1].Above))
+                               : baseKopecks;
+        parts[i] = std::max<qint64>(0, top - above);
+    }
+    return parts;
+}

@@ -35,6 +35,10 @@ public:
 
     int RatePercent(int bracket) const;
 
+    // The part of a base in kopecks that falls in each step, as a справка
+    // splits the base between its rate sections; 0 for a step not reached.
+    std::vector<qint64> PartsOf(qint64 baseKopecks) const;
+
     // What the steps above `from` add to the tax of the base beyond taxing all
     // of it above `from`'s threshold at `from`'s rate, in hundredths of a
     // kopeck.

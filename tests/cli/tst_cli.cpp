@@ -3,6 +3,8 @@
 // The command-line companion end to end: the built program on real files.
 
 #include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
+#include "tax/law/YearFile.h"
 #include "tests/support/SampleYearResults.h"
 
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -166,6 +170,13 @@ private Q_SLOTS:
     void yearFiles();
     void yearFileAsItsSalaryFile();
     void anyNumberOfChildren();
+    void statementsText();
+    void statementsJson();
+    void onlyDiffering();
+    void exportYear();
+    void statementsBesideOtherFiles();
+    void hostileStatements_data();
+    void hostileStatements();
 };
 
 void TestCli::deductionGrounds_data()
@@ -579,8 +590,10 @@ void TestCli::rulesListing()
         QVERIFY2(text.contains(u"\n%1 год\n"_s.arg(year)), qPrintable(QString::number(year)));
     // Every parameter of every year with its law and source.
     // Every parameter and income code of every year with its law and source.
-    const qsizetype entries =
-        18 * (LawParameterCount + qsizetype(BuiltInRules().IncomeCodes.size()));
+    qsizetype entries = 18 * (LawParameterCount + qsizetype(BuiltInRules().IncomeCodes.size()));
+    // And the deduction codes of the справка in use each year.
+    for (int year = 2009; year <= 2026; ++year)
+        entries += qsizetype(ResolveLawYear(BuiltInRules(), year).DeductionCodes->size());
     QCOMPARE(text.count(u"\n      закон: "_s), entries);
     QCOMPARE(text.count(u"\n      источник: "_s), entries);
     QVERIFY(text.contains(u"  код дохода 2006 = northern (с 2025)"_s));
@@ -899,6 +912,220 @@ void TestCli::anyNumberOfChildren()
     const TRun missing = run({u"--children"_s, u"2"_s, u"--disabled-child=3"_s, SampleYear});
     QCOMPARE(missing.ExitCode, 2);
     QVERIFY(missing.Err.contains("ребенка-инвалида № 3 нет: детей 2"));
+}
+
+// The справки of one file with their check, in the JSON records that have one.
+QList<QJsonObject> statementRecords(const QByteArray &out)
+{
+    QList<QJsonObject> records;
+    for (const QJsonValue value : jsonOf(out)) {
+        if (value.toObject().contains(u"statement"_s))
+            records << value.toObject();
+    }
+    return records;
+}
+
+void TestCli::statementsText()
+{
+    const TRun result = run({u"statement/check/causes-2025.xml"_s});
+    QCOMPARE(result.ExitCode, 0);
+    const QString text = QString::fromUtf8(result.Out);
+    // Each справка: its month table by the law of its year, then its check.
+    QCOMPARE(text.count(u"\nНалоговый год: 2025, удержание работодателя"_s), 6);
+    QVERIFY2(text.startsWith(u"Файл: statement/check/causes-2025.xml, справка № 1: Ветрова Дарина "
+                             "Олеговна, ИНН 771234567859; налоговый агент ООО «Северный ветер», "
+                             "ИНН 7701123589, КПП 770101001\n"_s),
+             result.Out.constData());
+    QCOMPARE(text.count(u"Проверка справки: цифры совпадают с расчетом"_s), 1);
+    QCOMPARE(text.count(u"Проверка справки: цифры расходятся с расчетом"_s), 5);
+    for (const char *cause : {"deduction", "allowance", "rate", "rounding", "unexplained"})
+        QVERIFY2(text.contains(u"Причина (%1): "_s.arg(QLatin1StringView(cause))), cause);
+    QVERIFY(text.contains(u"Не вошло в расчет: доход с кодом 1400 — 20000\n"_s));
+    QVERIFY(text.contains(u"Допущение: Право на вычеты на детей принято на весь год"_s));
+    // May: 500 000 from January, over the limit.
+    QCOMPARE(textRow(result.Out, u"Май"_s).at(4), u"0"_s);
+    QVERIFY(result.Err.isEmpty());
+}
+
+void TestCli::statementsJson()
+{
+    const TRun result =
+        run({u"--format=json"_s, u"statement/check/two-employers-2025-a.xml"_s,
+             u"statement/check/two-employers-2025-b.xml"_s, u"statement/check/causes-2025.xml"_s});
+    QCOMPARE(result.ExitCode, 0);
+    const QJsonArray all = jsonOf(result.Out);
+    const QList<QJsonObject> statements = statementRecords(result.Out);
+    QCOMPARE(statements.size(), 8);
+    // The month table's fields stay as a year file's.
+    const QJsonObject limit = statements[3];
+    QCOMPARE(limit[u"year"_s].toInt(), 2025);
+    QCOMPARE(limit[u"months"_s].toArray().size(), 12);
+    QCOMPARE(limit[u"statement"_s][u"number"_s].toString(), u"2"_s);
+    QCOMPARE(limit[u"statement"_s][u"form"_s].toString(), u"6-НДФЛ"_s);
+    QCOMPARE(limit[u"statement"_s][u"person"_s][u"inn"_s].toString(), u"773355779900"_s);
+    QCOMPARE(limit[u"statement"_s][u"employer"_s][u"kpp"_s].toString(), u"770101001"_s);
+    const QJsonObject check = limit[u"check"_s].toObject();
+    QCOMPARE(check[u"agrees"_s].toBool(), false);
+    QCOMPARE(check[u"cause"_s].toString(), u"deduction"_s);
+    QCOMPARE(check[u"figures"_s][u"deductions"_s][u"stated"_s].toDouble(), 16800.0);
+    QCOMPARE(check[u"figures"_s][u"deductions"_s][u"computed"_s].toDouble(), 5600.0);
+    QCOMPARE(check[u"figures"_s][u"computed"_s][u"computed"_s].toDouble(), 155272.0);
+    QCOMPARE(check[u"figures"_s][u"not_withheld"_s][u"stated"_s].type(), QJsonValue::Null);
+    QCOMPARE(check[u"sections"_s][0][u"rate_percent"_s].toInt(), 13);
+    QCOMPARE(check[u"sections"_s][0][u"base"_s][u"stated"_s].toDouble(), 1183200.0);
+    QCOMPARE(check[u"broken_ratios"_s].toArray().size(), 0);
+    QVERIFY(check[u"assumptions"_s].toArray().size() >= 1);
+    QCOMPARE(statements[0][u"check"_s][u"cause"_s].type(), QJsonValue::Null);
+
+    // The year across employers comes after the справки, once.
+    QJsonObject across;
+    int acrossRecords = 0;
+    for (const QJsonValue value : all) {
+        if (value.toObject().contains(u"year_across_employers"_s)) {
+            across = value[u"year_across_employers"_s].toObject();
+            ++acrossRecords;
+        }
+    }
+    QCOMPARE(acrossRecords, 1);
+    QCOMPARE(across[u"year"_s].toInt(), 2025);
+    QCOMPARE(across[u"employers"_s].toArray().size(), 2);
+    QCOMPARE(across[u"total"_s][u"base"_s].toDouble(), 3000000.0);
+    QCOMPARE(across[u"year_tax"_s].toDouble(), 402000.0);
+    QCOMPARE(across[u"to_pay"_s].toDouble(), 12000.0);
+    QCOMPARE(across[u"due_date"_s].toString(), u"2026-12-01"_s);
+    QVERIFY(across[u"sentences"_s].toArray().last().toString().contains(u"01.12.2026"_s));
+}
+
+void TestCli::onlyDiffering()
+{
+    // Of the six, the one that agrees is left out; of the year across
+    // employers only one with something to pay is shown.
+    const TRun result = run({u"--only-differing"_s, u"statement/check/causes-2025.xml"_s,
+                             u"statement/check/child-two-employers-2024-a.xml"_s,
+                             u"statement/check/child-two-employers-2024-b.xml"_s});
+    QCOMPARE(result.ExitCode, 0);
+    const QString text = QString::fromUtf8(result.Out);
+    QCOMPARE(text.count(u"Проверка справки: "_s), 5);
+    QVERIFY(!text.contains(u"цифры совпадают"_s));
+    QVERIFY(!text.contains(u"справка № 1:"_s));
+    QVERIFY(text.contains(u"Год по всем работодателям: Федоров Глеб Андреевич"_s));
+    QVERIFY(text.contains(u"Итого к уплате по уведомлению налогового органа: 2 548 руб."_s));
+
+    // A 2-НДФЛ of sign 2 (tax not withheld) beside the one of sign 1 is the
+    // same employer's, not a second employer.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString first = QStringDecoder("windows-1251")(fileBytes(u"statement/ndfl2-5.06.xml"_s));
+    QString second = first;
+    second.replace(u"Признак=\"1\""_s, u"Признак=\"2\""_s);
+    writeFile(folder.filePath(u"sign2.xml"_s), QStringEncoder("windows-1251")(second));
+    const TRun signs = run({QStringLiteral(MONTHTAX_TEST_DATA "/statement/ndfl2-5.06.xml"),
+                            folder.filePath(u"sign2.xml"_s)});
+    QCOMPARE(signs.ExitCode, 0);
+    QCOMPARE(QString::fromUtf8(signs.Out).count(u"Проверка справки: "_s), 4);
+    QVERIFY(!signs.Out.contains("Год по всем работодателям"));
+
+    const TRun agreeing = run({u"--only-differing"_s, u"--format=json"_s,
+                               u"statement/check/correction-2025-first.xml"_s,
+                               u"statement/check/correction-2025-second.xml"_s});
+    QCOMPARE(agreeing.ExitCode, 0);
+    QCOMPARE(jsonOf(agreeing.Out).size(), 0);
+}
+
+void TestCli::exportYear()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const TRun result =
+        run({u"--export-year"_s, folder.path(), u"statement/check/causes-2025.xml"_s,
+             u"statement/check/ndfl2-2019.xml"_s});
+    QCOMPARE(result.ExitCode, 0);
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 8);
+    QVERIFY2(files.contains(u"2025-773355779900-7701123589-770101001-2.json"_s),
+             qPrintable(files.join(u' ')));
+    // Read back and computed again, the year gives the check's tax.
+    const QString path = folder.filePath(u"2025-773355779900-7701123589-770101001-2.json"_s);
+    const TTaxpayerYear year = ReadYearFile(path, BuiltInRules());
+    QCOMPARE(year.Children.size(), std::size_t(1));
+    QCOMPARE(ComputeLawYear(year, ResolveLawYear(BuiltInRules(), 2025)).YearTax, 15'527'200);
+    // Corrected by hand — the child's right ends in February — and computed again.
+    TTaxpayerYear corrected = year;
+    corrected.Children[0].ToMonth = 2;
+    writeFile(path, YearFileBytes(corrected));
+    const TRun again = run({path});
+    QCOMPARE(again.ExitCode, 0);
+    QVERIFY2(again.Out.contains("НДФЛ за период: 155636\n"), again.Out.constData());
+
+    // A folder that is not there: each справка fails, named.
+    const TRun missing = run({u"--export-year"_s, folder.filePath(u"nowhere"_s),
+                              u"statement/check/two-employers-2025-a.xml"_s});
+    QCOMPARE(missing.ExitCode, 1);
+    QVERIFY2(missing.Err.startsWith("statement/check/two-employers-2025-a.xml, справка № 3"),
+             missing.Err.constData());
+}
+
+void TestCli::statementsBesideOtherFiles()
+{
+    // A salary file, a year file, the personal account's ZIP and a 2-НДФЛ in
+    // windows-1251, told apart by their content whatever their names.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath(u"zip.ndfl"_s), fileBytes(u"statement/account-2023.zip"_s));
+    const TRun result = run({SampleYear, u"cli/year-2024.json"_s, folder.filePath(u"zip.ndfl"_s),
+                             u"statement/ndfl2-5.06.xml"_s});
+    QCOMPARE(result.ExitCode, 0);
+    const QString text = QString::fromUtf8(result.Out);
+    QVERIFY(text.startsWith(u"Файл: "_s + SampleYear + u"\n"_s));
+    QVERIFY(text.contains(u"Файл: cli/year-2024.json\n"_s));
+    QVERIFY(text.contains(u"справка № 2: Осипова Зоя Марковна, ИНН 780314159289"_s));
+    QVERIFY(text.contains(u"справка № 1: Снегирёва Алёна Викторовна"_s));
+    QVERIFY(text.contains(u"справка № 2: Ковалевич Янка; налоговый агент"_s));
+    QCOMPARE(text.count(u"Проверка справки: "_s), 3);
+
+    // From standard input too, and the deduction codes in the rules listing.
+    const TRun piped = run({u"-"_s}, fileBytes(u"statement/ndfl6-5.05-utf8.xml"_s));
+    QCOMPARE(piped.ExitCode, 0);
+    QVERIFY(piped.Out.startsWith("Файл: -, справка № 7: Ершов Максим Юрьевич"));
+    const TRun rules = run({u"--rules"_s});
+    QVERIFY(rules.Out.contains("  код вычета 126 = child_first_parent (с 2016) - "));
+}
+
+void TestCli::hostileStatements_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a PDF") << QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n") << u"это PDF"_s;
+    QTest::newRow("deep nesting") << QByteArray("<?xml version=\"1.0\"?><Файл>") +
+                                         QByteArray("<a>").repeated(100)
+                                  << u"вложены глубже"_s;
+    QTest::newRow("broken XML")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Файл ВерсФорм=\"5.05\">")
+        << u"не прочитан"_s;
+    QTest::newRow("an empty archive")
+        << QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0') << u"не прочитан"_s;
+}
+
+void TestCli::hostileStatements()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+
+    // Refused whole with a message naming the file; the next file is still
+    // computed.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath(u"hostile.xml"_s), bytes);
+    const QString good = QStringLiteral(MONTHTAX_TEST_DATA "/statement/check/ndfl2-2019.xml");
+    const TRun result = run({u"hostile.xml"_s, good}, {}, folder.path());
+    QCOMPARE(result.ExitCode, 1);
+    const QString error = QString::fromUtf8(result.Err);
+    QVERIFY2(error.startsWith(u"hostile.xml: Файл «hostile.xml» не прочитан: "_s),
+             qPrintable(error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(error.count(u'\n'), 1);
+    QCOMPARE(QString::fromUtf8(result.Out).count(u"Проверка справки: "_s), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

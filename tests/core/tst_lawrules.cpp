@@ -95,6 +95,11 @@ private Q_SLOTS:
     void refusedMergeChangesNothing_data();
     void refusedMergeChangesNothing();
     void readingFiles();
+    void deductionCodes_data();
+    void deductionCodes();
+    void deductionCodeFaults_data();
+    void deductionCodeFaults();
+    void deductionCodeMerge();
 };
 
 void TestLawRules::builtInYears_data()
@@ -404,6 +409,108 @@ void TestLawRules::readingFiles()
     nextFile.write(bytesOf(nextYearFile()));
     nextFile.close();
     QCOMPARE(ReadRulesFile(next).LastYear, 2027);
+}
+
+void TestLawRules::deductionCodes_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("meaning"); // empty: not in that year's list
+
+    QTest::newRow("126 in 2016") << 2016 << u"126"_s << u"child_first_parent"_s;
+    QTest::newRow("126 not in 2015") << 2015 << u"126"_s << QString();
+    QTest::newRow("114 in 2015") << 2015 << u"114"_s << u"child_first_either"_s;
+    QTest::newRow("114 gone in 2016") << 2016 << u"114"_s << QString();
+    QTest::newRow("121 single, disabled") << 2013 << u"121"_s << u"child_disabled_either_single"_s;
+    QTest::newRow("133 guardian, disabled") << 2025 << u"133"_s << u"child_disabled_guardian"_s;
+    QTest::newRow("137 single guardian, second")
+        << 2020 << u"137"_s << u"child_second_guardian_single"_s;
+    QTest::newRow("146 refusal, third") << 2024 << u"146"_s << u"child_third_parent_refusal"_s;
+    QTest::newRow("149 refusal foster, disabled")
+        << 2026 << u"149"_s << u"child_disabled_guardian_refusal"_s;
+    QTest::newRow("103 the 400 in 2011") << 2011 << u"103"_s << u"personal_400"_s;
+    QTest::newRow("103 gone in 2012") << 2012 << u"103"_s << QString();
+    QTest::newRow("104") << 2019 << u"104"_s << u"veteran_500"_s;
+    QTest::newRow("105") << 2025 << u"105"_s << u"chernobyl_3000"_s;
+    QTest::newRow("501") << 2020 << u"501"_s << u"allowance_gift"_s;
+    QTest::newRow("503") << 2020 << u"503"_s << u"allowance_material_aid"_s;
+    QTest::newRow("504") << 2020 << u"504"_s << u"allowance_medicine"_s;
+    QTest::newRow("508") << 2020 << u"508"_s << u"allowance_birth_aid"_s;
+    QTest::newRow("311 not a standard one") << 2020 << u"311"_s << QString();
+}
+
+void TestLawRules::deductionCodes()
+{
+    QFETCH(int, year);
+    QFETCH(QString, code);
+    QFETCH(QString, meaning);
+
+    const TLawYear law = ResolveLawYear(BuiltInRules(), year);
+    const TRuleEntry *entry = law.DeductionCode(code);
+    if (meaning.isEmpty()) {
+        QVERIFY(entry == nullptr);
+        return;
+    }
+    QVERIFY(entry != nullptr);
+    QCOMPARE(RuleValueText(entry->Value), meaning);
+    QVERIFY(!entry->Law.trimmed().isEmpty());
+    QVERIFY(!entry->Source.trimmed().isEmpty());
+    // The word reads back to the same meaning.
+    const std::optional<TDeductionCodeMeaning> parsed = DeductionMeaningOf(meaning);
+    QVERIFY(parsed.has_value());
+    QCOMPARE(DeductionMeaningName(*parsed), meaning);
+    QVERIFY(*parsed == std::get<TDeductionCodeMeaning>(entry->Value));
+}
+
+void TestLawRules::deductionCodeFaults_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    const QJsonObject good = builtInJson();
+    const auto fault = [&good](const char *name, const QString &path, const QJsonValue &value,
+                               const QString &message) {
+        QTest::newRow(name) << bytesOf(withValue(good, path.split(u'/'), value)) << message;
+    };
+    fault("not an object", u"deduction_codes"_s, 5, u"deduction_codes: ожидается объект"_s);
+    fault("a code of letters", u"deduction_codes/12a"_s, QJsonObject{},
+          u"deduction_codes: код «12a» не из цифр"_s);
+    fault("an unknown meaning", u"deduction_codes/126/values/0/value"_s, u"child_fourth_parent"_s,
+          u"код вычета «126», значение № 1 (с 2016-01-01): ожидается personal_400"_s);
+    fault("an unknown carer", u"deduction_codes/126/values/0/value"_s, u"child_first_uncle"_s,
+          u"код вычета «126», значение № 1 (с 2016-01-01): ожидается personal_400"_s);
+    fault("a taxed income as a deduction", u"deduction_codes/501/values/0/value"_s, u"taxed"_s,
+          u"код вычета «501», значение № 1 (с 2015-01-01): ожидается personal_400"_s);
+    fault("no description", u"deduction_codes/126/description"_s, QJsonValue::Undefined,
+          u"код вычета «126»: нет описания"_s);
+    fault("no source", u"deduction_codes/126/values/0/source"_s, QJsonValue::Undefined,
+          u"код вычета «126», значение № 1 (с 2016-01-01): нет поля source"_s);
+}
+
+void TestLawRules::deductionCodeFaults()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+
+    const QString error = errorOf(bytes, true);
+    QVERIFY2(error.startsWith(u"Файл правил «правила.json»: "_s), qPrintable(error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+void TestLawRules::deductionCodeMerge()
+{
+    // A file over the built-in rules gives a code a new meaning from a year.
+    const QByteArray extra = R"({"format": "monthtax-rules/1", "years": {"from": 2026, "to": 2026},
+ "parameters": {}, "deduction_codes": {"126": {"values": [
+  {"from": "2026-01-01", "value": "child_first_guardian", "law": "закон", "source": "источник"}]}}})";
+    const TLawRules merged =
+        MergeRules(BuiltInRules(), ParseRules(extra, u"d.json"_s, false), u"d.json"_s);
+    QCOMPARE(RuleValueText(ResolveLawYear(merged, 2026).DeductionCode(u"126")->Value),
+             u"child_first_guardian"_s);
+    QCOMPARE(RuleValueText(ResolveLawYear(merged, 2025).DeductionCode(u"126")->Value),
+             u"child_first_parent"_s);
+    QCOMPARE(merged.DeductionCodes.at(u"126"_s).Description,
+             BuiltInRules().DeductionCodes.at(u"126"_s).Description);
 }
 
 QTEST_GUILESS_MAIN(TestLawRules)

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "income/IncomeStatement.h"
+#include "tax/explain/Reconciliation.h"
+#include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
+#include "tax/law/StatementYear.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The figures of a справка that the check compares, in the order they are shown.
+enum class TStatementFigure {
+    Income,       // СумДохОбщ
+    Exempt,       // the deductions 501, 503, 504, 508 of the incomes
+    Deductions,   // the standard deductions (ПредВычССИ of the codes the rules know)
+    Base,         // НалБаза
+    Computed,     // НалИсчисл
+    Withheld,     // НалУдерж
+    OverWithheld, // НалУдержЛиш
+    NotWithheld,  // НалНеУдерж, or СумНеУдНал
+};
+inline constexpr int StatementFigureCount = 8;
+
+// One figure: the справка's beside the program's, money in kopecks (taxes
+// whole roubles). Stated is nullopt where the справка does not give it.
+struct TStatementComparison {
+    TStatementFigure Figure = TStatementFigure::Income;
+    std::optional<TKopecks> Stated;
+    TKopecks Computed = 0;
+
+    bool Differs() const { return Stated && *Stated != Computed; }
+};
+
+// A rate section: its base and tax as the справка gives them, and the
+// program's part of its year at that rate.
+struct TStatementSectionCheck {
+    int RatePercent = 0;
+    QString BudgetCode;
+    TSectionUse Use = TSectionUse::NotComputed;
+    bool Northern = false; // the separate base of district coefficients and northern allowances
+    std::vector<TStatementComparison> Figures; // Base and Computed; none when not computed
+};
+
+// A control ratio of the справка's own figures that does not hold.
+struct TBrokenRatio {
+    QString Key;      // "income_sum", "base", "tax", "withheld", "deduction_within_income"
+    int Section = -1; // the rate section, in the справка's order
+    QString Text;     // names the ratio, the section and both sides
+};
+
+struct TStatementCheck {
+    TStatementYear Mapped;                    // the справка as a year, with what was assumed
+    TLawYearResults Results;                  // that year by the law of its year
+    std::vector<TStatementComparison> Totals; // every figure over the computed sections
+    std::vector<TStatementSectionCheck> Sections;
+    bool Agrees = false; // every figure the same, the ratios whole, nothing left out
+    // The first cause of a difference and its sentence with its law; when the
+    // figures agree, a sentence that says so.
+    std::optional<TReconciliationCause> Cause;
+    QString Explanation;
+    // Tax the employer reported as not withheld: the tax office asks for it.
+    QString NotWithheldNote;
+    std::vector<TBrokenRatio> BrokenRatios;
+
+    const TStatementComparison &Total(TStatementFigure figure) const
+    {
+        return Totals[std::size_t(figure)];
+    }
+};
+
+// Checks one справка by the law of its year: its year computed beside its
+// totals, the first cause of a difference, and its own arithmetic. Throws
+// EStatementError for a справка beyond what a year holds (more than 10 000
+// amounts, or one above 100 billion roubles), so that no sum overflows.
+TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear &law,
+                               const TLawRules &rules);
+
+// The ratios of the справка's own figures that do not hold, section by
+// section: the income is the sum of its months, the base the income less
+// its deductions, the tax the base at the rate (to the rouble), the tax
+// withheld and not withheld add up to the tax computed, no deduction of an
+// income is above it.
+std::vector<TBrokenRatio> StatementRatios(const TIncomeStatement &statement);
+
+// "income", "exempt", "deductions", "base", "computed", "withheld",
+// "over_withheld", "not_withheld".
+const char *StatementFigureKey(TStatementFigure figure);
+
+// "Общая сумма дохода", …, as the справка names its figures.
+QString StatementFigureText(TStatementFigure figure);
+
+// Tax not withheld by an agent, and the extra the tax office assesses, are
+// paid on its notice by 1 December of the year after the tax year (НК РФ
+// ст. 228 п. 6).
+QDate NoticeDueDate(int taxYear);
+QString NoticeLaw();
