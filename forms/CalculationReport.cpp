@@ -402,14 +402,18 @@ QString CalculationReportHtml(const TCalculationReport &report)
     html += monthsHtml(report, explanation);
     html += totalsHtml(year);
 
-    if (!report.ChartImage.isEmpty())
-        html += heading(QStringLiteral("График года")) +
+    if (!report.ChartImage.isEmpty()) {
+        // A page of its own: a heading left at the foot of a page without
+        // its picture reads as a fault.
+        html += QStringLiteral("<h3 style=\"page-break-before: always\">%1</h3>")
+                    .arg(escaped(QStringLiteral("График года"))) +
                 QStringLiteral("<p><img src=\"%1\" width=\"640\"></p>")
                     .arg(report.ChartImage.toHtmlEscaped()) +
                 paragraph(QStringLiteral("Линии — доход с начала года и пределы дохода для вычетов "
                                          "(при законе года и налоговая база с порогами ставок), "
                                          "столбцы — НДФЛ за месяц, точки — месяцы, когда предел "
                                          "или порог пройден (пояснения ниже)."));
+    }
     html += heading(QStringLiteral("Что изменилось по месяцам"));
     if (explanation.Sentences.isEmpty())
         html += paragraph(QStringLiteral("Ни одно правило не изменило своего действия за год."));
