@@ -81,6 +81,8 @@ public:
             return;
         model->setData(index, combo->currentData(), Qt::UserRole);
         model->setData(index, combo->currentText(), Qt::DisplayRole);
+        // A code's name is longer than its column.
+        model->setData(index, combo->currentText(), Qt::ToolTipRole);
     }
 
 private:
@@ -159,6 +161,7 @@ QTableWidgetItem *choiceItem(const QString &text, const QVariant &value)
 {
     auto *item = new QTableWidgetItem(text);
     item->setData(Qt::UserRole, value);
+    item->setToolTip(text);
     return item;
 }
 
@@ -176,6 +179,10 @@ QTableWidget *newGrid(QWidget &parent, const char *name, const QRect &place,
     auto *grid = PlaceControl<QTableWidget>(parent, name, place);
     grid->setColumnCount(int(headers.size()));
     grid->setHorizontalHeaderLabels(headers);
+    // The last column takes what is left, however little: no column is ever
+    // scrolled out of sight.
+    grid->horizontalHeader()->setDefaultSectionSize(60);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int column = 0; column < widths.size(); ++column)
         grid->setColumnWidth(column, widths[column]);
     grid->horizontalHeader()->setStretchLastSection(true);
@@ -351,7 +358,7 @@ void TForm9::createIncomes()
     StringGrid2 = newGrid(*this, "StringGrid2", {8, 374, 560, 160},
                           {QStringLiteral("Месяц"), QStringLiteral("Код дохода"),
                            QStringLiteral("Сумма, руб."), QStringLiteral("Ребенок")},
-                          {90, 270, 100});
+                          {90, 260, 100});
     StringGrid2->horizontalHeaderItem(IncomeChild)
         ->setToolTip(QStringLiteral("Для помощи при рождении ребенка (2762): номер ребенка, на "
                                     "которого она выплачена"));
@@ -382,8 +389,10 @@ void TForm9::showPeriod()
     const QScopedValueRollback<bool> filling(m_filling, true);
     for (int row = 0; row < StringGrid2->rowCount(); ++row) {
         QTableWidgetItem *item = StringGrid2->item(row, IncomeCode);
-        if (item && !item->data(Qt::UserRole).toString().isEmpty())
+        if (item && !item->data(Qt::UserRole).toString().isEmpty()) {
             item->setText(m_codeChoices->TextOf(item->data(Qt::UserRole)));
+            item->setToolTip(item->text());
+        }
     }
 }
 

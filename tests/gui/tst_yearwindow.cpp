@@ -25,6 +25,7 @@
 #include "tax/law/LawRules.h"
 #include "tax/law/YearFile.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WindowLayout.h"
 #include "tests/support/SalaryFiles.h"
 
 #include <QCheckBox>
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -249,6 +251,20 @@ void TestYearWindow::madeOnFirstUse()
          {"StringGrid1", "StringGrid2", "ComboBox1", "ComboBox2", "ComboBox3", "Edit1", "Button1"})
         QVERIFY2(made->findChild<QWidget *>(QLatin1StringView(name)), name);
     QCOMPARE(made->Button1->text(), u"Применить"_s);
+
+    // Nothing cut or overlapping with either note, nor a column out of sight.
+    for (const QString &period : {u"2025 год"_s, u"Формулы программы (классический расчет)"_s}) {
+        ChoosePeriod(period);
+        made->Edit1->setText(u"1"_s); // the line on what is not applied
+        const QStringList faults = WindowLayout::faults(made);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        for (const TYearDetails &details : {TYearDetails{}, everyField()}) {
+            made->ShowDetails(details);
+            for (const QTableWidget *grid : {made->StringGrid1, made->StringGrid2})
+                QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        }
+    }
+    made->ShowDetails(TYearDetails{});
 
     made->close();
     openYearWindow();
