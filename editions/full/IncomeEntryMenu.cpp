@@ -29,6 +29,10 @@
 
 namespace {
 
+// The year window's details as the last year file read or saved holds them,
+// to tell whether closing would lose some; nothing but the default before.
+TYearDetails yearFileDetails;
+
 // What the file command does once it has a name: the table is emptied, so a
 // failed read leaves only what was read before the failure. What was read is
 // the file's, not the user's, even when the read failed.
@@ -63,6 +67,7 @@ void readYearIntoWindows(const QString &fileName)
     Form4->CheckBox3->setChecked(windows.Veteran);
     Form4->CheckBox4->setChecked(windows.Chernobyl);
     YearDetails->SetDetails(windows.Details);
+    yearFileDetails = windows.Details;
     YearWindow().ShowDetails(windows.Details);
     Form1->predv(0);
     YearWindow().show();
@@ -134,30 +139,7 @@ public:
         readYearIntoWindows(OpenDialog2.FileName);
     }
 
-    // The year model of the law year chosen, as the calculation takes it.
-    void N15Click()
-    {
-        const std::optional<int> lawYear = Form7->Period().LawYear;
-        if (!lawYear) {
-            ShowMessage(QStringLiteral("Сведения о годе сохраняются для года закона, а выбраны "
-                                       "формулы программы: выберите год в «Налоговый период»."));
-            return;
-        }
-        if (Form9 && Form9->HasUnappliedChanges() &&
-            AskYesNo(QStringLiteral("Изменения сведений о годе не применены.\n"
-                                    "Применить их перед сохранением?")) == TQuestionAnswer::Yes) {
-            Form9->Button1Click();
-            if (Form9->HasUnappliedChanges())
-                return;
-        }
-        // A cell that is no amount is named before a file name is asked for.
-        const TTaxpayerYear year = CurrentTaxpayerYear(*lawYear);
-        SaveDialog4.FileName = yearFileName(*lawYear);
-        if (!SaveDialog4.Execute())
-            return;
-        WriteYearFile(SaveDialog4.FileName, year);
-        Form1->MarkTableAsFile(SaveDialog4.FileName);
-    }
+    void N15Click() { SaveYear(); }
 
     // False when the save dialog was cancelled.
     bool SaveTable()
@@ -166,6 +148,34 @@ public:
             return false;
         WriteSalaryFile(SaveDialog1.FileName, Form1->Table);
         Form1->MarkTableAsFile(SaveDialog1.FileName);
+        return true;
+    }
+
+    // The year model of the law year chosen, as the calculation takes it.
+    // False when nothing was saved: no law year, or the dialog cancelled.
+    bool SaveYear()
+    {
+        const std::optional<int> lawYear = Form7->Period().LawYear;
+        if (!lawYear) {
+            ShowMessage(QStringLiteral("Сведения о годе сохраняются для года закона, а выбраны "
+                                       "формулы программы: выберите год в «Налоговый период»."));
+            return false;
+        }
+        if (Form9 && Form9->HasUnappliedChanges() &&
+            AskYesNo(QStringLiteral("Изменения сведений о годе не применены.\n"
+                                    "Применить их перед сохранением?")) == TQuestionAnswer::Yes) {
+            Form9->Button1Click();
+            if (Form9->HasUnappliedChanges())
+                return false;
+        }
+        // A cell that is no amount is named before a file name is asked for.
+        const TTaxpayerYear year = CurrentTaxpayerYear(*lawYear);
+        SaveDialog4.FileName = yearFileName(*lawYear);
+        if (!SaveDialog4.Execute())
+            return false;
+        WriteYearFile(SaveDialog4.FileName, year);
+        Form1->MarkTableAsFile(SaveDialog4.FileName);
+        yearFileDetails = YearDetails->Details();
         return true;
     }
 
@@ -239,7 +249,27 @@ bool Edition::MainWindowMayClose()
 {
     auto *commands = static_cast<TIncomeEntryCommands *>(
         Form6->findChild<QObject *>(QStringLiteral("IncomeEntryCommands")));
-    if (!commands || !Form1 || !Form1->HasUnsavedAmounts())
+    if (!commands || !Form1)
+        return true;
+    // The year window's details live in no salary file: only a year file
+    // keeps them, and with them the table.
+    const bool yearChanged =
+        YearDetails->Details() != yearFileDetails || (Form9 && Form9->HasUnappliedChanges());
+    if (yearChanged) {
+        switch (AskSaveDiscardCancel(QStringLiteral("Сведения о годе изменены и не сохранены в "
+                                                    "файл сведений о годе.\n"
+                                                    "Сохранить их перед выходом?"))) {
+        case TQuestionAnswer::Save:
+            if (!commands->SaveYear())
+                return false;
+            break;
+        case TQuestionAnswer::Discard:
+            break;
+        default:
+            return false;
+        }
+    }
+    if (!Form1->HasUnsavedAmounts())
         return true;
     switch (AskSaveDiscardCancel(QStringLiteral("Суммы доходов изменены и не сохранены в файл.\n"
                                                 "Сохранить их перед выходом?"))) {

@@ -199,6 +199,8 @@ private Q_SLOTS:
     void refusedYearFileChangesNothing();
     void savingNeedsALawYear();
     void yearFileFromTheCommandLine();
+    void exitAsksAboutTheYearNotSaved_data();
+    void exitAsksAboutTheYearNotSaved();
 
 private:
     QStringList m_errors;
@@ -711,6 +713,56 @@ void TestYearWindow::yearFileFromTheCommandLine()
     Edition::ProgramArgumentsGiven({QStringLiteral(MONTHTAX_TEST_DATA "/salary/sample-year.ndfl")});
     QCOMPARE(m_errors, QStringList());
     QVERIFY(isSampleYear(Form1->Table));
+}
+
+void TestYearWindow::exitAsksAboutTheYearNotSaved_data()
+{
+    QTest::addColumn<TQuestionAnswer>("answer");
+    QTest::addColumn<bool>("dialogAnswered");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("save") << TQuestionAnswer::Save << true << true;
+    QTest::newRow("save, the dialog cancelled") << TQuestionAnswer::Save << false << false;
+    QTest::newRow("don't save") << TQuestionAnswer::Discard << false << true;
+    QTest::newRow("cancel") << TQuestionAnswer::Cancel << false << false;
+}
+
+// The year window's details live in no salary file: closing asks to save
+// them in a year file, which keeps the table too, so that nothing more is
+// asked; what is read or saved already is not asked about.
+void TestYearWindow::exitAsksAboutTheYearNotSaved()
+{
+    QFETCH(TQuestionAnswer, answer);
+    QFETCH(bool, dialogAnswered);
+    QFETCH(bool, closed);
+    showWindow(Form6);
+    ChoosePeriod(u"2025 год"_s);
+    TOpenDialog::SetNextResult(YearFile);
+    triggerAction(menuItem("N14"));
+    triggerAction(menuItem("N3")); // as read: nothing to ask
+    QCOMPARE(m_questions, QStringList());
+    QVERIFY(!Form6->isVisible());
+
+    showWindow(Form6);
+    Form9->Edit1->setText(u"1"_s);
+    Form9->Button1->click();
+    Form1->Table.SetCell(1, 1, u"5"_s);
+    m_answer = answer;
+    const QString file = m_folder->filePath(u"год.json"_s);
+    TSaveDialog::SetNextResult(dialogAnswered ? std::optional(file) : std::nullopt);
+    triggerAction(menuItem("N3"));
+
+    QStringList asked{u"Сведения о годе изменены и не сохранены в файл сведений о годе.\n"
+                      u"Сохранить их перед выходом?"_s};
+    if (answer == TQuestionAnswer::Discard)
+        asked << u"Суммы доходов изменены и не сохранены в файл.\nСохранить их перед выходом?"_s;
+    QCOMPARE(m_questions, asked);
+    QCOMPARE(Form6->isVisible(), !closed);
+    QCOMPARE(QFileInfo::exists(file), dialogAnswered);
+    if (dialogAnswered) {
+        const TTaxpayerYear saved = ReadYearFile(file, BuiltInRules());
+        QCOMPARE(saved.PreviousIncome, 100);
+        QCOMPARE(saved.Incomes.front(), (TYearIncome{1, u"2000"_s, 500, 0}));
+    }
 }
 
 QTEST_MAIN(TestYearWindow)
