@@ -5,45 +5,34 @@
 #include "tax/explain/YearPicture.h"
 
 #include <QImage>
-#include <QPointF>
 #include <QSize>
-#include <QString>
 #include <QWidget>
 
 #include <optional>
 
-class QChart;
-class QChartView;
 class QLabel;
 
 // The calculation window's page "График": the last calculation's income from
 // January as a line against the year's income limits and rate thresholds,
 // each month's tax as a bar, and a mark on the month each limit or threshold
-// is passed, the explanation's sentence as the mark's tooltip. Qt Charts is
-// set to work only when the page is first shown or a picture of it is asked
-// for, not at start-up.
+// is passed, the explanation's sentence as the mark's tooltip. The chart
+// module (YearChartDrawer) is loaded only when the page is first shown or a
+// picture of it is asked for, not at start-up.
 class TYearChartPage final : public QWidget {
     Q_OBJECT
 
 public:
     explicit TYearChartPage(QWidget *parent = nullptr);
 
-    QLabel *Label69 = nullptr;        // said while there is nothing to draw
-    QChartView *ChartView1 = nullptr; // null until the page is first shown
+    QLabel *Label69 = nullptr;     // said while there is nothing to draw
+    QWidget *ChartView1 = nullptr; // a QChartView; null until the page is first shown
 
     void ShowPicture(TYearPicture picture);
     void Clear();
     const std::optional<TYearPicture> &Picture() const { return m_picture; }
 
-    // The chart on the page; null until the page was shown.
-    QChart *Chart() const;
-
-    // The sentence of the mark at a point of the marks' series; empty where
-    // there is none.
-    QString MarkSentenceAt(const QPointF &point) const;
-
-    // The chart as an image of `size` pixels, laid out for a third of it, so
-    // that its text stays sharp on paper; a null image without a picture.
+    // The chart as an image of `size` pixels for the PDF report; a null image
+    // without a picture.
     QImage RenderImage(QSize size) const;
 
 protected:

@@ -3,6 +3,8 @@
 #include "tax/explain/YearPicture.h"
 
 #include "tax/common/Sentences.h"
+#include "tax/explain/Explanation.h"
+#include "tax/explain/YearCalculation.h"
 
 #include <algorithm>
 #include <cmath>

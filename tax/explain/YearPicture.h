@@ -2,9 +2,8 @@
 
 #pragma once
 
-#include "tax/explain/YearCalculation.h"
-
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 #include <cstddef>
@@ -54,5 +53,7 @@ struct TYearPicture {
     std::vector<TPictureLevel> Levels;
     std::vector<TPictureMark> Marks;
 };
+
+struct TYearCalculation;
 
 TYearPicture PictureOfYear(const TYearCalculation &year);

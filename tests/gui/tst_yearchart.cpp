@@ -12,6 +12,7 @@
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "forms/Unit9.h"
+#include "forms/YearChartDrawer.h"
 #include "forms/YearChartPage.h"
 #include "forms/YearDetails.h"
 #include "platform/gui/SaveDialog.h"
@@ -74,6 +75,21 @@ QString sentenceStarting(const QString &start)
     return {};
 }
 
+QChart *chartOnPage()
+{
+    const auto *view = qobject_cast<const QChartView *>(Form5->TabSheet4->ChartView1);
+    return view ? view->chart() : nullptr;
+}
+
+// The tooltip hovering a mark shows.
+QString hoverTip(QScatterSeries *marks, const QPointF &point)
+{
+    Q_EMIT marks->hovered(point, true);
+    const QString tip = QToolTip::text();
+    Q_EMIT marks->hovered(point, false);
+    return tip;
+}
+
 void showChartPage()
 {
     showWindow(Form5);
@@ -123,9 +139,10 @@ void TestYearChart::chartOfAYearPassingTheChildLimitAnd2400000()
 {
     Form5->Button1->click();
     QVERIFY(Form5->TabSheet4->Picture());
-    QVERIFY2(!Form5->TabSheet4->Chart(), "the chart is made only when its page is shown");
+    QVERIFY2(!Form5->TabSheet4->ChartView1, "the chart is made only when its page is shown");
     showChartPage();
-    QChart *chart = Form5->TabSheet4->Chart();
+    QVERIFY(YearChartDrawerLoaded());
+    QChart *chart = chartOnPage();
     QVERIFY(chart);
     QVERIFY(Form5->TabSheet4->ChartView1->isVisible());
     QVERIFY(!Form5->TabSheet4->Label69->isVisible());
@@ -175,14 +192,9 @@ void TestYearChart::chartOfAYearPassingTheChildLimitAnd2400000()
     const QString march = sentenceStarting(u"Март: облагаемый доход с начала года"_s);
     const QString december = sentenceStarting(u"Декабрь: налоговая база с начала года"_s);
     QVERIFY(!march.isEmpty() && !december.isEmpty());
-    QCOMPARE(Form5->TabSheet4->MarkSentenceAt(marks->at(0)), march);
-    QCOMPARE(Form5->TabSheet4->MarkSentenceAt(marks->at(1)), december);
-    QCOMPARE(Form5->TabSheet4->MarkSentenceAt(QPointF(5, 1)), QString());
-
     // Hovering a mark shows its sentence.
-    Q_EMIT marks->hovered(marks->at(0), true);
-    QTRY_COMPARE(QToolTip::text(), march);
-    Q_EMIT marks->hovered(marks->at(0), false);
+    QCOMPARE(hoverTip(marks, marks->at(0)), march);
+    QCOMPARE(hoverTip(marks, marks->at(1)), december);
 }
 
 void TestYearChart::clearsWithTheCalculation_data()
@@ -238,8 +250,7 @@ void TestYearChart::ownFormulasMarkTheirLimits()
     for (const TPictureMark &mark : picture.Marks)
         QVERIFY2(Form5->TabSheet3->Explanation().Sentences.contains(mark.Sentence),
                  qPrintable(mark.Sentence));
-    QCOMPARE(seriesNamed<QScatterSeries>(*Form5->TabSheet4->Chart(), u"Предел пройден"_s)->count(),
-             2);
+    QCOMPARE(seriesNamed<QScatterSeries>(*chartOnPage(), u"Предел пройден"_s)->count(), 2);
 }
 
 // The report has the chart as a picture, and the payments of the year

@@ -15,6 +15,7 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
+#include "forms/YearChartDrawer.h"
 #include "forms/YearChartPage.h"
 #include "forms/YearDetails.h"
 #include "forms/YearInput.h"
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +55,14 @@ Q_DECLARE_METATYPE(TYearDetails)
 namespace {
 
 const QString YearFile = QStringLiteral(MONTHTAX_TEST_DATA "/gui/year-2025.json");
+
+// Whether Qt Charts is in the process: this test links none of it, so only
+// the chart module would bring it.
+bool qtChartsMapped()
+{
+    QFile maps(u"/proc/self/maps"_s);
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Charts");
+}
 
 void settleEditors()
 {
@@ -239,7 +249,8 @@ void TestYearWindow::madeOnFirstUse()
     QVERIFY(!Form9);
     QVERIFY(YearDetails);
     QVERIFY(!Form5->TabSheet4->ChartView1);
-    QVERIFY(!Form5->TabSheet4->Chart());
+    QVERIFY(!YearChartDrawerLoaded());
+    QVERIFY2(!qtChartsMapped(), "Qt Charts is loaded before any chart");
 
     QCOMPARE(menuItem("N13")->text(), u"Сведения о годе"_s);
     openYearWindow();

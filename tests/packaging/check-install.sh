@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks what a desktop needs:
-# the three programs, the desktop entries, the icon in the hicolor sizes,
+# the three programs, the chart module they load on first use, the desktop
+# entries, the icon in the hicolor sizes,
 # metainfo that validates, the salary file type that a file manager knows by
 # name and opens with monthtax, manual pages that render, and the Debian
 # copyright file made from the licence. Also checks that monthtax-manual
@@ -55,6 +56,23 @@ for file in "${expect[@]}"; do
 done
 for program in monthtax monthtax-manual monthtax-cli; do
     [ -x "$prefix/bin/$program" ] || { echo "not executable: bin/$program"; status=1; }
+done
+
+# The chart module where the programs look for it, lib/monthtax/plugins beside bin/,
+# with every symbol it needs found; the programs themselves load no Qt Charts
+# at start-up.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+module=$prefix/${libdir:-lib}/monthtax/plugins/monthtax-chart.so
+[ -s "$module" ] || { echo "missing: ${module#"$prefix"/}"; status=1; }
+if [ -s "$module" ] && ldd -r "$module" 2>&1 | grep -q 'undefined symbol'; then
+    echo "the chart module has undefined symbols"
+    status=1
+fi
+for program in monthtax monthtax-manual; do
+    if readelf -d "$prefix/bin/$program" | grep NEEDED | grep -q libQt6Charts; then
+        echo "$program loads Qt Charts at start-up"
+        status=1
+    fi
 done
 for size in 16 24 32 48; do
     got=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/org.monthtax.MonthTax.png")
