@@ -2,6 +2,7 @@
 
 #include "forms/CalculationReport.h"
 
+#include "forms/YearDetails.h"
 #include "income/IncomeTable.h"
 #include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
@@ -104,16 +105,66 @@ QString childrenText(TChildrenCount count)
     return {};
 }
 
+QString carerText(TChildCarer carer)
+{
+    return carer == TChildCarer::Guardian ? QStringLiteral("опекун") : QStringLiteral("родитель");
+}
+
+QString monthWord(int month)
+{
+    return TIncomeTable::MonthCaption(month).toLower();
+}
+
+// The children of a law year's model, one by one.
+QString childrenListText(const std::vector<TYearChild> &children)
+{
+    if (children.empty())
+        return QStringLiteral("Детей, на которых положен вычет, нет.");
+    QStringList items;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const TYearChild &child = children[i];
+        QStringList traits{QStringLiteral("%1 по рождению").arg(child.Order),
+                           QStringLiteral("вычет получает %1").arg(carerText(child.Carer))};
+        if (child.Disabled)
+            traits << QStringLiteral("инвалид");
+        if (child.Double)
+            traits << QStringLiteral("вычет в двойном размере");
+        traits << QStringLiteral("%1 — %2").arg(monthWord(child.FromMonth),
+                                                monthWord(child.ToMonth));
+        items << QStringLiteral("%1) %2").arg(i + 1).arg(traits.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("Дети (по сведениям о годе): %1.").arg(items.join(QStringLiteral("; ")));
+}
+
+QString residentText(int fromMonth)
+{
+    if (fromMonth <= 1)
+        return QStringLiteral("налоговый резидент весь год");
+    if (fromMonth >= NonResidentAllYear)
+        return QStringLiteral("нерезидент весь год");
+    return QStringLiteral("налоговый резидент с месяца «%1»").arg(monthWord(fromMonth));
+}
+
 QString deductionsHtml(const TYearCalculation &year)
 {
     const TDeductionBasis &basis = year.Basis;
     QString html = heading(QStringLiteral("Стандартные вычеты"));
-    html += paragraph(QStringLiteral("Детей до 18 лет: %1; ребенок-инвалид: %2; отказ другого "
-                                     "родителя от вычета: %3; участник ВОВ, Герой РФ или СССР: "
-                                     "%4; ликвидатор аварии на Чернобыльской АЭС: %5.")
-                          .arg(childrenText(basis.ChildrenCount), yesNo(basis.ChildDisability),
-                               yesNo(basis.ParentRefusal), yesNo(basis.VeteranOrHero),
-                               yesNo(basis.ChernobylLiquidator)));
+    // Under a law year the year window may give the children in place of the
+    // grounds' count.
+    const bool ownChildren =
+        year.Law.has_value() && year.Taxpayer.Children != ChildrenOfBasis(basis);
+    if (ownChildren)
+        html += paragraph(childrenListText(year.Taxpayer.Children)) +
+                paragraph(QStringLiteral("Участник ВОВ, Герой РФ или СССР: %1; ликвидатор аварии "
+                                         "на Чернобыльской АЭС: %2.")
+                              .arg(yesNo(basis.VeteranOrHero), yesNo(basis.ChernobylLiquidator)));
+    else
+        html += paragraph(QStringLiteral("Детей до 18 лет: %1; ребенок-инвалид: %2; отказ другого "
+                                         "родителя от вычета: %3; участник ВОВ, Герой РФ или СССР: "
+                                         "%4; ликвидатор аварии на Чернобыльской АЭС: %5.")
+                              .arg(childrenText(basis.ChildrenCount), yesNo(basis.ChildDisability),
+                                   yesNo(basis.ParentRefusal), yesNo(basis.VeteranOrHero),
+                                   yesNo(basis.ChernobylLiquidator)));
     // In kopecks, as the law year's rights are.
     qint64 children = qint64(basis.ChildDeduction()) * 100;
     qint64 personal = qint64(basis.PersonalDeduction()) * 100;
@@ -127,36 +178,95 @@ QString deductionsHtml(const TYearCalculation &year)
                                      "пройдены: на детей %1, на самого работника %2 (что "
                                      "предоставлено, — в столбце «Вычеты» ниже).")
                           .arg(KopecksRubText(children), KopecksRubText(personal)));
+    if (year.Law) {
+        const TTaxpayerYear &taxpayer = year.Taxpayer;
+        html += paragraph(QStringLiteral("Работа у этого работодателя: %1 — %2; доход у прежних "
+                                         "работодателей в этом году: %3; %4.")
+                              .arg(monthWord(taxpayer.FirstMonth), monthWord(taxpayer.LastMonth),
+                                   KopecksRubText(taxpayer.PreviousIncome),
+                                   residentText(taxpayer.ResidentFromMonth)));
+    }
     return html;
 }
 
-QString incomesHtml(const TTableAmounts &amounts)
+// The payments of a law year's model that the table has no cell for: other
+// codes, amounts with kopecks, aid for a child.
+std::vector<TYearIncome> otherIncomes(const TYearCalculation &year)
 {
+    std::vector<TYearIncome> others;
+    if (!year.Law)
+        return others;
+    // The table's payments come first in the model, one a non-zero cell, and
+    // the year window's after them (YearModelOf).
+    std::size_t tableIncomes = 0;
+    for (const auto &month : year.Amounts)
+        tableIncomes += std::size_t(
+            std::count_if(month.begin(), month.end(), [](qint32 amount) { return amount != 0; }));
+    const std::vector<TYearIncome> &incomes = year.Taxpayer.Incomes;
+    others.assign(incomes.begin() + qsizetype(std::min(tableIncomes, incomes.size())),
+                  incomes.end());
+    return others;
+}
+
+QString otherIncomesHtml(const std::vector<TYearIncome> &others)
+{
+    std::vector<QStringList> rows;
+    for (const TYearIncome &income : others) {
+        const auto code = BuiltInRules().IncomeCodes.find(income.Code);
+        const QString name =
+            code == BuiltInRules().IncomeCodes.end() ? QString() : code->second.Description;
+        rows.push_back({TIncomeTable::MonthCaption(income.Month), income.Code, name,
+                        MoneyText(income.Amount, u","),
+                        income.Child == 0 ? QString() : QString::number(income.Child)});
+    }
+    return heading(QStringLiteral("Прочие доходы (сведения о годе), руб.")) +
+           table({QStringLiteral("Месяц"), QStringLiteral("Код"), QStringLiteral("Доход"),
+                  QStringLiteral("Сумма"), QStringLiteral("Ребенок")},
+                 rows);
+}
+
+QString incomesHtml(const TTableAmounts &amounts, const std::vector<TYearIncome> &others)
+{
+    std::array<qint64, 12> other{}; // kopecks
+    for (const TYearIncome &income : others)
+        other[std::size_t(income.Month - 1)] += income.Amount;
     QStringList header{QStringLiteral("Месяц")};
     for (const char16_t *kind : KindHeadings)
         header << QString::fromUtf16(kind);
+    if (!others.empty())
+        header << QStringLiteral("Прочие");
     header << QStringLiteral("Всего");
     std::vector<QStringList> rows;
-    std::array<qint64, 8> totals{};
+    std::array<qint64, 7> totals{};
+    qint64 otherTotal = 0;
+    qint64 total = 0; // kopecks
     for (std::size_t month = 0; month < 12; ++month) {
         QStringList row{TIncomeTable::MonthCaption(int(month + 1))};
         for (std::size_t kind = 0; kind < 7; ++kind) {
             row << QString::number(amounts[month][kind]);
             totals[kind] += amounts[month][kind];
         }
-        row << QString::number(monthIncome(amounts, month));
-        totals[7] += monthIncome(amounts, month);
+        const qint64 monthTotal = monthIncome(amounts, month) * 100 + other[month];
+        if (!others.empty())
+            row << MoneyText(other[month], u",");
+        row << MoneyText(monthTotal, u",");
+        otherTotal += other[month];
+        total += monthTotal;
         rows.push_back(row);
     }
-    QStringList total{QStringLiteral("За год")};
+    QStringList sums{QStringLiteral("За год")};
     for (qint64 sum : totals)
-        total << QString::number(sum);
-    rows.push_back(total);
+        sums << QString::number(sum);
+    if (!others.empty())
+        sums << MoneyText(otherTotal, u",");
+    sums << MoneyText(total, u",");
+    rows.push_back(sums);
     std::vector<bool> bold(13, false);
     bold[12] = true;
     return heading(QStringLiteral("Доходы по месяцам и видам, руб.")) + table(header, rows, bold) +
            paragraph(QStringLiteral("* Единовременная материальная помощь в связи со смертью "
-                                    "члена семьи."));
+                                    "члена семьи.")) +
+           (others.empty() ? QString() : otherIncomesHtml(others));
 }
 
 // The explanation's table with the month's net pay: all its incomes less its tax.
@@ -189,8 +299,12 @@ QString totalsHtml(const TYearCalculation &year)
     for (std::size_t month = 0; month < 12; ++month)
         income += monthIncome(year.Amounts, month);
     QStringList lines;
-    lines << QStringLiteral("Доходы за год: %1").arg(RubText(income));
     if (const auto *law = std::get_if<TLawYearResults>(&year.Results)) {
+        // Every payment of the year, the year window's too.
+        qint64 kopecks = 0;
+        for (const TLawMonth &month : law->Months)
+            kopecks += month.Income;
+        lines << QStringLiteral("Доходы за год: %1").arg(KopecksRubText(kopecks));
         qint64 exempt = 0;
         qint64 deductions = 0;
         for (const TLawMonth &month : law->Months) {
@@ -211,6 +325,7 @@ QString totalsHtml(const TYearCalculation &year)
                          .arg(KopecksRubText(law->YearTax), KopecksRubText(law->OverWithheld));
         lines << QStringLiteral("К выплате за год: %1").arg(KopecksRubText(law->NetPay));
     } else {
+        lines << QStringLiteral("Доходы за год: %1").arg(RubText(income));
         const auto &own = std::get<TTaxResults>(year.Results);
         qint64 allowance = 0;
         qint64 nonTaxable = 0;
@@ -292,11 +407,23 @@ QString CalculationReportHtml(const TCalculationReport &report)
             html += paragraph(line.trimmed());
     }
 
-    html += incomesHtml(year.Amounts);
+    html += incomesHtml(year.Amounts, otherIncomes(year));
     html += deductionsHtml(year);
     html += monthsHtml(report, explanation);
     html += totalsHtml(year);
 
+    if (!report.ChartImage.isEmpty()) {
+        // A page of its own: a heading left at the foot of a page without
+        // its picture reads as a fault.
+        html += QStringLiteral("<h3 style=\"page-break-before: always\">%1</h3>")
+                    .arg(escaped(QStringLiteral("График года"))) +
+                QStringLiteral("<p><img src=\"%1\" width=\"640\"></p>")
+                    .arg(report.ChartImage.toHtmlEscaped()) +
+                paragraph(QStringLiteral("Линии — доход с начала года и пределы дохода для вычетов "
+                                         "(при законе года и налоговая база с порогами ставок), "
+                                         "столбцы — НДФЛ за месяц, точки — месяцы, когда предел "
+                                         "или порог пройден (пояснения ниже)."));
+    }
     html += heading(QStringLiteral("Что изменилось по месяцам"));
     if (explanation.Sentences.isEmpty())
         html += paragraph(QStringLiteral("Ни одно правило не изменило своего действия за год."));

@@ -21,10 +21,13 @@ struct TCalculationReport {
     QString SourceFile;            // the salary file of the incomes; empty: typed
     bool ChangedSinceFile = false; // amounts changed since that file was read or saved
     std::optional<TReconciliation> Reconciliation; // when withheld amounts are known
+    QString ChartImage; // the picture of the year's chart, as the PDF names it; empty: none
 };
 
 // The report as rich text for PdfOfHtml: the source of the incomes, the
-// period and its rules, the incomes by month and kind, the deductions, the
-// months with their tax and net pay, the year's totals, the explanation's
-// sentences and, when known, the comparison with the tax withheld.
+// period and its rules, the incomes by month and kind (under a law year with
+// the other incomes and what the year window adds), the deductions, the
+// months with their tax and net pay, the year's totals, the chart, the
+// explanation's sentences and, when known, the comparison with the tax
+// withheld.
 QString CalculationReportHtml(const TCalculationReport &report);

@@ -12,6 +12,8 @@
 #include "forms/Unit6.h"
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
+#include "forms/Unit9.h"
+#include "forms/YearDetails.h"
 #include "forms/YearInput.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
@@ -31,6 +33,9 @@ void createMainForm()
 void createOtherForms()
 {
     QApplication::setWindowIcon(ProgramIcon());
+    // The year window is made on first use; what it applies lives from now.
+    YearDetails = new TYearDetailsStore(Form6);
+    YearDetails->setObjectName(QStringLiteral("YearDetails"));
     Form1 = new TForm1(Form6);
     Form2 = new TForm2(Form6);
     Form3 = new TForm3(Form6);
@@ -68,6 +73,8 @@ void DestroyForms()
     Form6 = nullptr;
     Form7 = nullptr;
     Form8 = nullptr;
+    Form9 = nullptr;
+    YearDetails = nullptr;
 }
 
 int RunProgram(int argc, char **argv)

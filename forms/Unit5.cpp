@@ -9,6 +9,7 @@
 #include "forms/Unit6.h"
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
+#include "forms/YearChartPage.h"
 #include "forms/YearInput.h"
 #include "platform/WholeFile.h"
 #include "platform/gui/ErrorDisplay.h"
@@ -19,6 +20,7 @@
 #include "platform/gui/SaveDialog.h"
 #include "platform/gui/WindowFrame.h"
 #include "tax/explain/TaxPeriod.h"
+#include "tax/explain/YearPicture.h"
 #include "tax/law/LawRules.h"
 
 #include <QAction>
@@ -200,6 +202,8 @@ TForm5::TForm5(QWidget *parent) : TNoDefaultButtonDialog(parent)
     createLegendPage();
     TabSheet3 = new TExplanationPage;
     PageControl1->addTab(TabSheet3, QStringLiteral("Подробный расчет"));
+    TabSheet4 = new TYearChartPage;
+    PageControl1->addTab(TabSheet4, QStringLiteral("График"));
     PageControl1->setCurrentWidget(TabSheet1);
 }
 
@@ -301,6 +305,7 @@ void TForm5::Button1Click()
     // The page, the printout and the report show only a calculation that
     // went through.
     TabSheet3->Clear();
+    TabSheet4->Clear();
     m_lastCalculation.reset();
     m_shownInput = CurrentYearInput();
     TTaxDelivery deliver;
@@ -311,6 +316,7 @@ void TForm5::Button1Click()
     };
     TYearCalculation year = CalculateCurrentYear(deliver);
     TabSheet3->ShowExplanation(year.Explain());
+    TabSheet4->ShowPicture(PictureOfYear(year));
     m_lastCalculation = std::move(year);
 }
 
@@ -344,6 +350,7 @@ void TForm5::Button2Click()
     for (QLineEdit *edit : Edit)
         edit->clear();
     TabSheet3->Clear();
+    TabSheet4->Clear();
     m_shownInput.reset();
     m_lastCalculation.reset();
 }
@@ -387,10 +394,12 @@ void TForm5::Button6Click()
     std::optional<TReconciliation> reconciliation;
     if (const std::optional<TWithheldAmounts> withheld = Form8->WithheldAmounts())
         reconciliation = m_lastCalculation->Reconcile(*withheld);
-    const TCalculationReport report{*m_lastCalculation, period, Form1->FileName,
-                                    Form1->ChangedSinceFile(), reconciliation};
+    // The chart a page wide on A4 at 300 dots an inch.
+    const TPdfImage chart{QStringLiteral("chart.png"), TabSheet4->RenderImage(QSize(2000, 1250))};
+    const TCalculationReport report{*m_lastCalculation,        period,         Form1->FileName,
+                                    Form1->ChangedSinceFile(), reconciliation, chart.Name};
     WriteFileWhole(SaveDialog3->FileName,
-                   PdfOfHtml(CalculationReportHtml(report), CalculationCaption(period)));
+                   PdfOfHtml(CalculationReportHtml(report), CalculationCaption(period), {chart}));
 }
 
 void TForm5::TabSheet1MouseMove()

@@ -17,11 +17,12 @@ class QPushButton;
 class QTabWidget;
 class TExplanationPage;
 class TSaveDialog;
+class TYearChartPage;
 struct TTaxPeriod;
 
 // The calculation window: the results page with the thirteen result fields
-// beside their formulas, the legend page and the page of the detailed
-// calculation.
+// beside their formulas, the legend page, the page of the detailed
+// calculation and the chart of the year.
 class TForm5 final : public TNoDefaultButtonDialog {
     Q_OBJECT
 
@@ -34,6 +35,8 @@ public:
 
     // "Подробный расчет": the last calculation month by month.
     TExplanationPage *TabSheet3 = nullptr;
+    // "График": the last calculation's year as a chart.
+    TYearChartPage *TabSheet4 = nullptr;
 
     // Edit1 ... Edit12: the tax of each month; Edit13: the tax of the period.
     std::array<QLineEdit *, 13> Edit{};

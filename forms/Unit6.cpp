@@ -11,6 +11,7 @@
 #include "forms/Unit5.h"
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
+#include "forms/Unit9.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
@@ -98,6 +99,7 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     N8 = addItem(*N6, "N8", QStringLiteral("Указание оснований на получ. ст. нал. выч."));
     N10 = addItem(*N6, "N10", QStringLiteral("Налоговый период"));
     N12 = addItem(*N6, "N12", QStringLiteral("Сверка с удержанным налогом"));
+    N13 = addItem(*N6, "N13", QStringLiteral("Сведения о годе"));
     N4 = addItem(*N6, "N4", QStringLiteral("Расчет НДФЛ"));
     N2 = addItem(*N6, "N2", QStringLiteral("Просмотр сумм дох.,не подл. налогооблож."));
     N2->setEnabled(false);
@@ -113,6 +115,7 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     ConnectHandler(N8, &QAction::triggered, this, &TForm6::N8Click);
     ConnectHandler(N10, &QAction::triggered, this, &TForm6::N10Click);
     ConnectHandler(N12, &QAction::triggered, this, &TForm6::N12Click);
+    ConnectHandler(N13, &QAction::triggered, this, &TForm6::N13Click);
     ConnectHandler(N6, &QMenu::aboutToShow, this, &TForm6::N6Popup);
 
     // F10 opens the first menu, as on the desktops that have no Alt key
@@ -162,6 +165,13 @@ void TForm6::N10Click()
 void TForm6::N12Click()
 {
     showModeless(*Form8);
+}
+
+// Modeless, beside the entry window whose table it completes; made the first
+// time it is asked for.
+void TForm6::N13Click()
+{
+    showModeless(YearWindow());
 }
 
 void TForm6::Image1MouseMove()

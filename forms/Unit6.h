@@ -49,6 +49,7 @@ public:
     QAction *N8 = nullptr;
     QAction *N10 = nullptr; // "Налоговый период"
     QAction *N12 = nullptr; // "Сверка с удержанным налогом"
+    QAction *N13 = nullptr; // "Сведения о годе"
 
     void N1Click();
     void N2Click();
@@ -57,6 +58,7 @@ public:
     void N8Click();
     void N10Click();
     void N12Click();
+    void N13Click();
     void Image1MouseMove();
     void FormShow();
     // Before "Работа с системой" opens: the enabling rules of the picture and

@@ -88,12 +88,18 @@ void TForm7::ListBox1Click()
 
 void TForm7::Button1Click()
 {
-    if (const TTaxPeriod *choice = selectedChoice(); choice && *choice != m_period) {
-        usePeriod(*choice);
-        programSettings().setValue(PeriodKey, m_period.LawYear ? QString::number(*m_period.LawYear)
-                                                               : QStringLiteral("own"));
-    }
+    if (const TTaxPeriod *choice = selectedChoice())
+        ChoosePeriod(*choice);
     accept();
+}
+
+void TForm7::ChoosePeriod(const TTaxPeriod &period)
+{
+    if (period == m_period)
+        return;
+    usePeriod(period);
+    programSettings().setValue(PeriodKey, m_period.LawYear ? QString::number(*m_period.LawYear)
+                                                           : QStringLiteral("own"));
 }
 
 void TForm7::RestorePeriod()

@@ -42,6 +42,10 @@ public:
     // cover its year. All windows must exist.
     void RestorePeriod();
 
+    // Makes `period` the one in force, as the user's choice is, and
+    // remembers it for the next run (a year file names its year).
+    void ChoosePeriod(const TTaxPeriod &period);
+
 Q_SIGNALS:
     void PeriodChanged();
 

@@ -47,6 +47,7 @@ deb=$(ls -t "$build"/monthtax_*.deb | head -1)
 dpkg-deb -f "$deb" Package Version Depends
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in usr/bin/monthtax usr/bin/monthtax-manual usr/bin/monthtax-cli \
+    usr/lib/monthtax/plugins/monthtax-chart.so \
     usr/share/applications/org.monthtax.MonthTax.desktop \
     usr/share/applications/org.monthtax.MonthTaxManual.desktop \
     usr/share/metainfo/org.monthtax.MonthTax.metainfo.xml \

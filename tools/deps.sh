@@ -4,6 +4,9 @@
 monthtax_packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-translations-l10n
+    # The chart of the year; Debian's Qt Charts package leaves out the OpenGL
+    # module's CMake files its own need.
+    qt6-charts-dev libqt6opengl6-dev
     libarchive-dev libxml2-utils unzip
     libbenchmark-dev clang libclang-rt-dev
     fonts-liberation fonts-dejavu-core

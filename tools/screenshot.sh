@@ -21,6 +21,9 @@
 #   Form5-explanation  the same, on the page "Подробный расчет"
 #   Form8         the payslip check of the sample year under 2025 with one
 #                 child, January withheld without the child deduction
+#   Form9         the year window (with -f and a year file: as the file fills it)
+#   Form5-chart   the page "График" after a calculation of the sample year
+#                 under 2025 with one child
 #   error         the error box of a calculation on the empty table
 #   save          the save dialog of "Сохранение сумм доходов в файл"
 #   print         the print dialog after a calculation, its list of print
@@ -28,7 +31,7 @@
 #                 tools/test-printers.sh starts one)
 #
 # The program defaults to build/editions/full/monthtax; -f starts it with a
-# salary file, as a file manager does (view main). The windows run under an
+# salary file or a year file, as a file manager does. The windows run under an
 # X window manager (openbox): it frames and maximises them as on a desktop
 # and gives the keyboard to the window that opens, which the views' keys need.
 set -euo pipefail
@@ -64,8 +67,14 @@ cleanup() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    [ -z "${config:-}" ] || rm -rf "$config"
 }
 trap cleanup EXIT
+
+# A settings folder of its own: a tax period the user's runs remembered (or a
+# year file chose) would move the views' keys to other rows.
+config=$(mktemp -d)
+export XDG_CONFIG_HOME=$config
 
 source "$(dirname "$0")/xvfb.sh"
 monthtax_start_xvfb "$size"
@@ -113,11 +122,11 @@ waitFor() {
         { echo "screenshot.sh: no window like $1 appeared" >&2; exit 1; }
     sleep 0.5
 }
-# Opens the calculation window (N7, N8, N10, N12, N4) and waits for its
+# Opens the calculation window (N7, N8, N10, N12, N13, N4) and waits for its
 # caption.
 openCalculation() {
     workMenu
-    keys Down Down Down Down Down Return
+    keys Down Down Down Down Down Down Return
     waitFor "$1"
 }
 # Presses "Расчет НДФЛ": focus starts on the page tabs, and the button follows
@@ -200,12 +209,21 @@ Form8)
     keys Return # "Сверить", the default button
     sleep 0.5
     ;;
-Form5-law | Form5-explanation)
+Form5-law | Form5-explanation | Form5-chart)
     sampleYear2025WithOneChild
     openCalculation '^Расчет НДФЛ за 2025 год$'
     pressCalculate
     sleep 0.5
     [ "$view" = Form5-explanation ] && keys ctrl+Tab ctrl+Tab
+    # The explanation's table keeps Ctrl+Tab: the chart's tab is clicked.
+    [ "$view" = Form5-chart ] && clickIn '^Расчет НДФЛ за 2025 год$' 387 14
+    ;;
+Form9)
+    if [ ${#arguments[@]} -eq 0 ]; then
+        workMenu
+        keys Down Down Down Down Down Return # N13
+    fi
+    waitFor '^Сведения о годе$'
     ;;
 error)
     openCalculation '^Расчет НДФЛ$'

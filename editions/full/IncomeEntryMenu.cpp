@@ -3,20 +3,35 @@
 #include "forms/Edition.h"
 
 #include "forms/Unit1.h"
+#include "forms/Unit4.h"
 #include "forms/Unit6.h"
+#include "forms/Unit7.h"
+#include "forms/Unit9.h"
+#include "forms/YearDetails.h"
+#include "forms/YearInput.h"
 #include "income/SalaryFile.h"
+#include "platform/WholeFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/OpenDialog.h"
 #include "platform/gui/SaveDialog.h"
 #include "platform/gui/WindowFrame.h"
+#include "tax/law/LawRules.h"
+#include "tax/law/YearFile.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace {
+
+// The year window's details as the last year file read or saved holds them,
+// to tell whether closing would lose some; nothing but the default before.
+TYearDetails yearFileDetails;
 
 // What the file command does once it has a name: the table is emptied, so a
 // failed read leaves only what was read before the failure. What was read is
@@ -34,11 +49,62 @@ void readIntoEntryWindow(const QString &fileName)
     Form1->predv(0);
 }
 
+// What the year file command does once it has a name: the file is read and
+// checked whole before anything changes; then the table, the year window,
+// the statuses of the grounds and the tax period take its year.
+void readYearIntoWindows(const QString &fileName)
+{
+    const TTaxpayerYear year = ReadYearFile(fileName, BuiltInRules());
+    const TYearInWindows windows = YearInWindows(year);
+    Form7->ChoosePeriod(TTaxPeriod{year.Year});
+    for (int month = 1; month <= TIncomeTable::Months; ++month) {
+        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)
+            Form1->Table.SetCell(
+                month, kind,
+                windows.Cells[std::size_t((month - 1) * TIncomeTable::Kinds + kind - 1)]);
+    }
+    Form1->MarkTableAsFile(fileName);
+    Form4->CheckBox3->setChecked(windows.Veteran);
+    Form4->CheckBox4->setChecked(windows.Chernobyl);
+    YearDetails->SetDetails(windows.Details);
+    yearFileDetails = windows.Details;
+    YearWindow().ShowDetails(windows.Details);
+    Form1->predv(0);
+    YearWindow().show();
+    YearWindow().raise();
+    YearWindow().activateWindow();
+}
+
+// Whether a file is a year file: a JSON object first, as the command line
+// tells them. A file that cannot be read is left to the salary file reader,
+// whose messages name what is wrong.
+bool isYearFile(const QString &fileName)
+{
+    bool year = false;
+    try {
+        ReadRegularFile(fileName, [&year](const char *data, std::size_t size) {
+            for (std::size_t i = 0; i < size; ++i) {
+                const char byte = data[i];
+                if (byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n')
+                    continue;
+                year = byte == '{';
+                return false;
+            }
+            return true;
+        });
+    } catch (const EAppError &) {
+        return false;
+    }
+    return year;
+}
+
 // The main window's handlers of the income commands.
 class TIncomeEntryCommands final : public QObject {
 public:
-    TIncomeEntryCommands(TForm6 &mainWindow, TOpenDialog &openDialog, TSaveDialog &saveDialog)
-        : QObject(&mainWindow), OpenDialog1(openDialog), SaveDialog1(saveDialog)
+    TIncomeEntryCommands(TForm6 &mainWindow, TOpenDialog &openDialog, TSaveDialog &saveDialog,
+                         TOpenDialog &yearOpenDialog, TSaveDialog &yearSaveDialog)
+        : QObject(&mainWindow), OpenDialog1(openDialog), SaveDialog1(saveDialog),
+          OpenDialog2(yearOpenDialog), SaveDialog4(yearSaveDialog)
     {
         setObjectName(QStringLiteral("IncomeEntryCommands"));
     }
@@ -65,6 +131,16 @@ public:
 
     void N11Click() { SaveTable(); }
 
+    // Nothing changes until the whole file has been read and checked.
+    void N14Click()
+    {
+        if (!OpenDialog2.Execute())
+            return;
+        readYearIntoWindows(OpenDialog2.FileName);
+    }
+
+    void N15Click() { SaveYear(); }
+
     // False when the save dialog was cancelled.
     bool SaveTable()
     {
@@ -75,9 +151,50 @@ public:
         return true;
     }
 
+    // The year model of the law year chosen, as the calculation takes it.
+    // False when nothing was saved: no law year, or the dialog cancelled.
+    bool SaveYear()
+    {
+        const std::optional<int> lawYear = Form7->Period().LawYear;
+        if (!lawYear) {
+            ShowMessage(QStringLiteral("Сведения о годе сохраняются для года закона, а выбраны "
+                                       "формулы программы: выберите год в «Налоговый период»."));
+            return false;
+        }
+        if (Form9 && Form9->HasUnappliedChanges() &&
+            AskYesNo(QStringLiteral("Изменения сведений о годе не применены.\n"
+                                    "Применить их перед сохранением?")) == TQuestionAnswer::Yes) {
+            Form9->Button1Click();
+            if (Form9->HasUnappliedChanges())
+                return false;
+        }
+        // A cell that is no amount is named before a file name is asked for.
+        const TTaxpayerYear year = CurrentTaxpayerYear(*lawYear);
+        SaveDialog4.FileName = yearFileName(*lawYear);
+        if (!SaveDialog4.Execute())
+            return false;
+        WriteYearFile(SaveDialog4.FileName, year);
+        Form1->MarkTableAsFile(SaveDialog4.FileName);
+        yearFileDetails = YearDetails->Details();
+        return true;
+    }
+
 private:
+    // Beside the file the incomes came from, under its name; or named by the year.
+    static QString yearFileName(int year)
+    {
+        const QString &source = Form1->FileName;
+        if (!source.isEmpty()) {
+            const QFileInfo file(source);
+            return file.dir().filePath(file.completeBaseName() + QStringLiteral(".json"));
+        }
+        return QStringLiteral("НДФЛ за %1 год.json").arg(year);
+    }
+
     TOpenDialog &OpenDialog1;
     TSaveDialog &SaveDialog1;
+    TOpenDialog &OpenDialog2;
+    TSaveDialog &SaveDialog4;
 };
 
 } // namespace
@@ -91,7 +208,15 @@ void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
     saveDialog->setObjectName(QStringLiteral("SaveDialog1"));
     saveDialog->Filter = openDialog->Filter;
     saveDialog->DefaultExt = QStringLiteral("ndfl");
-    auto *commands = new TIncomeEntryCommands(mainWindow, *openDialog, *saveDialog);
+    auto *yearOpenDialog = new TOpenDialog(&mainWindow);
+    yearOpenDialog->setObjectName(QStringLiteral("OpenDialog2"));
+    yearOpenDialog->Filter = QStringLiteral("сведения о годе (*.json)|*.json|все файлы|*.*");
+    auto *yearSaveDialog = new TSaveDialog(&mainWindow);
+    yearSaveDialog->setObjectName(QStringLiteral("SaveDialog4"));
+    yearSaveDialog->Filter = yearOpenDialog->Filter;
+    yearSaveDialog->DefaultExt = QStringLiteral("json");
+    auto *commands = new TIncomeEntryCommands(mainWindow, *openDialog, *saveDialog, *yearOpenDialog,
+                                              *yearSaveDialog);
 
     QMenu *N7 = workMenu.addMenu(QStringLiteral("Ввод сумм дох., получ. за нал. период"));
     N7->setObjectName(QStringLiteral("N7"));
@@ -108,6 +233,14 @@ void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
     QAction *N11 = N7->addAction(QStringLiteral("Сохранение сумм доходов в файл"));
     N11->setObjectName(QStringLiteral("N11"));
     ConnectHandler(N11, &QAction::triggered, commands, &TIncomeEntryCommands::N11Click);
+
+    QAction *N14 = N7->addAction(QStringLiteral("Ввод сведений о годе из файла"));
+    N14->setObjectName(QStringLiteral("N14"));
+    ConnectHandler(N14, &QAction::triggered, commands, &TIncomeEntryCommands::N14Click);
+
+    QAction *N15 = N7->addAction(QStringLiteral("Сохранение сведений о годе в файл"));
+    N15->setObjectName(QStringLiteral("N15"));
+    ConnectHandler(N15, &QAction::triggered, commands, &TIncomeEntryCommands::N15Click);
 }
 
 void Edition::EntryWindowShown(TForm1 &) {}
@@ -116,7 +249,27 @@ bool Edition::MainWindowMayClose()
 {
     auto *commands = static_cast<TIncomeEntryCommands *>(
         Form6->findChild<QObject *>(QStringLiteral("IncomeEntryCommands")));
-    if (!commands || !Form1 || !Form1->HasUnsavedAmounts())
+    if (!commands || !Form1)
+        return true;
+    // The year window's details live in no salary file: only a year file
+    // keeps them, and with them the table.
+    const bool yearChanged =
+        YearDetails->Details() != yearFileDetails || (Form9 && Form9->HasUnappliedChanges());
+    if (yearChanged) {
+        switch (AskSaveDiscardCancel(QStringLiteral("Сведения о годе изменены и не сохранены в "
+                                                    "файл сведений о годе.\n"
+                                                    "Сохранить их перед выходом?"))) {
+        case TQuestionAnswer::Save:
+            if (!commands->SaveYear())
+                return false;
+            break;
+        case TQuestionAnswer::Discard:
+            break;
+        default:
+            return false;
+        }
+    }
+    if (!Form1->HasUnsavedAmounts())
         return true;
     switch (AskSaveDiscardCancel(QStringLiteral("Суммы доходов изменены и не сохранены в файл.\n"
                                                 "Сохранить их перед выходом?"))) {
@@ -134,13 +287,18 @@ QString Edition::SettingsName()
     return QStringLiteral("monthtax");
 }
 
-// A file manager opens a salary file with its path as the first argument;
-// further ones are ignored. The full name is what the dialog would have given,
-// and what a message about the path names.
+// A file manager opens a salary file or a year file with its path as the
+// first argument; further ones are ignored. The full name is what the dialog
+// would have given, and what a message about the path names.
 void Edition::ProgramArgumentsGiven(const QStringList &arguments)
 {
     if (arguments.isEmpty())
         return;
     const QString fileName = QFileInfo(arguments.first()).absoluteFilePath();
-    Guarded([&] { readIntoEntryWindow(fileName); });
+    Guarded([&] {
+        if (isYearFile(fileName))
+            readYearIntoWindows(fileName);
+        else
+            readIntoEntryWindow(fileName);
+    });
 }

@@ -12,8 +12,10 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QUrl>
 
-QByteArray PdfOfHtml(const QString &html, const QString &title)
+QByteArray PdfOfHtml(const QString &html, const QString &title,
+                     const std::vector<TPdfImage> &images)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -34,6 +36,8 @@ QByteArray PdfOfHtml(const QString &html, const QString &title)
         QFont font(WindowFont().family());
         font.setPointSizeF(9.5);
         document.setDefaultFont(font);
+        for (const TPdfImage &image : images)
+            document.addResource(QTextDocument::ImageResource, QUrl(image.Name), image.Image);
         document.setHtml(html);
         document.print(&writer);
     }

@@ -39,6 +39,36 @@ QString childWords(const TDeductionRight &right)
     return QStringLiteral("вычет на %1 ребенка").arg(ChildOrdinalText(right.Order));
 }
 
+// The sentence on a limit passed or a higher rate reached in a month whose
+// record says so.
+QString limitSentence(int monthNumber, TLawParameter parameter, const TLawYearResults &results,
+                      const TLawYear &law)
+{
+    const TLawMonth &month = results.Months[std::size_t(monthNumber - 1)];
+    const QString name = TIncomeTable::MonthCaption(monthNumber);
+    if (parameter == TLawParameter::Personal400Limit)
+        return WithLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
+                                      "вычет %4 с этого месяца не предоставляется")
+                           .arg(name, KopecksRubText(month.LimitIncome),
+                                RubText(law.Limit(TLawParameter::Personal400Limit).value_or(0)),
+                                RubText(law.Amount(TLawParameter::Personal400))),
+                       law.LawOf(TLawParameter::Personal400Limit));
+    if (parameter == TLawParameter::ChildLimit)
+        return WithLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
+                                      "вычеты на детей (%4 в месяц) с этого месяца до конца "
+                                      "года не предоставляются")
+                           .arg(name, KopecksRubText(month.LimitIncome),
+                                RubText(law.Limit(TLawParameter::ChildLimit).value_or(0)),
+                                KopecksRubText(childrenAmount(results))),
+                       law.LawOf(TLawParameter::ChildLimit));
+    const TRateBracket &bracket = law.Scale().Brackets()[std::size_t(month.Bracket)];
+    return WithLaw(QStringLiteral("%1: налоговая база с начала года (%2) больше %3 — "
+                                  "часть сверх этой суммы облагается по ставке %4 %")
+                       .arg(name, KopecksRubText(month.BaseFromJanuary), RubText(bracket.Above))
+                       .arg(bracket.RatePercent),
+                   law.LawOf(TLawParameter::RateScale));
+}
+
 QStringList lawSentences(int monthNumber, const TLawYearResults &results, const TLawYear &law)
 {
     const TLawMonth &month = results.Months[std::size_t(monthNumber - 1)];
@@ -104,37 +134,18 @@ QStringList lawSentences(int monthNumber, const TLawYearResults &results, const 
                                      .arg(name, childWords(right)),
                                  law.LawOf(right.AmountParameter));
     }
-    if (month.Changed(TLawParameter::Personal400Limit))
-        sentences << WithLaw(
-            QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
-                           "вычет %4 с этого месяца не предоставляется")
-                .arg(name, KopecksRubText(month.LimitIncome),
-                     RubText(law.Limit(TLawParameter::Personal400Limit).value_or(0)),
-                     RubText(law.Amount(TLawParameter::Personal400))),
-            law.LawOf(TLawParameter::Personal400Limit));
-    if (month.Changed(TLawParameter::ChildLimit))
-        sentences << WithLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
-                                            "вычеты на детей (%4 в месяц) с этого месяца до конца "
-                                            "года не предоставляются")
-                                 .arg(name, KopecksRubText(month.LimitIncome),
-                                      RubText(law.Limit(TLawParameter::ChildLimit).value_or(0)),
-                                      KopecksRubText(childrenAmount(results))),
-                             law.LawOf(TLawParameter::ChildLimit));
+    for (const TLawParameter limit : {TLawParameter::Personal400Limit, TLawParameter::ChildLimit}) {
+        if (month.Changed(limit))
+            sentences << limitSentence(monthNumber, limit, results, law);
+    }
     if (month.Changed(TLawParameter::DeductionsStopWithPayments))
         sentences << WithLaw(
             QStringLiteral("%1: выплат в этом году больше нет — стандартные вычеты "
                            "за этот и следующие месяцы не предоставляются")
                 .arg(name),
             law.LawOf(TLawParameter::DeductionsStopWithPayments));
-    if (month.Changed(TLawParameter::RateScale)) {
-        const TRateBracket &bracket = law.Scale().Brackets()[std::size_t(month.Bracket)];
-        sentences << WithLaw(
-            QStringLiteral("%1: налоговая база с начала года (%2) больше %3 — "
-                           "часть сверх этой суммы облагается по ставке %4 %")
-                .arg(name, KopecksRubText(month.BaseFromJanuary), RubText(bracket.Above))
-                .arg(bracket.RatePercent),
-            law.LawOf(TLawParameter::RateScale));
-    }
+    if (month.Changed(TLawParameter::RateScale))
+        sentences << limitSentence(monthNumber, TLawParameter::RateScale, results, law);
     // A month without income withholds nothing anyway; that needs no sentence.
     if (month.Resident && month.Withholding == 0 && month.TaxableIncome > 0 &&
         month.TaxableIncome <= month.Deductions)
@@ -149,24 +160,22 @@ QStringList lawSentences(int monthNumber, const TLawYearResults &results, const 
 
 // A deduction of the own formulas that the calculation grants while the
 // income from January stays below its limit: a sentence where it stops or
-// comes back.
-void ownLimitSentences(const TTaxResults &results, const std::array<qint32, 12> &granted,
-                       qint32 limit, const QString &deduction, QStringList &sentences, int month,
-                       bool &given)
+// comes back, empty in any other month.
+QString ownLimitSentence(const TTaxResults &results, const std::array<qint32, 12> &granted,
+                         qint32 limit, const QString &deduction, int month)
 {
     const qint32 income = results.RunningIncome[std::size_t(month - 1)];
+    const bool given = month == 1 || granted[std::size_t(month - 2)] != 0;
     const bool now = granted[std::size_t(month - 1)] != 0;
     if (given && !now)
-        sentences << QStringLiteral("%1: доход с начала периода (%2) не меньше %3 — %4 с этого "
-                                    "месяца не предоставляется.")
-                         .arg(TIncomeTable::MonthCaption(month), RubText(income), RubText(limit),
-                              deduction);
-    else if (!given && now)
-        sentences << QStringLiteral("%1: доход с начала периода (%2) снова меньше %3 — %4 снова "
-                                    "предоставляется.")
-                         .arg(TIncomeTable::MonthCaption(month), RubText(income), RubText(limit),
-                              deduction);
-    given = now;
+        return QStringLiteral("%1: доход с начала периода (%2) не меньше %3 — %4 с этого "
+                              "месяца не предоставляется.")
+            .arg(TIncomeTable::MonthCaption(month), RubText(income), RubText(limit), deduction);
+    if (!given && now)
+        return QStringLiteral("%1: доход с начала периода (%2) снова меньше %3 — %4 снова "
+                              "предоставляется.")
+            .arg(TIncomeTable::MonthCaption(month), RubText(income), RubText(limit), deduction);
+    return {};
 }
 
 QString csvField(const QString &field)
@@ -223,10 +232,6 @@ TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasi
                            QStringLiteral("Налоговая база"),
                            QStringLiteral("НДФЛ с начала периода"),
                            QStringLiteral("НДФЛ за месяц")};
-    const qint32 personal = basis.PersonalDeduction();
-    const qint32 children = basis.ChildDeduction();
-    bool personalGiven = true;
-    bool childrenGiven = true;
     double running = 0; // summed as the period total is, so December's equals it
     for (int m = 1; m <= 12; ++m) {
         const std::size_t i = std::size_t(m - 1);
@@ -245,14 +250,11 @@ TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasi
                                  .arg(TIncomeTable::MonthCaption(m), RubText(AllowanceLimit),
                                       AllowanceKindText(kind));
         }
-        if (const std::optional<qint32> limit = PersonalDeductionLimit(basis))
-            ownLimitSentences(results, results.PersonalGranted, *limit,
-                              QStringLiteral("вычет %1").arg(RubText(personal)), sentences, m,
-                              personalGiven);
-        if (children > 0)
-            ownLimitSentences(results, results.ChildrenGranted, ChildIncomeLimit,
-                              QStringLiteral("вычет на детей %1").arg(RubText(children)), sentences,
-                              m, childrenGiven);
+        for (const TOwnDeduction deduction : {TOwnDeduction::Personal, TOwnDeduction::Children}) {
+            if (const QString sentence = OwnLimitSentence(results, basis, deduction, m);
+                !sentence.isEmpty())
+                sentences << sentence;
+        }
         const qint64 takenOff = qint64(results.Deductions[i]) + results.MonthAllowance[i];
         if (results.TaxBase[i] <= 0 && takenOff > 0)
             sentences
@@ -265,6 +267,35 @@ TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasi
                                 : QStringLiteral("отрицательный: %1").arg(results.MonthTaxText[i]));
     }
     return explanation;
+}
+
+QString LawChangeSentence(const TLawYearResults &results, const TLawYear &law, int month,
+                          TLawParameter parameter)
+{
+    const bool described = parameter == TLawParameter::Personal400Limit ||
+                           parameter == TLawParameter::ChildLimit ||
+                           parameter == TLawParameter::RateScale;
+    if (!described || !results.Months[std::size_t(month - 1)].Changed(parameter))
+        return {};
+    return limitSentence(month, parameter, results, law);
+}
+
+QString OwnLimitSentence(const TTaxResults &results, const TDeductionBasis &basis,
+                         TOwnDeduction deduction, int month)
+{
+    if (deduction == TOwnDeduction::Personal) {
+        const std::optional<qint32> limit = PersonalDeductionLimit(basis);
+        if (!limit)
+            return {};
+        return ownLimitSentence(results, results.PersonalGranted, *limit,
+                                QStringLiteral("вычет %1").arg(RubText(basis.PersonalDeduction())),
+                                month);
+    }
+    if (basis.ChildDeduction() <= 0)
+        return {};
+    return ownLimitSentence(
+        results, results.ChildrenGranted, ChildIncomeLimit,
+        QStringLiteral("вычет на детей %1").arg(RubText(basis.ChildDeduction())), month);
 }
 
 QStringList ExplanationCells(const TExplanationRow &row)

@@ -14,6 +14,7 @@
 struct TLawYear;
 struct TLawYearResults;
 struct TTaxResults;
+enum class TLawParameter;
 
 // One month of a calculation as the explanation lists it; kopecks. Under a
 // law year the income from January is the taxable one (what the deduction
@@ -46,6 +47,20 @@ TExplanation ExplainLawYear(const TLawYearResults &results, const TLawYear &law)
 // `decimalSeparator` as the fields show the taxes.
 TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasis &basis,
                                 const QString &decimalSeparator);
+
+// The sentence the explanation gives for what `parameter` began to do in
+// `month` (1-12): Personal400Limit or ChildLimit passed, a higher step of
+// RateScale reached. Empty where the month's record has no such change.
+QString LawChangeSentence(const TLawYearResults &results, const TLawYear &law, int month,
+                          TLawParameter parameter);
+
+// The own formulas' deductions that end at an income limit.
+enum class TOwnDeduction { Personal, Children };
+
+// The explanation's sentence on the deduction stopped, or given again, in
+// `month` at its income limit; empty in any other month.
+QString OwnLimitSentence(const TTaxResults &results, const TDeductionBasis &basis,
+                         TOwnDeduction deduction, int month);
 
 // A row's cells in column order, the month by its name.
 QStringList ExplanationCells(const TExplanationRow &row);

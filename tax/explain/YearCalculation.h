@@ -26,7 +26,10 @@ struct TYearCalculation {
     // its results.
     TDeductionBasis Basis;
     TTableAmounts Amounts{};
-    QString DecimalSeparator; // of the own formulas' tax texts
+    // What a law year computed: the taxpayer's year, the table's incomes among
+    // its payments; empty under the own formulas.
+    TTaxpayerYear Taxpayer;
+    QString DecimalSeparator; // of the tax texts
     std::variant<TTaxResults, TLawYearResults> Results;
 
     TExplanation Explain() const;
@@ -46,6 +49,8 @@ TYearCalculation CalculateYear(const TIncomeTable &table, const TDeductionBasis 
                                const std::optional<TLawYear> &law, const QString &decimalSeparator,
                                const TTaxDelivery &deliver = {});
 
-// A taxpayer's year by the law of its year. Throws ERulesError for an income
-// code that law does not know.
-TYearCalculation CalculateYear(const TTaxpayerYear &year, const TLawYear &law);
+// A taxpayer's year by the law of its year; `deliver` gets the field texts as
+// for the table. Throws ERulesError for an income code that law does not know.
+TYearCalculation CalculateYear(const TTaxpayerYear &year, const TLawYear &law,
+                               const QString &decimalSeparator = QStringLiteral("."),
+                               const TTaxDelivery &deliver = {});

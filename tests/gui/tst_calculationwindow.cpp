@@ -79,9 +79,11 @@ private Q_SLOTS:
         QCOMPARE(Form5->windowTitle(), u"Расчет НДФЛ"_s);
         QVERIFY(Form5->windowFlags() & Qt::Tool);
         QCOMPARE(Form5->size(), QSize(542, 560));
-        QCOMPARE(Form5->PageControl1->count(), 3);
+        QCOMPARE(Form5->PageControl1->count(), 4);
         QCOMPARE(Form5->PageControl1->tabText(0), u"Расчет НДФЛ"_s);
         QCOMPARE(Form5->PageControl1->tabText(1), u"Условные обозначения"_s);
+        QCOMPARE(Form5->PageControl1->tabText(3), u"График"_s);
+        QCOMPARE(Form5->PageControl1->widget(3)->objectName(), u"TabSheet4"_s);
         QCOMPARE(Form5->PageControl1->currentWidget(), Form5->TabSheet1);
         for (int field = 1; field <= 13; ++field) {
             const auto *edit = Form5->findChild<QLineEdit *>(u"Edit%1"_s.arg(field));

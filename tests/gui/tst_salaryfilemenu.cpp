@@ -106,14 +106,19 @@ void TestSalaryFileMenu::menuItems()
     QVERIFY(N7->menu());
 
     const QList<QAction *> entries = N7->menu()->actions();
-    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.size(), 5);
     QCOMPARE(entries[0]->objectName(), u"N5");
     QCOMPARE(entries[0]->text(), u"Ввод сумм доходов вручную");
     QCOMPARE(entries[1]->objectName(), u"N9");
     QCOMPARE(entries[1]->text(), u"Ввод сумм доходов из файла");
     QCOMPARE(entries[2]->objectName(), u"N11");
     QCOMPARE(entries[2]->text(), u"Сохранение сумм доходов в файл");
-    for (const QAction *item : {N7, entries[0], entries[1], entries[2]}) {
+    // The year file's commands follow the salary file's.
+    QCOMPARE(entries[3]->objectName(), u"N14");
+    QCOMPARE(entries[3]->text(), u"Ввод сведений о годе из файла");
+    QCOMPARE(entries[4]->objectName(), u"N15");
+    QCOMPARE(entries[4]->text(), u"Сохранение сведений о годе в файл");
+    for (const QAction *item : entries + QList<QAction *>{N7}) {
         QVERIFY(item->isEnabled());
         QVERIFY(item->shortcut().isEmpty());
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks what a desktop needs:
-# the three programs, the desktop entries, the icon in the hicolor sizes,
+# the three programs, the chart module they load on first use, the desktop
+# entries, the icon in the hicolor sizes,
 # metainfo that validates, the salary file type that a file manager knows by
 # name and opens with monthtax, manual pages that render, and the Debian
 # copyright file made from the licence. Also checks that monthtax-manual
@@ -56,6 +57,23 @@ done
 for program in monthtax monthtax-manual monthtax-cli; do
     [ -x "$prefix/bin/$program" ] || { echo "not executable: bin/$program"; status=1; }
 done
+
+# The chart module where the programs look for it, lib/monthtax/plugins beside bin/,
+# with every symbol it needs found; the programs themselves load no Qt Charts
+# at start-up.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+module=$prefix/${libdir:-lib}/monthtax/plugins/monthtax-chart.so
+[ -s "$module" ] || { echo "missing: ${module#"$prefix"/}"; status=1; }
+if [ -s "$module" ] && ldd -r "$module" 2>&1 | grep -q 'undefined symbol'; then
+    echo "the chart module has undefined symbols"
+    status=1
+fi
+for program in monthtax monthtax-manual; do
+    if readelf -d "$prefix/bin/$program" | grep NEEDED | grep -q libQt6Charts; then
+        echo "$program loads Qt Charts at start-up"
+        status=1
+    fi
+done
 for size in 16 24 32 48; do
     got=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/org.monthtax.MonthTax.png")
     [ "$got" = "${size}x${size}" ] || { echo "icon ${size}: $got"; status=1; }
@@ -72,17 +90,24 @@ if nm -C "$prefix/bin/monthtax-manual" 2>/dev/null | grep -i -E 'ReadSalary|Writ
 fi
 "$prefix/bin/monthtax-cli" --version >/dev/null || { echo "monthtax-cli does not run"; status=1; }
 
-# ---- The salary file type ----
-# The type the MIME package declares is the one the desktop entry and the
-# metainfo name; built into the prefix's database, it is what a file named
-# *.ndfl is, while the same text under another name stays plain text.
+# ---- The salary and year file types ----
+# The types the MIME package declares are the ones the desktop entry and the
+# metainfo name; built into the prefix's database, a file named *.ndfl is a
+# salary file, while the same text under another name stays plain text, and
+# a year file is one by its content, whatever JSON around it is called.
 mime_package=$prefix/share/mime/packages/org.monthtax.MonthTax.xml
-mime_type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime_package")
+mime_types=($(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime_package"))
+salary_type=text/x-monthtax-salary
+year_type=application/x-monthtax-year
+[ "${mime_types[*]}" = "$salary_type $year_type" ] ||
+    { echo "the MIME package declares ${mime_types[*]}"; status=1; }
 entry=$prefix/share/applications/org.monthtax.MonthTax.desktop
-grep -qx "MimeType=$mime_type;" "$entry" || { echo "the desktop entry does not take $mime_type"; status=1; }
+grep -qx "MimeType=$salary_type;$year_type;" "$entry" || { echo "the desktop entry does not take both file types"; status=1; }
 grep -qx 'Exec=monthtax %f' "$entry" || { echo "the desktop entry passes no file to monthtax"; status=1; }
-grep -q "<mediatype>$mime_type</mediatype>" "$prefix/share/metainfo/org.monthtax.MonthTax.metainfo.xml" ||
-    { echo "the metainfo does not name $mime_type"; status=1; }
+for mime_type in "${mime_types[@]}"; do
+    grep -q "<mediatype>$mime_type</mediatype>" "$prefix/share/metainfo/org.monthtax.MonthTax.metainfo.xml" ||
+        { echo "the metainfo does not name $mime_type"; status=1; }
+done
 if grep -q -e '^MimeType=' -e '%[fFuU]' "$prefix/share/applications/org.monthtax.MonthTaxManual.desktop"; then
     echo "the manual edition's desktop entry takes files"
     status=1
@@ -91,6 +116,8 @@ update-mime-database "$prefix/share/mime" 2>"$prefix/mime.log" || { cat "$prefix
 mkdir "$prefix/files"
 cp "$repo/tests/data/salary/sample-year.ndfl" "$prefix/files/ivanov.ndfl"
 cp "$repo/tests/data/salary/sample-year.ndfl" "$prefix/files/ivanov.txt"
+cp "$repo/tests/data/gui/year-2025.json" "$prefix/files/ivanov.json"
+printf '{"format": "other/1", "year": 2025}\n' >"$prefix/files/other.json"
 # The desktop as a file manager sees it: the prefix's data, no settings of
 # the user's, the prefix's programs first, and the windows on the display
 # even when the caller runs tests off screen.
@@ -101,10 +128,11 @@ content_type() {
     "${desktop_env[@]}" gio info -a standard::content-type "$1" |
         sed -n 's/^ *standard::content-type: //p' || true
 }
-got=$(content_type "$prefix/files/ivanov.ndfl")
-[ "$got" = "$mime_type" ] || { echo "ivanov.ndfl is $got, not $mime_type"; status=1; }
-got=$(content_type "$prefix/files/ivanov.txt")
-[ "$got" = text/plain ] || { echo "ivanov.txt is $got, not text/plain"; status=1; }
+for expected in ivanov.ndfl:$salary_type ivanov.txt:text/plain ivanov.json:$year_type \
+    other.json:application/json; do
+    got=$(content_type "$prefix/files/${expected%%:*}")
+    [ "$got" = "${expected#*:}" ] || { echo "${expected%%:*} is $got, not ${expected#*:}"; status=1; }
+done
 
 # ---- Manual pages ----
 # Rendered as lintian renders them, without a warning, each with its whatis line.
@@ -126,10 +154,11 @@ if ! diff <(sed '1,/^Copyright (c)/d' "$repo/LICENSE" | sed '/./,$!d') \
     status=1
 fi
 
-# ---- A salary file given to monthtax ----
-# Opened as a file manager opens it (gio open: the type's application from the
-# desktop entries, started with the file), the file is in the entry window; a
-# missing file gives the error box and the program goes on.
+# ---- Files given to monthtax ----
+# Opened as a file manager opens them (gio open: the type's application from
+# the desktop entries, started with the file), a salary file is in the entry
+# window and a year file in the year window; a missing file gives the error box
+# and the program goes on.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     update-desktop-database "$prefix/share/applications"
     source "$repo/tools/xvfb.sh"
@@ -137,18 +166,22 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     pids+=("$xvfb_pid")
     waitForWindow() { DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name "$1"; }
     entryWindow='^Ввод сумм доходов, полученных за налоговый период$'
-    DISPLAY=$display "${desktop_env[@]}" gio open "$prefix/files/ivanov.ndfl" 2>/dev/null ||
-        { echo "gio open ivanov.ndfl failed"; status=1; }
-    if window=$(waitForWindow "$entryWindow"); then
-        pids+=("$(DISPLAY=$display xdotool getwindowpid "${window%%$'\n'*}")")
-        [ "$(readlink "/proc/${pids[-1]}/exe")" = "$prefix/bin/monthtax" ] ||
-            { echo "ivanov.ndfl: not opened by monthtax"; status=1; }
-        kill "${pids[-1]}"
-        unset 'pids[-1]'
-    else
-        echo "ivanov.ndfl opened from the desktop: no entry window"
-        status=1
-    fi
+    # Each file type opens monthtax with the window its file fills.
+    for opened in "ivanov.ndfl:$entryWindow" 'ivanov.json:^Сведения о годе$'; do
+        file=${opened%%:*}
+        DISPLAY=$display "${desktop_env[@]}" gio open "$prefix/files/$file" 2>/dev/null ||
+            { echo "gio open $file failed"; status=1; }
+        if window=$(waitForWindow "${opened#*:}"); then
+            pids+=("$(DISPLAY=$display xdotool getwindowpid "${window%%$'\n'*}")")
+            [ "$(readlink "/proc/${pids[-1]}/exe")" = "$prefix/bin/monthtax" ] ||
+                { echo "$file: not opened by monthtax"; status=1; }
+            kill "${pids[-1]}"
+            unset 'pids[-1]'
+        else
+            echo "$file opened from the desktop: no window ${opened#*:}"
+            status=1
+        fi
+    done
 
     (cd "$prefix/files" && DISPLAY=$display exec "${desktop_env[@]}" "$prefix/bin/monthtax" no-such-file.ndfl 2>/dev/null) &
     pids+=($!)

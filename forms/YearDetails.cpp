@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+
+#include "forms/YearDetails.h"
+
+#include "income/IncomeTable.h"
+#include "tax/law/LawRules.h"
+#include "tax/law/YearFile.h"
+
+#include <limits>
+
+TYearDetailsStore *YearDetails = nullptr;
+
+std::vector<TYearChild> ChildrenOfBasis(const TDeductionBasis &basis)
+{
+    return TaxpayerYearOf(0, TTableAmounts{}, basis).Children;
+}
+
+TTaxpayerYear YearModelOf(int year, const TTableAmounts &amounts, const TDeductionBasis &basis,
+                          const TYearDetails &details)
+{
+    TTaxpayerYear model = TaxpayerYearOf(year, amounts, basis);
+    if (details.OwnChildren)
+        model.Children = details.Children;
+    model.FirstMonth = details.FirstMonth;
+    model.LastMonth = details.LastMonth;
+    model.PreviousIncome = details.PreviousIncome;
+    model.ResidentFromMonth = details.ResidentFromMonth;
+    model.Incomes.insert(model.Incomes.end(), details.Incomes.begin(), details.Incomes.end());
+    return model;
+}
+
+TYearInWindows YearInWindows(const TTaxpayerYear &year)
+{
+    TYearInWindows windows;
+    std::array<qint64, 84> cells{};
+    for (const TYearIncome &income : year.Incomes) {
+        std::size_t kind = TableIncomeCodes.size();
+        for (std::size_t k = 0; k < TableIncomeCodes.size(); ++k) {
+            if (income.Code == QLatin1StringView(TableIncomeCodes[k]))
+                kind = k;
+        }
+        const bool tableKind =
+            kind < TableIncomeCodes.size() && income.Child == 0 && income.Amount % 100 == 0;
+        qint64 *cell = tableKind
+                           ? &cells[std::size_t(income.Month - 1) * TableIncomeCodes.size() + kind]
+                           : nullptr;
+        const qint64 sum = cell ? *cell + income.Amount / 100 : 0;
+        if (cell && sum >= std::numeric_limits<qint32>::min() &&
+            sum <= std::numeric_limits<qint32>::max())
+            *cell = sum;
+        else
+            windows.Details.Incomes.push_back(income);
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        windows.Cells[i] = QString::number(cells[i]);
+
+    windows.Details.OwnChildren = true;
+    windows.Details.Children = year.Children;
+    windows.Details.FirstMonth = year.FirstMonth;
+    windows.Details.LastMonth = year.LastMonth;
+    windows.Details.PreviousIncome = year.PreviousIncome;
+    windows.Details.ResidentFromMonth = year.ResidentFromMonth;
+    windows.Veteran = year.Has(TTaxpayerStatus::Veteran500);
+    windows.Chernobyl = year.Has(TTaxpayerStatus::Chernobyl3000);
+    return windows;
+}
+
+std::optional<TKopecks> ParseRoublesText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype at = 0;
+    const bool negative = at < trimmed.size() && trimmed[at] == u'-';
+    if (negative)
+        ++at;
+    TKopecks roubles = 0;
+    int digits = 0;
+    bool blankBefore = false;
+    for (; at < trimmed.size(); ++at) {
+        const QChar c = trimmed[at];
+        // Thousands set apart by a blank, a no-break or a narrow no-break space.
+        if (c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F)) {
+            if (digits == 0 || blankBefore)
+                return std::nullopt;
+            blankBefore = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            break;
+        blankBefore = false;
+        if (++digits > 13)
+            return std::nullopt;
+        roubles = roubles * 10 + (c.unicode() - u'0');
+    }
+    if (digits == 0 || blankBefore)
+        return std::nullopt;
+    TKopecks kopecks = roubles * 100;
+    if (at < trimmed.size() && (trimmed[at] == u',' || trimmed[at] == u'.')) {
+        ++at;
+        const qsizetype decimals = trimmed.size() - at;
+        if (decimals < 1 || decimals > 2)
+            return std::nullopt;
+        for (qsizetype i = 0; i < decimals; ++i) {
+            const QChar c = trimmed[at + i];
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+        }
+        kopecks +=
+            trimmed.mid(at, 1).toInt() * 10 + (decimals == 2 ? trimmed.mid(at + 1, 1).toInt() : 0);
+        at = trimmed.size();
+    }
+    if (at != trimmed.size() || kopecks > MaxYearAmountKopecks)
+        return std::nullopt;
+    return negative ? -kopecks : kopecks;
+}
+
+void TYearDetailsStore::SetDetails(const TYearDetails &details)
+{
+    if (details == m_details)
+        return;
+    m_details = details;
+    Q_EMIT Changed();
+}

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+
+// The module that draws the chart of a year with Qt Charts, loaded by the
+// window programs the first time a chart is asked for (forms/YearChartDrawer).
+// It uses Qt alone: nothing of the programs' own code is linked into it.
+
+#include "forms/YearChartDrawer.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QColor>
+#include <QCursor>
+#include <QFont>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPen>
+#include <QScatterSeries>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::array<const char16_t *, 12> MonthShort = {
+    u"янв", u"фев", u"мар", u"апр", u"май", u"июн", u"июл", u"авг", u"сен", u"окт", u"ноя", u"дек",
+};
+
+// Both axes count thousands of roubles: income of millions and taxes of
+// thousands stay readable side by side.
+double thousands(qint64 kopecks)
+{
+    return double(kopecks) / 100000.0;
+}
+
+const QColor LimitColour(0xC0, 0x60, 0x00);
+const QColor ThresholdColour(0x80, 0x00, 0x80);
+
+const QString MarksName = QStringLiteral("Предел пройден");
+
+// Each level's name above its dashed line at the plot's left edge: a legend
+// of full names would not fit beside the lines.
+void labelLevels(QChart &chart, const TYearPicture &picture, QValueAxis &income)
+{
+    struct TLabel {
+        QGraphicsSimpleTextItem *Item;
+        qint64 Amount;
+        bool Right; // on the side away from where the line crosses the level
+    };
+    std::vector<TLabel> labels;
+    for (std::size_t level = 0; level < picture.Levels.size(); ++level) {
+        auto *label = new QGraphicsSimpleTextItem(picture.Levels[level].Name, &chart);
+        label->setBrush(picture.Levels[level].Line == TPictureLine::Income ? LimitColour
+                                                                           : ThresholdColour);
+        label->setZValue(10);
+        const auto passed =
+            std::find_if(picture.Marks.begin(), picture.Marks.end(),
+                         [level](const TPictureMark &mark) { return mark.Level == level; });
+        labels.push_back({label, picture.Levels[level].Amount,
+                          passed != picture.Marks.end() && passed->Month <= 6});
+    }
+    const auto place = [&chart, &income, labels] {
+        const QRectF plot = chart.plotArea();
+        for (const TLabel &label : labels) {
+            const double share =
+                (thousands(label.Amount) - income.min()) / (income.max() - income.min());
+            const double y = plot.bottom() - share * plot.height();
+            const double width = label.Item->boundingRect().width();
+            label.Item->setPos(label.Right ? plot.right() - width - 4 : plot.left() + 4,
+                               y - label.Item->boundingRect().height() - 1);
+        }
+    };
+    QObject::connect(&chart, &QChart::plotAreaChanged, &chart, place);
+    place();
+}
+
+// The chart of a picture: the income and base lines, the levels dashed, the
+// tax bars on an axis of their own, the marks on top.
+std::unique_ptr<QChart> makeChart(const TYearPicture &picture)
+{
+    auto chart = std::make_unique<QChart>();
+    chart->setTitle(picture.Title);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    // The legend's names are short; a name cut still shows whole on hovering.
+    chart->legend()->setShowToolTips(true);
+
+    auto *months = new QBarCategoryAxis;
+    for (const char16_t *month : MonthShort)
+        months->append(QString::fromUtf16(month));
+    chart->addAxis(months, Qt::AlignBottom);
+    auto *income = new QValueAxis;
+    income->setTitleText(QStringLiteral("Доход, тыс. руб."));
+    income->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(income, Qt::AlignLeft);
+    auto *tax = new QValueAxis;
+    tax->setTitleText(QStringLiteral("НДФЛ за месяц, тыс. руб."));
+    chart->addAxis(tax, Qt::AlignRight);
+
+    auto *bars = new QBarSeries;
+    bars->setName(QStringLiteral("НДФЛ за месяц"));
+    auto *monthTax = new QBarSet(QStringLiteral("НДФЛ за месяц"));
+    monthTax->setColor(QColor(0xB0, 0xC4, 0xDE));
+    monthTax->setBorderColor(QColor(0x90, 0xA4, 0xBE));
+    double lowestTax = 0;
+    double highestTax = 0;
+    for (const qint64 kopecks : picture.MonthTax) {
+        monthTax->append(thousands(kopecks));
+        lowestTax = std::min(lowestTax, thousands(kopecks));
+        highestTax = std::max(highestTax, thousands(kopecks));
+    }
+    bars->append(monthTax);
+    chart->addSeries(bars);
+    bars->attachAxis(months);
+    bars->attachAxis(tax);
+
+    double lowest = 0;
+    double highest = 0;
+    const auto line = [&](const QString &name, const std::array<qint64, 12> &values,
+                          const QPen &pen) {
+        auto *series = new QLineSeries;
+        series->setName(name);
+        series->setPen(pen);
+        for (int m = 0; m < 12; ++m) {
+            series->append(m, thousands(values[std::size_t(m)]));
+            lowest = std::min(lowest, thousands(values[std::size_t(m)]));
+            highest = std::max(highest, thousands(values[std::size_t(m)]));
+        }
+        chart->addSeries(series);
+        series->attachAxis(months);
+        series->attachAxis(income);
+    };
+    line(picture.IncomeName, picture.Income, QPen(QColor(0x1F, 0x5F, 0xA8), 2.5));
+    if (picture.ShowsBase)
+        line(QStringLiteral("База с начала года"), picture.Base,
+             QPen(QColor(0x2E, 0x8B, 0x57), 1.5, Qt::DashDotLine));
+
+    for (const TPictureLevel &level : picture.Levels) {
+        auto *series = new QLineSeries;
+        series->setName(level.Name);
+        series->setPen(QPen(level.Line == TPictureLine::Income ? LimitColour : ThresholdColour, 1.5,
+                            Qt::DashLine));
+        // Across the whole width: the categories' centres are 0 to 11.
+        series->append(-0.5, thousands(level.Amount));
+        series->append(11.5, thousands(level.Amount));
+        highest = std::max(highest, thousands(level.Amount));
+        chart->addSeries(series);
+        series->attachAxis(months);
+        series->attachAxis(income);
+        for (QLegendMarker *marker : chart->legend()->markers(series))
+            marker->setVisible(false);
+    }
+
+    auto *marks = new QScatterSeries;
+    marks->setName(MarksName);
+    marks->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    marks->setMarkerSize(11);
+    marks->setColor(QColor(0xD0, 0x20, 0x20));
+    marks->setBorderColor(Qt::white);
+    for (const TPictureMark &mark : picture.Marks)
+        marks->append(mark.Month - 1, thousands(mark.Amount));
+    chart->addSeries(marks);
+    marks->attachAxis(months);
+    marks->attachAxis(income);
+
+    // Room above the highest level for its name; the bars in the lower part.
+    income->setRange(lowest, highest > lowest ? highest * 1.12 : lowest + 1);
+    income->applyNiceNumbers();
+    tax->setRange(lowestTax, highestTax > lowestTax ? highestTax * 1.6 : lowestTax + 1);
+    tax->applyNiceNumbers();
+    tax->setLabelFormat(tax->max() - tax->min() >= 10 ? QStringLiteral("%.0f")
+                                                      : QStringLiteral("%.1f"));
+    labelLevels(*chart, picture, *income);
+    return chart;
+}
+
+} // namespace
+
+namespace {
+
+class TQtChartsDrawer final : public TYearChartDrawer {
+public:
+    QWidget *NewView(QWidget *parent) const override
+    {
+        auto *view = new QChartView(parent);
+        view->setRenderHint(QPainter::Antialiasing);
+        return view;
+    }
+
+    void Draw(QWidget &view, const TYearPicture &picture) const override
+    {
+        auto &chartView = static_cast<QChartView &>(view);
+        // The view does not delete the chart it gives up.
+        const std::unique_ptr<QChart> previous(chartView.chart());
+        chartView.setChart(makeChart(picture).release());
+        // Several marks may share a point (two thresholds in one month): the
+        // sentence is the same for all of them.
+        std::vector<std::pair<QPointF, QString>> sentences;
+        for (const TPictureMark &mark : picture.Marks)
+            sentences.emplace_back(QPointF(mark.Month - 1, thousands(mark.Amount)), mark.Sentence);
+        for (QAbstractSeries *series : chartView.chart()->series()) {
+            if (series->name() != MarksName)
+                continue;
+            QObject::connect(static_cast<QScatterSeries *>(series), &QScatterSeries::hovered,
+                             &chartView, [&chartView, sentences](const QPointF &point, bool over) {
+                                 const auto found = std::find_if(
+                                     sentences.begin(), sentences.end(),
+                                     [&point](const auto &mark) { return mark.first == point; });
+                                 if (over && found != sentences.end())
+                                     QToolTip::showText(QCursor::pos(), found->second, &chartView);
+                                 else
+                                     QToolTip::hideText();
+                             });
+        }
+    }
+
+    QImage Render(const TYearPicture &picture, QSize size) const override
+    {
+        constexpr int Scale = 3;
+        QGraphicsScene scene;
+        QChart *chart = makeChart(picture).release();
+        scene.addItem(chart); // the scene owns it now
+        chart->setGeometry(QRectF(0, 0, size.width() / Scale, size.height() / Scale));
+        chart->layout()->activate();
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)),
+                     QRectF(0, 0, size.width() / Scale, size.height() / Scale));
+        return image;
+    }
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT const TYearChartDrawer *monthtaxYearChartDrawer()
+{
+    static const TQtChartsDrawer drawer;
+    return &drawer;
+}
