@@ -80,14 +80,6 @@ void appendKey(std::string &out, std::string_view key, bool first = false)
     out += "\":";
 }
 
-QString personName(const TStatementPerson &person)
-{
-    QStringList parts{person.Surname, person.Name};
-    if (!person.Patronymic.isEmpty())
-        parts << person.Patronymic;
-    return parts.join(u' ');
-}
-
 void appendPersonJson(std::string &out, const TStatementPerson &person)
 {
     out += '{';
@@ -132,14 +124,6 @@ void appendStrings(std::string &out, const QStringList &texts)
     out += ']';
 }
 
-QString employerText(const TStatementEmployer &employer)
-{
-    QString text = QStringLiteral("%1, ИНН %2").arg(employer.Name, employer.Inn);
-    if (!employer.Kpp.isEmpty())
-        text += QStringLiteral(", КПП %1").arg(employer.Kpp);
-    return text;
-}
-
 constexpr std::size_t FigureColumn = 28;
 constexpr std::size_t AmountColumn = 16;
 
@@ -177,20 +161,6 @@ void appendFigureLine(std::string &out, const QString &name, const std::optional
 }
 
 } // namespace
-
-QString StatementLabel(QStringView fileName, const TIncomeStatement &statement)
-{
-    QString person = personName(statement.Person);
-    if (!statement.Person.Inn.isEmpty())
-        person += QStringLiteral(", ИНН %1").arg(statement.Person.Inn);
-    return QStringLiteral("%1, справка № %2%3: %4; налоговый агент %5")
-        .arg(fileName, statement.Number,
-             statement.CorrectionNumber > 0
-                 ? QStringLiteral(" (корректировка %1)")
-                       .arg(statement.CorrectionNumber, 2, 10, QChar(u'0'))
-                 : QString(),
-             person, employerText(statement.Employer));
-}
 
 std::string StatementCheckText(const TStatementCheck &check, std::string_view separator)
 {
@@ -367,7 +337,7 @@ std::string YearAcrossText(const TYearAcrossEmployers &year, std::string_view se
 {
     std::string out;
     out += "Год по всем работодателям: ";
-    QString person = personName(year.Person);
+    QString person = PersonName(year.Person);
     if (!year.Person.Inn.isEmpty())
         person += QStringLiteral(", ИНН %1").arg(year.Person.Inn);
     appendUtf8(out, person);
@@ -391,7 +361,7 @@ std::string YearAcrossText(const TYearAcrossEmployers &year, std::string_view se
     };
     for (const TEmployerShare &share : year.Employers) {
         out += "  ";
-        appendUtf8(out, employerText(share.Employer));
+        appendUtf8(out, EmployerText(share.Employer));
         out += ", справка № ";
         appendUtf8(out, share.Number);
         appendShare(share);

@@ -24,7 +24,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <algorithm>
@@ -139,18 +139,11 @@ bool reportStatements(const std::vector<TStatementInput> &inputs, const TCommand
 
     // A person's справки of a year; only those of people with several are
     // kept after their own report.
-    QHash<QString, std::vector<qsizetype>> people;
-    std::vector<QString> peopleOrder;
-    for (const qsizetype index : inForce) {
-        // A 2-НДФЛ of sign 2 repeats the income of its sign 1 справка that
-        // the tax was not withheld from: it is no employer of its own.
-        if (all[index].Sign == u"2")
-            continue;
-        const QString key = PersonYearKey(all[index]);
-        auto &list = people[key];
-        if (list.empty())
-            peopleOrder.push_back(key);
-        list.push_back(index);
+    const std::vector<std::vector<qsizetype>> peopleYears = PeopleYears(all, inForce);
+    QSet<qsizetype> ofSeveral;
+    for (const std::vector<qsizetype> &list : peopleYears) {
+        if (list.size() > 1)
+            ofSeveral.unite(QSet<qsizetype>(list.begin(), list.end()));
     }
     std::map<qsizetype, TStatementCheck> kept;
     const std::string separatorUtf8 = separator.toStdString();
@@ -176,15 +169,14 @@ bool reportStatements(const std::vector<TStatementInput> &inputs, const TCommand
                     QDir(QFile::decodeName(command.ExportYearDir)).filePath(exportName(statement));
                 WriteYearFile(path, check.Mapped.Year);
             }
-            if (statement.Sign != u"2" && people[PersonYearKey(statement)].size() > 1)
+            if (ofSeveral.contains(index))
                 kept.emplace(index, std::move(check));
         } catch (const EAppError &error) {
             allDone = false;
             printError(label + QStringLiteral(": ") + WithFullStop(error.Message()));
         }
     }
-    for (const QString &key : peopleOrder) {
-        const std::vector<qsizetype> &list = people[key];
+    for (const std::vector<qsizetype> &list : peopleYears) {
         if (list.size() < 2)
             continue;
         std::vector<const TIncomeStatement *> ofPerson;

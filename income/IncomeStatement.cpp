@@ -208,3 +208,33 @@ bool LooksLikeIncomeStatement(QByteArrayView bytes)
     const TContent content = contentOf(bytes);
     return content == TContent::Xml || content == TContent::Zip || content == TContent::Pdf;
 }
+
+QString PersonName(const TStatementPerson &person)
+{
+    QStringList parts{person.Surname, person.Name};
+    if (!person.Patronymic.isEmpty())
+        parts << person.Patronymic;
+    return parts.join(u' ');
+}
+
+QString EmployerText(const TStatementEmployer &employer)
+{
+    QString text = QStringLiteral("%1, ИНН %2").arg(employer.Name, employer.Inn);
+    if (!employer.Kpp.isEmpty())
+        text += QStringLiteral(", КПП %1").arg(employer.Kpp);
+    return text;
+}
+
+QString StatementLabel(QStringView fileName, const TIncomeStatement &statement)
+{
+    QString person = PersonName(statement.Person);
+    if (!statement.Person.Inn.isEmpty())
+        person += QStringLiteral(", ИНН %1").arg(statement.Person.Inn);
+    return QStringLiteral("%1, справка № %2%3: %4; налоговый агент %5")
+        .arg(fileName, statement.Number,
+             statement.CorrectionNumber > 0
+                 ? QStringLiteral(" (корректировка %1)")
+                       .arg(statement.CorrectionNumber, 2, 10, QChar(u'0'))
+                 : QString(),
+             person, EmployerText(statement.Employer));
+}

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -137,6 +138,16 @@ QList<TIncomeStatement> StatementsInForce(const QList<TIncomeStatement> &stateme
 
 // The same as the positions of the statements in force in `statements`.
 QList<qsizetype> StatementsInForceIndexes(const QList<TIncomeStatement> &statements);
+
+// "Фамилия Имя Отчество".
+QString PersonName(const TStatementPerson &person);
+
+// "Name, ИНН …, КПП …".
+QString EmployerText(const TStatementEmployer &employer);
+
+// What names a справка in place of a file name: the file, the number, the
+// person and the employer.
+QString StatementLabel(QStringView fileName, const TIncomeStatement &statement);
 
 // Whether bytes are for the statement reader rather than a salary or year
 // file: XML, a ZIP archive or a PDF, by their first bytes.

@@ -5,6 +5,8 @@
 #include "tax/common/Sentences.h"
 #include "tax/law/LawYearCalculation.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -63,6 +65,26 @@ QString PersonYearKey(const TIncomeStatement &statement)
                                   .toUpper()
                             : person.Inn;
     return who + u'\x1e' + QString::number(statement.TaxYear);
+}
+
+std::vector<std::vector<qsizetype>> PeopleYears(const QList<TIncomeStatement> &statements,
+                                                const QList<qsizetype> &inForce)
+{
+    std::vector<std::vector<qsizetype>> years;
+    QHash<QString, std::size_t> yearOf;
+    for (const qsizetype index : inForce) {
+        const TIncomeStatement &statement = statements[index];
+        if (statement.Sign == u"2")
+            continue;
+        const QString key = PersonYearKey(statement);
+        auto found = yearOf.constFind(key);
+        if (found == yearOf.cend()) {
+            found = yearOf.insert(key, years.size());
+            years.emplace_back();
+        }
+        years[found.value()].push_back(index);
+    }
+    return years;
 }
 
 TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatement *> &statements,

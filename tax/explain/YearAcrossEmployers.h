@@ -63,3 +63,11 @@ TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatemen
 // The key that tells one person's справки from another's: the ИНН, or the
 // name and date of birth where there is none; with the tax year.
 QString PersonYearKey(const TIncomeStatement &statement);
+
+// The справки at `inForce` (StatementsInForceIndexes) as people's years: the
+// positions of each person's справки of one year, people and справки in the
+// order of their first справка. A 2-НДФЛ of sign 2 repeats the income of its
+// sign 1 справка that the tax was not withheld from: it is no employer of its
+// own and belongs to no year.
+std::vector<std::vector<qsizetype>> PeopleYears(const QList<TIncomeStatement> &statements,
+                                                const QList<qsizetype> &inForce);
