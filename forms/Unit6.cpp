@@ -71,14 +71,6 @@ QMenu *addSubmenu(QMenuBar &bar, const char *name, const QString &caption)
     return menu;
 }
 
-// Shown beside the other windows and brought to the front.
-void showModeless(QWidget &window)
-{
-    window.show();
-    window.raise();
-    window.activateWindow();
-}
-
 } // namespace
 
 TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
@@ -133,7 +125,7 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
 
 void TForm6::N1Click()
 {
-    showModeless(*Form2);
+    ShowModeless(*Form2);
 }
 
 void TForm6::N2Click()
@@ -164,14 +156,14 @@ void TForm6::N10Click()
 // Modeless: the check stays open beside the windows that change its inputs.
 void TForm6::N12Click()
 {
-    showModeless(*Form8);
+    ShowModeless(*Form8);
 }
 
 // Modeless, beside the entry window whose table it completes; made the first
 // time it is asked for.
 void TForm6::N13Click()
 {
-    showModeless(YearWindow());
+    ShowModeless(YearWindow());
 }
 
 void TForm6::Image1MouseMove()

@@ -33,20 +33,19 @@ void ApplyNameFilters(QFileDialog &dialog, const QString &filter)
 }
 
 bool RunFileDialog(QWidget *owner, TFileDialogAnswer &answer,
-                   const std::function<void(QFileDialog &)> &configure, QString &fileName)
+                   const std::function<void(QFileDialog &)> &configure, QStringList &fileNames)
 {
     if (answer.Pending) {
         answer.Pending = false;
-        if (!answer.FileName)
+        if (!answer.FileNames || answer.FileNames->isEmpty())
             return false;
-        fileName = *answer.FileName;
+        fileNames = *answer.FileNames;
         return true;
     }
-
     QFileDialog dialog(owner);
     configure(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    fileName = dialog.selectedFiles().constFirst();
+    fileNames = dialog.selectedFiles();
     return true;
 }

@@ -22,10 +22,11 @@ void ApplyNameFilters(QFileDialog &dialog, const QString &filter);
 // user's place: a file name, or std::nullopt for a cancelled dialog.
 struct TFileDialogAnswer {
     bool Pending = false;
-    std::optional<QString> FileName;
+    std::optional<QStringList> FileNames; // one name unless several may be chosen
 };
 
 // Runs a modal file dialog set up by configure, or takes the pending answer
-// in its place; true with fileName set when the user chose a file.
+// in its place; true with fileNames set, the first one first, when the user
+// chose files.
 bool RunFileDialog(QWidget *owner, TFileDialogAnswer &answer,
-                   const std::function<void(QFileDialog &)> &configure, QString &fileName);
+                   const std::function<void(QFileDialog &)> &configure, QStringList &fileNames);

@@ -4,6 +4,7 @@
 
 #include "platform/gui/Application.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,6 +22,15 @@ std::function<void(const QString &)> &observer()
 std::function<TQuestionAnswer(const QString &)> &questionObserver()
 {
     static std::function<TQuestionAnswer(const QString &)> instance;
+    return instance;
+}
+
+using TChoiceObserver =
+    std::function<std::optional<qsizetype>(const QString &, const QStringList &)>;
+
+TChoiceObserver &choiceObserver()
+{
+    static TChoiceObserver instance;
     return instance;
 }
 
@@ -94,4 +104,29 @@ TQuestionAnswer AskSaveDiscardCancel(const QString &text)
 void SetQuestionObserver(std::function<TQuestionAnswer(const QString &text)> newObserver)
 {
     questionObserver() = std::move(newObserver);
+}
+
+std::optional<qsizetype> AskChoice(const QString &text, const QStringList &items)
+{
+    if (choiceObserver())
+        return choiceObserver()(text, items);
+    QInputDialog box;
+    box.setObjectName(QStringLiteral("ChoiceBox"));
+    box.setWindowTitle(AppTitle());
+    box.setLabelText(text);
+    box.setComboBoxItems(items);
+    box.setComboBoxEditable(false);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Отмена"));
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const qsizetype chosen = items.indexOf(box.textValue());
+    return chosen < 0 ? std::nullopt : std::optional(chosen);
+}
+
+void SetChoiceObserver(
+    std::function<std::optional<qsizetype>(const QString &text, const QStringList &items)>
+        newObserver)
+{
+    choiceObserver() = std::move(newObserver);
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The program's own message: a plain box captioned with the application
 // title, no icon, one "OK" button.
@@ -28,3 +30,13 @@ TQuestionAnswer AskSaveDiscardCancel(const QString &text);
 // While set, the questions hand their text to the observer, whose answer is
 // taken as the user's, instead of opening a box.
 void SetQuestionObserver(std::function<TQuestionAnswer(const QString &text)> observer);
+
+// A question whose answer is one of `items`, the first one offered: its
+// position, or nullopt when the box was cancelled.
+std::optional<qsizetype> AskChoice(const QString &text, const QStringList &items);
+
+// While set, AskChoice hands its text and items to the observer, whose answer
+// is taken as the user's, instead of opening a box.
+void SetChoiceObserver(
+    std::function<std::optional<qsizetype>(const QString &text, const QStringList &items)>
+        observer);

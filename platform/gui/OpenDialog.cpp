@@ -21,19 +21,28 @@ TOpenDialog::TOpenDialog(QWidget *owner) : QObject(owner) {}
 
 bool TOpenDialog::Execute()
 {
-    return RunFileDialog(
-        qobject_cast<QWidget *>(parent()), nextAnswer(),
-        [this](QFileDialog &dialog) { Configure(dialog); }, FileName);
+    if (!RunFileDialog(
+            qobject_cast<QWidget *>(parent()), nextAnswer(),
+            [this](QFileDialog &dialog) { Configure(dialog); }, Files))
+        return false;
+    FileName = Files.constFirst();
+    return true;
 }
 
 void TOpenDialog::Configure(QFileDialog &dialog) const
 {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    // Several names can only be chosen among files that are there.
+    dialog.setFileMode(AllowMultiSelect ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
     ApplyNameFilters(dialog, Filter);
 }
 
 void TOpenDialog::SetNextResult(std::optional<QString> fileName)
 {
-    nextAnswer() = {true, std::move(fileName)};
+    nextAnswer() = {true, fileName ? std::optional(QStringList{*fileName}) : std::nullopt};
+}
+
+void TOpenDialog::SetNextResults(QStringList fileNames)
+{
+    nextAnswer() = {true, std::move(fileNames)};
 }

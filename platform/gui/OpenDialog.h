@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,10 +24,15 @@ public:
     // "файлы (*.txt)|*.txt|все файлы|*.*"
     QString Filter;
 
+    // Whether several files may be chosen at once.
+    bool AllowMultiSelect = false;
+
     // Runs the dialog modal; true with FileName set when the user chose a
-    // file, false when the dialog was cancelled.
+    // file, and Files with every file chosen, false when the dialog was
+    // cancelled.
     bool Execute();
     QString FileName;
+    QStringList Files;
 
     // Applies the settings to a dialog; Execute shows a dialog set up this way.
     void Configure(QFileDialog &dialog) const;
@@ -34,4 +40,6 @@ public:
     // Tests answer the next Execute, of any open dialog, in the user's place:
     // a file name, or std::nullopt for a cancelled dialog.
     static void SetNextResult(std::optional<QString> fileName);
+    // The same with several files chosen; none is a cancelled dialog.
+    static void SetNextResults(QStringList fileNames);
 };

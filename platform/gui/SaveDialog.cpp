@@ -21,9 +21,13 @@ TSaveDialog::TSaveDialog(QWidget *owner) : QObject(owner) {}
 
 bool TSaveDialog::Execute()
 {
-    return RunFileDialog(
-        qobject_cast<QWidget *>(parent()), nextAnswer(),
-        [this](QFileDialog &dialog) { Configure(dialog); }, FileName);
+    QStringList chosen;
+    if (!RunFileDialog(
+            qobject_cast<QWidget *>(parent()), nextAnswer(),
+            [this](QFileDialog &dialog) { Configure(dialog); }, chosen))
+        return false;
+    FileName = chosen.constFirst();
+    return true;
 }
 
 void TSaveDialog::Configure(QFileDialog &dialog) const
@@ -39,5 +43,5 @@ void TSaveDialog::Configure(QFileDialog &dialog) const
 
 void TSaveDialog::SetNextResult(std::optional<QString> fileName)
 {
-    nextAnswer() = {true, std::move(fileName)};
+    nextAnswer() = {true, fileName ? std::optional(QStringList{*fileName}) : std::nullopt};
 }

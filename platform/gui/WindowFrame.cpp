@@ -68,6 +68,13 @@ void UseWindowLook()
         QApplication::setFont(WindowFont());
 }
 
+void ShowModeless(QWidget &window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 void CentreOnDesktop(QWidget &window)
 {
     const QScreen *screen = window.screen();

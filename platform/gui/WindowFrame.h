@@ -23,6 +23,9 @@ void UseWindowLook();
 // it is on (the primary one before it was ever shown).
 void CentreOnDesktop(QWidget &window);
 
+// A modeless window shown beside the others and brought to the front.
+void ShowModeless(QWidget &window);
+
 enum class TWindowSizing { Fixed, Resizable };
 
 // Escape is a dialog's cancel button: a window without one keeps it from
