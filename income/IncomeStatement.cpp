@@ -105,13 +105,7 @@ QString openFailure(const EInOutError &error, const QString &fileName)
 // employer's branch, the year and the sign.
 QString correctionKey(const TIncomeStatement &statement)
 {
-    const TStatementPerson &person = statement.Person;
-    const QString who = person.Inn.isEmpty()
-                            ? QStringList{person.Surname, person.Name, person.Patronymic,
-                                          person.BirthDate.toString(Qt::ISODate)}
-                                  .join(u'\x1f')
-                                  .toUpper()
-                            : person.Inn;
+    const QString who = PersonKey(statement.Person);
     const TStatementEmployer &employer = statement.Employer;
     return QStringList{who,
                        employer.Inn,
@@ -207,6 +201,15 @@ bool LooksLikeIncomeStatement(QByteArrayView bytes)
 {
     const TContent content = contentOf(bytes);
     return content == TContent::Xml || content == TContent::Zip || content == TContent::Pdf;
+}
+
+QString PersonKey(const TStatementPerson &person)
+{
+    return person.Inn.isEmpty() ? QStringList{person.Surname, person.Name, person.Patronymic,
+                                              person.BirthDate.toString(Qt::ISODate)}
+                                      .join(u'\x1f')
+                                      .toUpper()
+                                : person.Inn;
 }
 
 QString PersonName(const TStatementPerson &person)

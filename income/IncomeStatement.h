@@ -139,6 +139,10 @@ QList<TIncomeStatement> StatementsInForce(const QList<TIncomeStatement> &stateme
 // The same as the positions of the statements in force in `statements`.
 QList<qsizetype> StatementsInForceIndexes(const QList<TIncomeStatement> &statements);
 
+// What tells one person from another: the ИНН, or the name and date of birth
+// where there is none.
+QString PersonKey(const TStatementPerson &person);
+
 // "Фамилия Имя Отчество".
 QString PersonName(const TStatementPerson &person);
 

@@ -66,3 +66,11 @@ QString JoinLaws(const QStringList &laws)
     }
     return unique.join(QStringLiteral("; "));
 }
+
+QString InMonthText(int month)
+{
+    static constexpr std::array<const char16_t *, 12> prepositional = {
+        u"январе", u"феврале", u"марте",    u"апреле",  u"мае",    u"июне",
+        u"июле",   u"августе", u"сентябре", u"октябре", u"ноябре", u"декабре"};
+    return QStringLiteral("в ") + QString::fromUtf16(prepositional[std::size_t(month - 1)]);
+}

@@ -21,6 +21,9 @@ QString KopecksRubText(qint64 kopecks);
 // "вычет на … ребенка" needs it.
 QString ChildOrdinalText(int order);
 
+// "в январе" … "в декабре", for a month 1 to 12.
+QString InMonthText(int month);
+
 // "«Подарок»": the kind with a yearly allowance, 0 gift, 1 material aid,
 // 2 medicine payment.
 QString AllowanceKindText(int index);

@@ -16,16 +16,6 @@
 
 namespace {
 
-// The months as "в январе" needs them.
-constexpr std::array<const char16_t *, 12> MonthsPrepositional = {
-    u"январе", u"феврале", u"марте",    u"апреле",  u"мае",    u"июне",
-    u"июле",   u"августе", u"сентябре", u"октябре", u"ноябре", u"декабре"};
-
-QString inMonth(int month)
-{
-    return QStringLiteral("в ") + QString::fromUtf16(MonthsPrepositional[std::size_t(month - 1)]);
-}
-
 // A deduction the grounds give, or a part of one, as a possible cause. Money
 // in kopecks; a tax effect in hundredths of a kopeck (kopecks times a percent).
 struct TDeductionCandidate {
@@ -113,7 +103,7 @@ std::optional<TFinding> roundingCause(const TYearFacts &facts, const TReconcilia
         const QString sentence =
             QStringLiteral("%1, а %2 разница с начала года снова равна нулю: это округление "
                            "налога до полных рублей%3")
-                .arg(head(first, month, *month.Difference, facts.OwnFormulas), inMonth(later),
+                .arg(head(first, month, *month.Difference, facts.OwnFormulas), InMonthText(later),
                      facts.OwnFormulas ? QStringLiteral(", налог формул программы считается "
                                                         "с копейками")
                                        : QString());
@@ -169,7 +159,7 @@ std::optional<TFinding> deductionCause(const TYearFacts &facts, const TReconcili
                             .arg(start, what, facts.IncomeWords,
                                  KopecksRubText(facts.IncomeFromJanuary[std::size_t(stopped - 1)]),
                                  facts.LimitVerb, KopecksRubText(*deduction.Limit),
-                                 inMonth(stopped)),
+                                 InMonthText(stopped)),
                         JoinLaws({deduction.LimitLaw, deduction.Law})),
                 QStringLiteral("past the limit: ") + deduction.Name};
         }

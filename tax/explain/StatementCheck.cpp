@@ -12,15 +12,6 @@
 
 namespace {
 
-constexpr std::array<const char16_t *, 12> MonthsPrepositional = {
-    u"январе", u"феврале", u"марте",    u"апреле",  u"мае",    u"июне",
-    u"июле",   u"августе", u"сентябре", u"октябре", u"ноябре", u"декабре"};
-
-QString inMonth(int month)
-{
-    return QStringLiteral("в ") + QString::fromUtf16(MonthsPrepositional[std::size_t(month - 1)]);
-}
-
 // Whole roubles of an exact tax in hundredths of a kopeck, in kopecks: under
 // 50 kopecks dropped, 50 and more up, as the calculation rounds (НК РФ ст. 52
 // п. 6).
@@ -155,7 +146,7 @@ std::optional<QString> deductionCause(const TStatementCheck &check, const TLawYe
                 QStringLiteral("%1: работодатель предоставил вычет, хотя облагаемый доход с "
                                "начала года (%2) превысил %3 %4, и с этого месяца он не положен")
                     .arg(start, KopecksRubText(results.Months[std::size_t(month - 1)].LimitIncome),
-                         KopecksRubText(*limited->Limit), inMonth(month)),
+                         KopecksRubText(*limited->Limit), InMonthText(month)),
                 JoinLaws(laws));
         }
         if (stated > computed)
@@ -189,11 +180,12 @@ std::optional<QString> allowanceCause(const TStatementCheck &check, const TLawYe
             return WithLaw(
                 QStringLiteral("%1; %2 работодатель освободил от налога %3 дохода %4%5 с начала "
                                "года, по расчету %6: не облагаются %7 %8 по виду %4")
-                    .arg(
-                        headOf(check), inMonth(month), KopecksRubText(stated), statedKindText(kind),
-                        codes.isEmpty() ? QString() : QStringLiteral(" (код вычета %1)").arg(codes),
-                        KopecksRubText(computed), RubText(law.Amount(parameter)),
-                        kind < 3 ? QStringLiteral("в год") : QStringLiteral("на ребенка")),
+                    .arg(headOf(check), InMonthText(month), KopecksRubText(stated),
+                         statedKindText(kind),
+                         codes.isEmpty() ? QString()
+                                         : QStringLiteral(" (код вычета %1)").arg(codes),
+                         KopecksRubText(computed), RubText(law.Amount(parameter)),
+                         kind < 3 ? QStringLiteral("в год") : QStringLiteral("на ребенка")),
                 law.LawOf(parameter));
         }
     }

@@ -57,14 +57,7 @@ const QString DeclarationLaw = QStringLiteral("НК РФ ст. 218 п. 4");
 
 QString PersonYearKey(const TIncomeStatement &statement)
 {
-    const TStatementPerson &person = statement.Person;
-    const QString who = person.Inn.isEmpty()
-                            ? QStringList{person.Surname, person.Name, person.Patronymic,
-                                          person.BirthDate.toString(Qt::ISODate)}
-                                  .join(u'\x1f')
-                                  .toUpper()
-                            : person.Inn;
-    return who + u'\x1e' + QString::number(statement.TaxYear);
+    return PersonKey(statement.Person) + u'\x1e' + QString::number(statement.TaxYear);
 }
 
 std::vector<std::vector<qsizetype>> PeopleYears(const QList<TIncomeStatement> &statements,
