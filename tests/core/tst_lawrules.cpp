@@ -487,14 +487,10 @@ void TestLawRules::deductionCodeFaults_data()
           u"код вычета «126», значение № 1 (с 2016-01-01): нет поля source"_s);
 }
 
+// Refused as any other fault of the file is.
 void TestLawRules::deductionCodeFaults()
 {
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, message);
-
-    const QString error = errorOf(bytes, true);
-    QVERIFY2(error.startsWith(u"Файл правил «правила.json»: "_s), qPrintable(error));
-    QVERIFY2(error.contains(message), qPrintable(error));
+    faults();
 }
 
 void TestLawRules::deductionCodeMerge()
