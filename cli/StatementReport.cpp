@@ -80,14 +80,6 @@ void appendKey(std::string &out, std::string_view key, bool first = false)
     out += "\":";
 }
 
-QString personName(const TStatementPerson &person)
-{
-    QStringList parts{person.Surname, person.Name};
-    if (!person.Patronymic.isEmpty())
-        parts << person.Patronymic;
-    return parts.join(u' ');
-}
-
 void appendPersonJson(std::string &out, const TStatementPerson &person)
 {
     out += '{';
@@ -132,14 +124,6 @@ void appendStrings(std::string &out, const QStringList &texts)
     out += ']';
 }
 
-QString employerText(const TStatementEmployer &employer)
-{
-    QString text = QStringLiteral("%1, ИНН %2").arg(employer.Name, employer.Inn);
-    if (!employer.Kpp.isEmpty())
-        text += QStringLiteral(", КПП %1").arg(employer.Kpp);
-    return text;
-}
-
 constexpr std::size_t FigureColumn = 28;
 constexpr std::size_t AmountColumn = 16;
 
@@ -178,20 +162,6 @@ void appendFigureLine(std::string &out, const QString &name, const std::optional
 
 } // namespace
 
-QString StatementLabel(QStringView fileName, const TIncomeStatement &statement)
-{
-    QString person = personName(statement.Person);
-    if (!statement.Person.Inn.isEmpty())
-        person += QStringLiteral(", ИНН %1").arg(statement.Person.Inn);
-    return QStringLiteral("%1, справка № %2%3: %4; налоговый агент %5")
-        .arg(fileName, statement.Number,
-             statement.CorrectionNumber > 0
-                 ? QStringLiteral(" (корректировка %1)")
-                       .arg(statement.CorrectionNumber, 2, 10, QChar(u'0'))
-                 : QString(),
-             person, employerText(statement.Employer));
-}
-
 std::string StatementCheckText(const TStatementCheck &check, std::string_view separator)
 {
     std::string out;
@@ -203,20 +173,8 @@ std::string StatementCheckText(const TStatementCheck &check, std::string_view se
     appendPadded(head, "По расчету", AmountColumn, true);
     out += head;
     out += '\n';
-    for (const TStatementComparison &row : check.Totals)
-        appendFigureLine(out, StatementFigureText(row.Figure), row.Stated, row.Computed, separator);
-    for (const TStatementSectionCheck &section : check.Sections) {
-        if (section.Use == TSectionUse::NotComputed)
-            continue;
-        for (const TStatementComparison &row : section.Figures)
-            appendFigureLine(out,
-                             QStringLiteral("%1 %2 %")
-                                 .arg(row.Figure == TStatementFigure::Base
-                                          ? QStringLiteral("База по ставке")
-                                          : QStringLiteral("Налог по ставке"))
-                                 .arg(section.RatePercent),
-                             row.Stated, row.Computed, separator);
-    }
+    for (const auto &[name, row] : StatementCheckRows(check))
+        appendFigureLine(out, name, row.Stated, row.Computed, separator);
     if (!check.Agrees) {
         out += "Причина";
         if (check.Cause) {
@@ -228,25 +186,9 @@ std::string StatementCheckText(const TStatementCheck &check, std::string_view se
         appendUtf8(out, check.Explanation);
         out += '\n';
     }
-    for (const TBrokenRatio &ratio : check.BrokenRatios) {
-        out += "Не сходятся цифры самой справки: ";
-        appendUtf8(out, ratio.Text);
-        out += '\n';
-    }
-    if (!check.NotWithheldNote.isEmpty()) {
-        appendUtf8(out, check.NotWithheldNote);
-        out += '\n';
-    }
-    for (const TStatementLeftOut &item : check.Mapped.LeftOut) {
-        out += "Не вошло в расчет: ";
-        appendUtf8(out, item.What);
-        out += " — ";
-        appendMoney(out, item.Amount, separator);
-        out += '\n';
-    }
-    for (const QString &assumption : check.Mapped.Assumptions) {
-        out += "Допущение: ";
-        appendUtf8(out, assumption);
+    for (const QString &note : StatementCheckNotes(
+             check, QString::fromUtf8(separator.data(), qsizetype(separator.size())))) {
+        appendUtf8(out, note);
         out += '\n';
     }
     return out;
@@ -366,14 +308,8 @@ std::string StatementCheckJson(QStringView fileName, const TIncomeStatement &sta
 std::string YearAcrossText(const TYearAcrossEmployers &year, std::string_view separator)
 {
     std::string out;
-    out += "Год по всем работодателям: ";
-    QString person = personName(year.Person);
-    if (!year.Person.Inn.isEmpty())
-        person += QStringLiteral(", ИНН %1").arg(year.Person.Inn);
-    appendUtf8(out, person);
-    out += ", ";
-    appendNumber(out, year.Year);
-    out += " год\n";
+    appendUtf8(out, YearAcrossTitle(year));
+    out += '\n';
     const auto appendShare = [&](const TEmployerShare &share) {
         out += ": доход ";
         appendMoney(out, share.Income, separator);
@@ -391,14 +327,15 @@ std::string YearAcrossText(const TYearAcrossEmployers &year, std::string_view se
     };
     for (const TEmployerShare &share : year.Employers) {
         out += "  ";
-        appendUtf8(out, employerText(share.Employer));
+        appendUtf8(out, StatementEmployerText(share.Employer));
         out += ", справка № ";
         appendUtf8(out, share.Number);
         appendShare(share);
     }
     out += "  Всего";
     appendShare(year.Total);
-    out += "Налог за год по всему доходу: ";
+    appendUtf8(out, YearTaxCaption());
+    out += ": ";
     appendMoney(out, year.YearTax, separator);
     out += '\n';
     for (const QString &sentence : year.Sentences) {

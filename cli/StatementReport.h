@@ -15,10 +15,6 @@ struct TIncomeStatement;
 struct TStatementCheck;
 struct TYearAcrossEmployers;
 
-// What names a справка in place of a file name: the file, the number, the
-// person and the employer.
-QString StatementLabel(QStringView fileName, const TIncomeStatement &statement);
-
 // The check as lines of text, amounts with `separator` before their kopecks.
 std::string StatementCheckText(const TStatementCheck &check, std::string_view separator);
 
