@@ -278,7 +278,7 @@ QStringList YearAcrossSettlement(const TYearAcrossEmployers &year)
                                     "по всему доходу полностью.")
                          .arg(year.Year);
     if (year.ToClaim > 0)
-        sentences << QStringLiteral("Вернуть можно: %1.").arg(KopecksRubText(year.ToClaim));
+        sentences << QStringLiteral("Вернуть можно: %1").arg(KopecksRubText(year.ToClaim));
     return sentences;
 }
 
