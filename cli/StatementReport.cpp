@@ -173,20 +173,8 @@ std::string StatementCheckText(const TStatementCheck &check, std::string_view se
     appendPadded(head, "По расчету", AmountColumn, true);
     out += head;
     out += '\n';
-    for (const TStatementComparison &row : check.Totals)
-        appendFigureLine(out, StatementFigureText(row.Figure), row.Stated, row.Computed, separator);
-    for (const TStatementSectionCheck &section : check.Sections) {
-        if (section.Use == TSectionUse::NotComputed)
-            continue;
-        for (const TStatementComparison &row : section.Figures)
-            appendFigureLine(out,
-                             QStringLiteral("%1 %2 %")
-                                 .arg(row.Figure == TStatementFigure::Base
-                                          ? QStringLiteral("База по ставке")
-                                          : QStringLiteral("Налог по ставке"))
-                                 .arg(section.RatePercent),
-                             row.Stated, row.Computed, separator);
-    }
+    for (const auto &[name, row] : StatementCheckRows(check))
+        appendFigureLine(out, name, row.Stated, row.Computed, separator);
     if (!check.Agrees) {
         out += "Причина";
         if (check.Cause) {
@@ -198,25 +186,9 @@ std::string StatementCheckText(const TStatementCheck &check, std::string_view se
         appendUtf8(out, check.Explanation);
         out += '\n';
     }
-    for (const TBrokenRatio &ratio : check.BrokenRatios) {
-        out += "Не сходятся цифры самой справки: ";
-        appendUtf8(out, ratio.Text);
-        out += '\n';
-    }
-    if (!check.NotWithheldNote.isEmpty()) {
-        appendUtf8(out, check.NotWithheldNote);
-        out += '\n';
-    }
-    for (const TStatementLeftOut &item : check.Mapped.LeftOut) {
-        out += "Не вошло в расчет: ";
-        appendUtf8(out, item.What);
-        out += " — ";
-        appendMoney(out, item.Amount, separator);
-        out += '\n';
-    }
-    for (const QString &assumption : check.Mapped.Assumptions) {
-        out += "Допущение: ";
-        appendUtf8(out, assumption);
+    for (const QString &note : StatementCheckNotes(
+             check, QString::fromUtf8(separator.data(), qsizetype(separator.size())))) {
+        appendUtf8(out, note);
         out += '\n';
     }
     return out;
@@ -336,14 +308,8 @@ std::string StatementCheckJson(QStringView fileName, const TIncomeStatement &sta
 std::string YearAcrossText(const TYearAcrossEmployers &year, std::string_view separator)
 {
     std::string out;
-    out += "Год по всем работодателям: ";
-    QString person = PersonName(year.Person);
-    if (!year.Person.Inn.isEmpty())
-        person += QStringLiteral(", ИНН %1").arg(year.Person.Inn);
-    appendUtf8(out, person);
-    out += ", ";
-    appendNumber(out, year.Year);
-    out += " год\n";
+    appendUtf8(out, YearAcrossTitle(year));
+    out += '\n';
     const auto appendShare = [&](const TEmployerShare &share) {
         out += ": доход ";
         appendMoney(out, share.Income, separator);
@@ -361,14 +327,15 @@ std::string YearAcrossText(const TYearAcrossEmployers &year, std::string_view se
     };
     for (const TEmployerShare &share : year.Employers) {
         out += "  ";
-        appendUtf8(out, EmployerText(share.Employer));
+        appendUtf8(out, StatementEmployerText(share.Employer));
         out += ", справка № ";
         appendUtf8(out, share.Number);
         appendShare(share);
     }
     out += "  Всего";
     appendShare(year.Total);
-    out += "Налог за год по всему доходу: ";
+    appendUtf8(out, YearTaxCaption());
+    out += ": ";
     appendMoney(out, year.YearTax, separator);
     out += '\n';
     for (const QString &sentence : year.Sentences) {

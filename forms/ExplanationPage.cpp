@@ -6,6 +6,7 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/SaveDialog.h"
+#include "platform/gui/TextGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,26 +18,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr int TableWidth = 522;
-
-// A caption broken into lines that fit the column: a header section does not
-// wrap by itself.
-QString wrapped(const QString &caption, const QFontMetrics &metrics, int width)
-{
-    QStringList lines;
-    for (const QString &word : caption.split(u' ')) {
-        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.last() + u' ' + word) <= width)
-            lines.last() += u' ' + word;
-        else
-            lines << word;
-    }
-    return lines.join(u'\n');
-}
 
 } // namespace
 
@@ -108,47 +94,10 @@ void TExplanationPage::Clear()
 
 void TExplanationPage::fillTable()
 {
-    const QStringList &columns = m_explanation.Columns;
-    StringGrid1->clear();
-    StringGrid1->setColumnCount(int(columns.size()));
-    StringGrid1->setRowCount(int(m_explanation.Rows.size()));
     std::vector<QStringList> cells;
     for (const TExplanationRow &row : m_explanation.Rows)
         cells.push_back(ExplanationCells(row));
-
-    // Each column as wide as its longest word or figure, and what is left
-    // shared out, so that no caption word is cut.
-    constexpr int Padding = 12;
-    const QFontMetrics header = StringGrid1->horizontalHeader()->fontMetrics();
-    const QFontMetrics body = StringGrid1->fontMetrics();
-    std::vector<int> widths;
-    int total = 0;
-    for (int column = 0; column < columns.size(); ++column) {
-        int width = 0;
-        for (const QString &word : columns[column].split(u' '))
-            width = std::max(width, header.horizontalAdvance(word));
-        for (const QStringList &row : cells)
-            width = std::max(width, body.horizontalAdvance(row[column]));
-        widths.push_back(width + Padding);
-        total += width + Padding;
-    }
-    const int inner = TableWidth - 2 * StringGrid1->frameWidth();
-    const int extra = std::max(0, inner - total) / int(columns.size());
-    for (int column = 0; column < columns.size(); ++column) {
-        const int width = widths[std::size_t(column)] + extra;
-        StringGrid1->setColumnWidth(column, width);
-        auto *item = new QTableWidgetItem(wrapped(columns[column], header, width - Padding));
-        item->setToolTip(columns[column]);
-        StringGrid1->setHorizontalHeaderItem(column, item);
-    }
-    for (int row = 0; row < int(cells.size()); ++row) {
-        for (int column = 0; column < cells[std::size_t(row)].size(); ++column) {
-            auto *item = new QTableWidgetItem(cells[std::size_t(row)][column]);
-            item->setTextAlignment(column == 0 ? (Qt::AlignLeft | Qt::AlignVCenter)
-                                               : (Qt::AlignRight | Qt::AlignVCenter));
-            StringGrid1->setItem(row, column, item);
-        }
-    }
+    FillTextGrid(*StringGrid1, m_explanation.Columns, cells, TableWidth);
 }
 
 void TExplanationPage::Button4Click()

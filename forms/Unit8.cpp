@@ -3,16 +3,15 @@
 #include "forms/Unit8.h"
 
 #include "forms/AmountKeys.h"
+#include "forms/StatementPages.h"
 #include "forms/YearInput.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
+#include "platform/gui/TextGrid.h"
 #include "platform/gui/WindowFrame.h"
 #include "tax/common/Conversions.h"
 
-#include <QBrush>
-#include <QColor>
-#include <QFont>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -20,16 +19,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 TForm8 *Form8 = nullptr;
 
 namespace {
-
-// The month marked as the first that parts: bold on a light yellow.
-const QColor FirstMonthColour(255, 236, 160);
 
 QTableWidgetItem *cell(const QString &text, bool rightAligned)
 {
@@ -49,33 +47,72 @@ QString amountOrNothing(const std::optional<qint64> &amount)
 
 TForm8::TForm8(QWidget *parent) : QDialog(parent)
 {
-    SetUpToolWindow(*this, "Form8", QStringLiteral("Сверка с удержанным налогом"), QSize(720, 558),
+    // The pages keep the 720 x 558 the monthly check was laid out in; the
+    // window grows by the tab bar and the page frame.
+    SetUpToolWindow(*this, "Form8", QStringLiteral("Сверка с удержанным налогом"), QSize(724, 584),
                     TWindowSizing::Fixed);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    frame->addWidget(PageControl1);
 
-    Label1 = PlaceControl<QLabel>(*this, "Label1", {8, 8, 176, 30});
+    createComparisonPage();
+    m_yearAcross = new TYearAcrossPage;
+    TabSheet2 = m_yearAcross;
+    PageControl1->addTab(TabSheet2, QStringLiteral("Год у нескольких работодателей"));
+    m_statementCheck = new TStatementCheckPage;
+    TabSheet3 = m_statementCheck;
+    PageControl1->addTab(TabSheet3, QStringLiteral("Справка о доходах"));
+    PageControl1->setCurrentWidget(TabSheet1);
+    // The tab bar would take the first focus; the window opens in January's field.
+    Edit[0]->setFocus();
+}
+
+void TForm8::ShowStatementCheck(const QString &fileName, const TIncomeStatement &statement,
+                                const TStatementCheck &check)
+{
+    m_statementCheck->ShowStatementCheck(fileName, statement, check);
+    PageControl1->setCurrentWidget(TabSheet3);
+}
+
+void TForm8::ShowYearAcross(const TYearAcrossEmployers &year)
+{
+    m_yearAcross->ShowYearAcross(year);
+    PageControl1->setCurrentWidget(TabSheet2);
+}
+
+void TForm8::createComparisonPage()
+{
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Сверка по месяцам"));
+    QWidget &page = *TabSheet1;
+
+    Label1 = PlaceControl<QLabel>(page, "Label1", {8, 8, 176, 30});
     Label1->setText(QStringLiteral("Удержано по расчетному листку, руб.:"));
     Label1->setWordWrap(true);
 
     for (int month = 1; month <= 12; ++month) {
         const std::size_t m = std::size_t(month - 1);
         const int y = 44 + (month - 1) * 26;
-        MonthLabel[m] = PlaceLabel(*this, QStringLiteral("Label%1").arg(month + 3),
+        MonthLabel[m] = PlaceLabel(page, QStringLiteral("Label%1").arg(month + 3),
                                    TIncomeTable::MonthCaption(month), {8, y + 3});
         Edit[m] =
-            PlaceControl<QLineEdit>(*this, QStringLiteral("Edit%1").arg(month), {86, y, 96, 21});
+            PlaceControl<QLineEdit>(page, QStringLiteral("Edit%1").arg(month), {86, y, 96, 21});
         Edit[m]->setAlignment(Qt::AlignRight);
         Edit[m]->installEventFilter(this);
         MonthLabel[m]->setBuddy(Edit[m]);
     }
 
-    Label2 = PlaceControl<QLabel>(*this, "Label2", {8, 358, 176, 30});
+    Label2 = PlaceControl<QLabel>(page, "Label2", {8, 358, 176, 30});
     Label2->setText(QStringLiteral("Пустое поле - сумма неизвестна."));
     Label2->setWordWrap(true);
 
-    Button1 = PlaceButton(*this, "Button1", QStringLiteral("Сверить"), {86, 392, 96, 25});
+    Button1 = PlaceButton(page, "Button1", QStringLiteral("Сверить"), {86, 392, 96, 25});
     Button1->setDefault(true);
 
-    StringGrid1 = PlaceControl<QTableWidget>(*this, "StringGrid1", {196, 8, 516, 330});
+    StringGrid1 = PlaceControl<QTableWidget>(page, "StringGrid1", {196, 8, 516, 330});
     StringGrid1->setRowCount(12);
     StringGrid1->setColumnCount(4);
     StringGrid1->setHorizontalHeaderLabels({QStringLiteral("Месяц"), QStringLiteral("Расчет"),
@@ -91,17 +128,17 @@ TForm8::TForm8(QWidget *parent) : QDialog(parent)
     for (int row = 0; row < 12; ++row)
         StringGrid1->setItem(row, 0, cell(TIncomeTable::MonthCaption(row + 1), false));
 
-    Label3 = PlaceControl<QLabel>(*this, "Label3", {196, 344, 516, 30});
+    Label3 = PlaceControl<QLabel>(page, "Label3", {196, 344, 516, 30});
     Label3->setWordWrap(true);
 
-    Label17 = PlaceControl<QLabel>(*this, "Label17", {8, 426, 704, 34});
+    Label17 = PlaceControl<QLabel>(page, "Label17", {8, 426, 704, 34});
     Label17->setWordWrap(true);
     Label17->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Memo1 = PlaceControl<QPlainTextEdit>(*this, "Memo1", {8, 466, 704, 84});
+    Memo1 = PlaceControl<QPlainTextEdit>(page, "Memo1", {8, 466, 704, 84});
     Memo1->setReadOnly(true);
 
-    Label16 = PlaceControl<QLabel>(*this, "Label16", {196, 380, 516, 40});
+    Label16 = PlaceControl<QLabel>(page, "Label16", {196, 380, 516, 40});
     Label16->setWordWrap(true);
     Label16->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -136,12 +173,7 @@ void TForm8::clearComparison()
     for (int row = 0; row < 12; ++row) {
         for (int column = 1; column < 4; ++column)
             delete StringGrid1->takeItem(row, column);
-        QTableWidgetItem *month = StringGrid1->item(row, 0);
-        QFont font = month->font();
-        font.setBold(false);
-        month->setFont(font);
-        month->setBackground(QBrush());
-        month->setToolTip(QString());
+        MarkGridRow(*StringGrid1, row, false, {});
     }
 }
 
@@ -163,15 +195,8 @@ void TForm8::Button1Click()
         StringGrid1->setItem(row, 1, cell(QString::number(month.Computed), true));
         StringGrid1->setItem(row, 2, cell(amountOrNothing(month.Withheld), true));
         StringGrid1->setItem(row, 3, cell(amountOrNothing(month.Difference), true));
-        const bool first = reconciliation.FirstMonth == row + 1;
-        for (int column = 0; column < 4; ++column) {
-            QTableWidgetItem *item = StringGrid1->item(row, column);
-            QFont font = item->font();
-            font.setBold(first);
-            item->setFont(font);
-            item->setBackground(first ? QBrush(FirstMonthColour) : QBrush());
-            item->setToolTip(first ? QStringLiteral("Первый месяц расхождения") : QString());
-        }
+        MarkGridRow(*StringGrid1, row, reconciliation.FirstMonth == row + 1,
+                    QStringLiteral("Первый месяц расхождения"));
     }
     // The first differing month, then each later month whose cause is another.
     QStringList sentences{reconciliation.Explanation};

@@ -4,6 +4,7 @@
 
 #include "forms/YearInput.h"
 #include "tax/explain/Reconciliation.h"
+#include "tax/explain/YearAcrossEmployers.h"
 
 #include <QDialog>
 
@@ -14,18 +15,33 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
+class TStatementCheckPage;
+class TYearAcrossPage;
 
 // The payslip check: the tax withheld each month, as the payslips show it,
 // against the tax computed from the income table, the deduction grounds and
-// the tax period chosen at the moment "Сверить" is pressed. Modeless, so that
-// it stays open beside the other windows.
+// the tax period chosen at the moment "Сверить" is pressed; beside it the
+// pages of справки о доходах (StatementPages.h). Modeless, so that it stays
+// open beside the other windows.
 class TForm8 final : public QDialog {
     Q_OBJECT
 
 public:
     explicit TForm8(QWidget *parent = nullptr);
 
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
+    // TabSheet2 is a TYearAcrossPage, TabSheet3 a TStatementCheckPage.
+
+    // One справка checked against the computation of its year; selects TabSheet3.
+    void ShowStatementCheck(const QString &fileName, const TIncomeStatement &statement,
+                            const TStatementCheck &check);
+    // A person's year across the employers of the справки; selects TabSheet2.
+    void ShowYearAcross(const TYearAcrossEmployers &year);
+
+    // TabSheet1 "Сверка по месяцам"
     QLabel *Label1 = nullptr;
     std::array<QLabel *, 12> MonthLabel{};
     std::array<QLineEdit *, 12> Edit{}; // Edit1 .. Edit12: withheld, digits only
@@ -44,14 +60,18 @@ public:
     std::optional<TWithheldAmounts> WithheldAmounts() const;
 
     // The table, the grounds or the period changed: a comparison made with
-    // other inputs is emptied.
+    // other inputs is emptied. The pages of справки keep theirs.
     void InputsChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createComparisonPage();
     void clearComparison();
+
+    TYearAcrossPage *m_yearAcross = nullptr;
+    TStatementCheckPage *m_statementCheck = nullptr;
 
     std::optional<TYearInput> m_comparedInput;
     // The field whose refused key Label16 explains; typing on there keeps it.

@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QStringView>
+#include <QStringList>
 
 #include <optional>
 
@@ -140,18 +140,15 @@ QList<TIncomeStatement> StatementsInForce(const QList<TIncomeStatement> &stateme
 QList<qsizetype> StatementsInForceIndexes(const QList<TIncomeStatement> &statements);
 
 // What tells one person from another: the ИНН, or the name and date of birth
-// where there is none.
-QString PersonKey(const TStatementPerson &person);
-
-// "Фамилия Имя Отчество".
-QString PersonName(const TStatementPerson &person);
-
-// "Name, ИНН …, КПП …".
-QString EmployerText(const TStatementEmployer &employer);
-
-// What names a справка in place of a file name: the file, the number, the
-// person and the employer.
-QString StatementLabel(QStringView fileName, const TIncomeStatement &statement);
+// where there is none. Inline, so that what compares справки needs no reader.
+inline QString PersonKey(const TStatementPerson &person)
+{
+    return person.Inn.isEmpty() ? QStringList{person.Surname, person.Name, person.Patronymic,
+                                              person.BirthDate.toString(Qt::ISODate)}
+                                      .join(u'\x1f')
+                                      .toUpper()
+                                : person.Inn;
+}
 
 // Whether bytes are for the statement reader rather than a salary or year
 // file: XML, a ZIP archive or a PDF, by their first bytes.

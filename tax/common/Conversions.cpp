@@ -256,3 +256,13 @@ QString MoneyText(qint64 kopecks, QStringView decimalSeparator)
         .arg(sign, QString::number(kopecks / 100), decimalSeparator.toString())
         .arg(cents, 2, 10, QChar(u'0'));
 }
+
+QString MoneyWithKopecksText(qint64 kopecks, QStringView decimalSeparator)
+{
+    QString text = MoneyText(kopecks, decimalSeparator);
+    if (kopecks % 100 == 0) {
+        text += decimalSeparator;
+        text += QStringLiteral("00");
+    }
+    return text;
+}

@@ -40,5 +40,9 @@ QString AmountText(qint32 value);
 // or plain digits "180000" when it has no kopecks.
 QString MoneyText(qint64 kopecks, QStringView decimalSeparator);
 
+// The same with its kopecks always, so that a column of sums lines up:
+// "47781,58", "180000,00".
+QString MoneyWithKopecksText(qint64 kopecks, QStringView decimalSeparator);
+
 // The decimal separator of the user's locale, "." where the locale has none.
 QString LocaleDecimalSeparator();

@@ -5,6 +5,7 @@
 #include "income/IncomeTable.h"
 #include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
+#include "tax/common/Spreadsheet.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
 #include "tax/own/ExtendedPrecision.h"
@@ -178,14 +179,13 @@ QString ownLimitSentence(const TTaxResults &results, const std::array<qint32, 12
     return {};
 }
 
-QString csvField(const QString &field)
+// The header line and a line a row.
+std::vector<QStringList> explanationLines(const TExplanation &explanation)
 {
-    if (!field.contains(u';') && !field.contains(u'"') && !field.contains(u'\n') &&
-        !field.contains(u'\r'))
-        return field;
-    QString quoted = field;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    std::vector<QStringList> lines{explanation.Columns};
+    for (const TExplanationRow &row : explanation.Rows)
+        lines.push_back(ExplanationCells(row));
+    return lines;
 }
 
 } // namespace
@@ -316,22 +316,10 @@ QString ExplanationTsv(const TExplanation &explanation)
 {
     if (explanation.IsEmpty())
         return {};
-    QString text = explanation.Columns.join(u'\t') + u'\n';
-    for (const TExplanationRow &row : explanation.Rows)
-        text += ExplanationCells(row).join(u'\t') + u'\n';
-    return text;
+    return SpreadsheetTsv(explanationLines(explanation));
 }
 
 QByteArray ExplanationCsv(const TExplanation &explanation)
 {
-    const auto line = [](const QStringList &fields) {
-        QStringList quoted;
-        for (const QString &field : fields)
-            quoted << csvField(field);
-        return quoted.join(u';') + QStringLiteral("\r\n");
-    };
-    QString text = line(explanation.Columns);
-    for (const TExplanationRow &row : explanation.Rows)
-        text += line(ExplanationCells(row));
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    return SpreadsheetCsv(explanationLines(explanation));
 }

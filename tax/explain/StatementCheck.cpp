@@ -3,6 +3,7 @@
 #include "tax/explain/StatementCheck.h"
 
 #include "platform/Errors.h"
+#include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
 
 #include <QDate>
@@ -636,6 +637,70 @@ QString StatementFigureText(TStatementFigure figure)
         u"Налоговая база",           u"Налог исчисленный",          u"Налог удержанный",
         u"Налог излишне удержанный", u"Налог не удержанный"};
     return QString::fromUtf16(Texts[std::size_t(figure)]);
+}
+
+std::vector<TNamedComparison> StatementCheckRows(const TStatementCheck &check)
+{
+    std::vector<TNamedComparison> rows;
+    for (const TStatementComparison &row : check.Totals)
+        rows.push_back({StatementFigureText(row.Figure), row});
+    for (const TStatementSectionCheck &section : check.Sections) {
+        if (section.Use == TSectionUse::NotComputed)
+            continue;
+        for (const TStatementComparison &row : section.Figures)
+            rows.push_back(
+                {QStringLiteral("%1 %2 %")
+                     .arg(row.Figure == TStatementFigure::Base ? QStringLiteral("База по ставке")
+                                                               : QStringLiteral("Налог по ставке"))
+                     .arg(section.RatePercent),
+                 row});
+    }
+    return rows;
+}
+
+QStringList StatementCheckNotes(const TStatementCheck &check, QStringView decimalSeparator)
+{
+    QStringList notes;
+    for (const TBrokenRatio &ratio : check.BrokenRatios)
+        notes << QStringLiteral("Не сходятся цифры самой справки: ") + ratio.Text;
+    if (!check.NotWithheldNote.isEmpty())
+        notes << check.NotWithheldNote;
+    for (const TStatementLeftOut &item : check.Mapped.LeftOut)
+        notes << QStringLiteral("Не вошло в расчет: %1 — %2")
+                     .arg(item.What, MoneyText(item.Amount, decimalSeparator));
+    for (const QString &assumption : check.Mapped.Assumptions)
+        notes << QStringLiteral("Допущение: ") + assumption;
+    return notes;
+}
+
+QString StatementPersonText(const TStatementPerson &person)
+{
+    QStringList parts{person.Surname, person.Name};
+    if (!person.Patronymic.isEmpty())
+        parts << person.Patronymic;
+    QString text = parts.join(u' ');
+    if (!person.Inn.isEmpty())
+        text += QStringLiteral(", ИНН %1").arg(person.Inn);
+    return text;
+}
+
+QString StatementEmployerText(const TStatementEmployer &employer)
+{
+    QString text = QStringLiteral("%1, ИНН %2").arg(employer.Name, employer.Inn);
+    if (!employer.Kpp.isEmpty())
+        text += QStringLiteral(", КПП %1").arg(employer.Kpp);
+    return text;
+}
+
+QString StatementLabel(QStringView fileName, const TIncomeStatement &statement)
+{
+    return QStringLiteral("%1, справка № %2%3: %4; налоговый агент %5")
+        .arg(fileName, statement.Number,
+             statement.CorrectionNumber > 0
+                 ? QStringLiteral(" (корректировка %1)")
+                       .arg(statement.CorrectionNumber, 2, 10, QChar(u'0'))
+                 : QString(),
+             StatementPersonText(statement.Person), StatementEmployerText(statement.Employer));
 }
 
 QDate NoticeDueDate(int taxYear)

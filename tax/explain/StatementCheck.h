@@ -95,6 +95,30 @@ const char *StatementFigureKey(TStatementFigure figure);
 // "Общая сумма дохода", …, as the справка names its figures.
 QString StatementFigureText(TStatementFigure figure);
 
+// A figure of the check under the name a table of the check gives it.
+struct TNamedComparison {
+    QString Name;
+    TStatementComparison Comparison;
+};
+
+// The totals, then the base and tax of each computed rate section ("База по
+// ставке 13 %").
+std::vector<TNamedComparison> StatementCheckRows(const TStatementCheck &check);
+
+// What the check finds beside its figures and their cause, a line each: the
+// broken ratios, the tax not withheld, what the calculation left out (amounts
+// with `decimalSeparator`) and what it assumed.
+QStringList StatementCheckNotes(const TStatementCheck &check, QStringView decimalSeparator);
+
+// "Фамилия Имя Отчество, ИНН …" (no ИНН where the справка has none).
+QString StatementPersonText(const TStatementPerson &person);
+// "ООО «…», ИНН …, КПП …" (no КПП for a person).
+QString StatementEmployerText(const TStatementEmployer &employer);
+
+// What names a справка in place of a file name: the file, the number, the
+// person and the employer.
+QString StatementLabel(QStringView fileName, const TIncomeStatement &statement);
+
 // Tax not withheld by an agent, and the extra the tax office assesses, are
 // paid on its notice by 1 December of the year after the tax year (НК РФ
 // ст. 228 п. 6).

@@ -2,7 +2,9 @@
 
 #include "tax/explain/YearAcrossEmployers.h"
 
+#include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
+#include "tax/common/Spreadsheet.h"
 #include "tax/law/LawYearCalculation.h"
 
 #include <QHash>
@@ -262,16 +264,88 @@ TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatemen
                            "заявлению")
                 .arg(KopecksRubText(total.OverWithheld)),
             ReturnLaw);
-    if (result.ToPay > 0)
-        result.Sentences << QStringLiteral("Итого к уплате по уведомлению налогового органа: %1, "
-                                           "не позднее %2.")
-                                .arg(KopecksRubText(result.ToPay), dueText);
-    else
-        result.Sentences << QStringLiteral("Доплачивать нечего: работодатели исчислили налог "
-                                           "за %1 год по всему доходу полностью.")
-                                .arg(law.Year);
-    if (result.ToClaim > 0)
-        result.Sentences
-            << QStringLiteral("Вернуть можно: %1.").arg(KopecksRubText(result.ToClaim));
+    result.Sentences << YearAcrossSettlement(result);
     return result;
+}
+
+QString YearAcrossTitle(const TYearAcrossEmployers &year)
+{
+    return QStringLiteral("Год по всем работодателям: %1, %2 год")
+        .arg(StatementPersonText(year.Person))
+        .arg(year.Year);
+}
+
+QString YearTaxCaption()
+{
+    return QStringLiteral("Налог за год по всему доходу");
+}
+
+QStringList YearAcrossSettlement(const TYearAcrossEmployers &year)
+{
+    QStringList sentences;
+    if (year.ToPay > 0)
+        sentences << QStringLiteral("Итого к уплате по уведомлению налогового органа: %1, не "
+                                    "позднее %2.")
+                         .arg(KopecksRubText(year.ToPay),
+                              year.DueDate.toString(QStringLiteral("dd.MM.yyyy")));
+    else
+        sentences << QStringLiteral("Доплачивать нечего: работодатели исчислили налог за %1 год "
+                                    "по всему доходу полностью.")
+                         .arg(year.Year);
+    if (year.ToClaim > 0)
+        sentences << QStringLiteral("Вернуть можно: %1").arg(KopecksRubText(year.ToClaim));
+    return sentences;
+}
+
+std::vector<QStringList> YearAcrossTable(const TYearAcrossEmployers &year)
+{
+    std::vector<QStringList> lines{
+        {QStringLiteral("Работодатель"), QStringLiteral("ИНН/КПП"), QStringLiteral("Справка №"),
+         StatementFigureText(TStatementFigure::Income), StatementFigureText(TStatementFigure::Base),
+         StatementFigureText(TStatementFigure::Computed),
+         StatementFigureText(TStatementFigure::Withheld),
+         StatementFigureText(TStatementFigure::NotWithheld)}};
+    // Russian spreadsheets read a comma as the decimal separator.
+    const auto line = [](const QString &name, const QString &codes, const QString &number,
+                         const TEmployerShare &share) {
+        QStringList fields{name, codes, number};
+        for (const TKopecks amount :
+             {share.Income, share.Base, share.Computed, share.Withheld, share.NotWithheld})
+            fields << MoneyWithKopecksText(amount, u",");
+        return fields;
+    };
+    for (const TEmployerShare &share : year.Employers) {
+        const TStatementEmployer &employer = share.Employer;
+        lines.push_back(
+            line(employer.Name,
+                 employer.Kpp.isEmpty() ? employer.Inn : employer.Inn + u'/' + employer.Kpp,
+                 share.Number, share));
+    }
+    lines.push_back(line(QStringLiteral("Всего"), {}, {}, year.Total));
+    return lines;
+}
+
+namespace {
+
+std::vector<QStringList> yearAcrossLines(const TYearAcrossEmployers &year)
+{
+    std::vector<QStringList> lines = YearAcrossTable(year);
+    lines.push_back({});
+    lines.push_back({YearTaxCaption(), MoneyWithKopecksText(year.YearTax, u",")});
+    lines.push_back({});
+    for (const QString &sentence : year.Sentences)
+        lines.push_back({sentence});
+    return lines;
+}
+
+} // namespace
+
+QString YearAcrossTsv(const TYearAcrossEmployers &year)
+{
+    return SpreadsheetTsv(yearAcrossLines(year));
+}
+
+QByteArray YearAcrossCsv(const TYearAcrossEmployers &year)
+{
+    return SpreadsheetCsv(yearAcrossLines(year));
 }

@@ -6,6 +6,7 @@
 #include "tax/explain/StatementCheck.h"
 #include "tax/law/LawRules.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,26 @@ struct TYearAcrossEmployers {
 TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatement *> &statements,
                                          const std::vector<const TStatementCheck *> &checks,
                                          const TLawYear &law);
+
+// "Год по всем работодателям: Фамилия Имя Отчество, ИНН …, 2025 год"
+QString YearAcrossTitle(const TYearAcrossEmployers &year);
+
+// "Налог за год по всему доходу": what YearTax is called.
+QString YearTaxCaption();
+
+// What the tax office will ask for and by when, or that nothing is to be
+// paid; then what can be claimed back. The year's last sentences.
+QStringList YearAcrossSettlement(const TYearAcrossEmployers &year);
+
+// The year as a table: the captions, then a line an employer and the total
+// ("Всего"): name, ИНН/КПП, справка number, income, base, tax computed,
+// withheld and not withheld, money in roubles and kopecks after a comma.
+std::vector<QStringList> YearAcrossTable(const TYearAcrossEmployers &year);
+
+// The table, the year's tax and the sentences, for a spreadsheet (see
+// SpreadsheetTsv and SpreadsheetCsv).
+QString YearAcrossTsv(const TYearAcrossEmployers &year);
+QByteArray YearAcrossCsv(const TYearAcrossEmployers &year);
 
 // The key that tells one person's справки from another's: the ИНН, or the
 // name and date of birth where there is none; with the tax year.

@@ -449,6 +449,7 @@ void TestStatementCheck::nothingToPay()
     QVERIFY2(all.contains(u"Доплачивать нечего"_s), qPrintable(all));
     QVERIFY2(all.contains(u"возвращает работодатель по заявлению (НК РФ ст. 231 п. 1)"_s),
              qPrintable(all));
+    QCOMPARE(year.Sentences.last(), u"Вернуть можно: 700 руб."_s);
 }
 
 void TestStatementCheck::tooLargeToCompute()

@@ -77,7 +77,7 @@ private Q_SLOTS:
     {
         QCOMPARE(Form8->objectName(), u"Form8"_s);
         QCOMPARE(Form8->windowTitle(), u"Сверка с удержанным налогом"_s);
-        checkFixedToolWindow(*Form8, QSize(720, 558));
+        checkFixedToolWindow(*Form8, QSize(724, 584));
         QVERIFY(Form8->isHidden());
         for (int month = 1; month <= 12; ++month)
             QCOMPARE(Form8->findChild<QLineEdit *>(u"Edit%1"_s.arg(month)),
@@ -89,14 +89,14 @@ private Q_SLOTS:
         // Nothing cut or overlapping, before and after a check with the
         // longest sentence a law year gives.
         showWindow(Form8);
-        QStringList faults = WindowLayout::faults(Form8);
+        QStringList faults = WindowLayout::faults(Form8->TabSheet1);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         ChoosePeriod(u"2025 год"_s);
         Form1->Table.FillSampleYear();
         chooseOneChild();
         typeWithheld(QStringList{u"23400"_s} + SampleYear2025OneChild.mid(1));
         QTest::mouseClick(Form8->Button1, Qt::LeftButton);
-        faults = WindowLayout::faults(Form8);
+        faults = WindowLayout::faults(Form8->TabSheet1);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         // The grid shows all twelve months without scrolling.
         const QRect lastRow = Form8->StringGrid1->visualItemRect(Form8->StringGrid1->item(11, 3));
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(Form8->Label16->text(),
                  u"Копейки здесь не вводятся: сумма — целые рубли, только цифры."_s);
         QVERIFY(Form8->Label16->isVisible());
-        const QStringList faults = WindowLayout::faults(Form8);
+        const QStringList faults = WindowLayout::faults(Form8->TabSheet1);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 
         QTest::keyClicks(Form8->Edit[1], u"x"_s);
