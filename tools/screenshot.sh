@@ -4,7 +4,7 @@
 # way a user would (menu clicks and keys through xdotool) and saves the whole
 # screen as a PNG.
 #
-#   tools/screenshot.sh [-p PROGRAM] [-s WxH] [-f FILE] VIEW OUT.png
+#   tools/screenshot.sh [-p PROGRAM] [-s WxH] [-f FILE]... VIEW OUT.png
 #
 # VIEW is one of:
 #   main          the main window as it opens (maximised)
@@ -21,6 +21,9 @@
 #   Form5-explanation  the same, on the page "Подробный расчет"
 #   Form8         the payslip check of the sample year under 2025 with one
 #                 child, January withheld without the child deduction
+#   Form8-statement  the payslip window's page of a справка given with -f
+#   Form8-across  its page of the year across employers, of two справки
+#                 given with -f each
 #   Form9         the year window (with -f and a year file: as the file fills it)
 #   Form5-chart   the page "График" after a calculation of the sample year
 #                 under 2025 with one child
@@ -31,7 +34,8 @@
 #                 tools/test-printers.sh starts one)
 #
 # The program defaults to build/editions/full/monthtax; -f starts it with a
-# salary file or a year file, as a file manager does. The windows run under an
+# salary file, a year file or справки (-f again for each), as a file manager
+# does. The windows run under an
 # X window manager (openbox): it frames and maximises them as on a desktop
 # and gives the keyboard to the window that opens, which the views' keys need.
 set -euo pipefail
@@ -43,7 +47,7 @@ while getopts "p:s:f:" option; do
     case $option in
     p) program=$OPTARG ;;
     s) size=$OPTARG ;;
-    f) arguments=("$OPTARG") ;;
+    f) arguments+=("$OPTARG") ;;
     *) exit 2 ;;
     esac
 done
@@ -217,6 +221,10 @@ Form5-law | Form5-explanation | Form5-chart)
     [ "$view" = Form5-explanation ] && keys ctrl+Tab ctrl+Tab
     # The explanation's table keeps Ctrl+Tab: the chart's tab is clicked.
     [ "$view" = Form5-chart ] && clickIn '^Расчет НДФЛ за 2025 год$' 387 14
+    ;;
+Form8-statement | Form8-across)
+    # Справки given with -f, as a file manager gives them.
+    waitFor '^Сверка с удержанным налогом$'
     ;;
 Form9)
     if [ ${#arguments[@]} -eq 0 ]; then

@@ -2,10 +2,12 @@
 
 #include "forms/Edition.h"
 
+#include "forms/StatementInput.h"
 #include "forms/Unit1.h"
 #include "forms/Unit4.h"
 #include "forms/Unit6.h"
 #include "forms/Unit7.h"
+#include "forms/Unit8.h"
 #include "forms/Unit9.h"
 #include "forms/YearDetails.h"
 #include "forms/YearInput.h"
@@ -20,12 +22,15 @@
 #include "tax/law/YearFile.h"
 
 #include <QAction>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,12 +54,10 @@ void readIntoEntryWindow(const QString &fileName)
     Form1->predv(0);
 }
 
-// What the year file command does once it has a name: the file is read and
-// checked whole before anything changes; then the table, the year window,
-// the statuses of the grounds and the tax period take its year.
-void readYearIntoWindows(const QString &fileName)
+// The table, the year window, the statuses of the grounds and the tax period
+// take a year read whole from `fileName`, which the table is then marked as.
+void putYearIntoWindows(const TTaxpayerYear &year, const QString &fileName)
 {
-    const TTaxpayerYear year = ReadYearFile(fileName, BuiltInRules());
     const TYearInWindows windows = YearInWindows(year);
     Form7->ChoosePeriod(TTaxPeriod{year.Year});
     for (int month = 1; month <= TIncomeTable::Months; ++month) {
@@ -70,41 +73,65 @@ void readYearIntoWindows(const QString &fileName)
     yearFileDetails = windows.Details;
     YearWindow().ShowDetails(windows.Details);
     Form1->predv(0);
-    YearWindow().show();
-    YearWindow().raise();
-    YearWindow().activateWindow();
+    ShowModeless(YearWindow());
 }
 
-// Whether a file is a year file: a JSON object first, as the command line
-// tells them. A file that cannot be read is left to the salary file reader,
-// whose messages name what is wrong.
-bool isYearFile(const QString &fileName)
+// What the year file command does once it has a name: the file is read and
+// checked whole before anything changes.
+void readYearIntoWindows(const QString &fileName)
 {
-    bool year = false;
+    putYearIntoWindows(ReadYearFile(fileName, BuiltInRules()), fileName);
+}
+
+// What the справка command does once files are chosen: they are read and
+// checked whole before anything changes. One справка fills the windows as a
+// year file does, and the payslip window sets the справка's own figures
+// against the computation, with what was assumed; several справки of one
+// person's year show that year across the employers and leave the windows,
+// which hold one employer's year, as they are.
+void readStatementsIntoWindows(const QStringList &fileNames)
+{
+    const std::optional<TStatementsForWindows> read = ReadStatementsForWindows(fileNames);
+    if (!read)
+        return;
+    if (read->Check) {
+        putYearIntoWindows(read->Check->Mapped.Year, read->FileName);
+        Form8->ShowStatementCheck(read->FileName, read->Statement, *read->Check);
+    } else {
+        Form8->ShowYearAcross(*read->Across);
+    }
+    ShowModeless(*Form8);
+}
+
+enum class TFileKind { Salary, Year, Statement };
+
+// What a file is by its first bytes, as the command line tells them. A file
+// that cannot be read is left to the salary file reader, whose messages name
+// what is wrong.
+TFileKind fileKindOf(const QString &fileName)
+{
+    QByteArray head;
     try {
-        ReadRegularFile(fileName, [&year](const char *data, std::size_t size) {
-            for (std::size_t i = 0; i < size; ++i) {
-                const char byte = data[i];
-                if (byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n')
-                    continue;
-                year = byte == '{';
-                return false;
-            }
-            return true;
+        ReadRegularFile(fileName, [&head](const char *data, std::size_t size) {
+            head.append(data, qsizetype(std::min<std::size_t>(size, 4096)));
+            return head.size() < 4096;
         });
     } catch (const EAppError &) {
-        return false;
+        return TFileKind::Salary;
     }
-    return year;
+    if (LooksLikeIncomeStatement(head))
+        return TFileKind::Statement;
+    return LooksLikeYearFile(head) ? TFileKind::Year : TFileKind::Salary;
 }
 
 // The main window's handlers of the income commands.
 class TIncomeEntryCommands final : public QObject {
 public:
     TIncomeEntryCommands(TForm6 &mainWindow, TOpenDialog &openDialog, TSaveDialog &saveDialog,
-                         TOpenDialog &yearOpenDialog, TSaveDialog &yearSaveDialog)
+                         TOpenDialog &yearOpenDialog, TSaveDialog &yearSaveDialog,
+                         TOpenDialog &statementOpenDialog)
         : QObject(&mainWindow), OpenDialog1(openDialog), SaveDialog1(saveDialog),
-          OpenDialog2(yearOpenDialog), SaveDialog4(yearSaveDialog)
+          OpenDialog2(yearOpenDialog), SaveDialog4(yearSaveDialog), OpenDialog3(statementOpenDialog)
     {
         setObjectName(QStringLiteral("IncomeEntryCommands"));
     }
@@ -140,6 +167,14 @@ public:
     }
 
     void N15Click() { SaveYear(); }
+
+    // Nothing changes until every file chosen has been read and checked.
+    void N16Click()
+    {
+        if (!OpenDialog3.Execute())
+            return;
+        readStatementsIntoWindows(OpenDialog3.Files);
+    }
 
     // False when the save dialog was cancelled.
     bool SaveTable()
@@ -195,6 +230,7 @@ private:
     TSaveDialog &SaveDialog1;
     TOpenDialog &OpenDialog2;
     TSaveDialog &SaveDialog4;
+    TOpenDialog &OpenDialog3;
 };
 
 } // namespace
@@ -215,8 +251,15 @@ void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
     yearSaveDialog->setObjectName(QStringLiteral("SaveDialog4"));
     yearSaveDialog->Filter = yearOpenDialog->Filter;
     yearSaveDialog->DefaultExt = QStringLiteral("json");
+    // The tax service's XML, or the ZIP the taxpayer's personal account gives;
+    // several of one person's справки at once make the year across employers.
+    auto *statementOpenDialog = new TOpenDialog(&mainWindow);
+    statementOpenDialog->setObjectName(QStringLiteral("OpenDialog3"));
+    statementOpenDialog->Filter =
+        QStringLiteral("справки о доходах (*.xml;*.zip)|*.xml;*.zip|все файлы|*.*");
+    statementOpenDialog->AllowMultiSelect = true;
     auto *commands = new TIncomeEntryCommands(mainWindow, *openDialog, *saveDialog, *yearOpenDialog,
-                                              *yearSaveDialog);
+                                              *yearSaveDialog, *statementOpenDialog);
 
     QMenu *N7 = workMenu.addMenu(QStringLiteral("Ввод сумм дох., получ. за нал. период"));
     N7->setObjectName(QStringLiteral("N7"));
@@ -241,6 +284,10 @@ void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
     QAction *N15 = N7->addAction(QStringLiteral("Сохранение сведений о годе в файл"));
     N15->setObjectName(QStringLiteral("N15"));
     ConnectHandler(N15, &QAction::triggered, commands, &TIncomeEntryCommands::N15Click);
+
+    QAction *N16 = N7->addAction(QStringLiteral("Ввод данных из справки о доходах"));
+    N16->setObjectName(QStringLiteral("N16"));
+    ConnectHandler(N16, &QAction::triggered, commands, &TIncomeEntryCommands::N16Click);
 }
 
 void Edition::EntryWindowShown(TForm1 &) {}
@@ -287,18 +334,34 @@ QString Edition::SettingsName()
     return QStringLiteral("monthtax");
 }
 
-// A file manager opens a salary file or a year file with its path as the
-// first argument; further ones are ignored. The full name is what the dialog
-// would have given, and what a message about the path names.
+// A file manager opens a salary file, a year file or справки о доходах with
+// their paths as the arguments: справки all together, as if chosen together
+// in the dialog; of other files the first one, the rest ignored. The full
+// name is what the dialog would have given, and what a message names.
 void Edition::ProgramArgumentsGiven(const QStringList &arguments)
 {
     if (arguments.isEmpty())
         return;
-    const QString fileName = QFileInfo(arguments.first()).absoluteFilePath();
+    QStringList fileNames;
+    for (const QString &argument : arguments)
+        fileNames << QFileInfo(argument).absoluteFilePath();
     Guarded([&] {
-        if (isYearFile(fileName))
-            readYearIntoWindows(fileName);
-        else
-            readIntoEntryWindow(fileName);
+        switch (fileKindOf(fileNames.first())) {
+        case TFileKind::Statement: {
+            QStringList statements;
+            for (const QString &fileName : fileNames) {
+                if (fileKindOf(fileName) == TFileKind::Statement)
+                    statements << fileName;
+            }
+            readStatementsIntoWindows(statements);
+            break;
+        }
+        case TFileKind::Year:
+            readYearIntoWindows(fileNames.first());
+            break;
+        case TFileKind::Salary:
+            readIntoEntryWindow(fileNames.first());
+            break;
+        }
     });
 }

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <new>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -159,6 +161,40 @@ private Q_SLOTS:
                                    : QStringList{u"Да"_s, u"Нет"_s};
         expected.sort();
         QCOMPARE(buttons, expected);
+    }
+
+    // The list offers its first item; OK takes the one chosen, Escape none.
+    void choiceBox_data()
+    {
+        QTest::addColumn<int>("select");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<qsizetype>("answer"); // -1: cancelled
+        QTest::newRow("first offered") << -1 << true << qsizetype(0);
+        QTest::newRow("the third") << 2 << true << qsizetype(2);
+        QTest::newRow("Escape") << 2 << false << qsizetype(-1);
+    }
+
+    void choiceBox()
+    {
+        QFETCH(int, select);
+        QFETCH(bool, accept);
+        QFETCH(qsizetype, answer);
+        const QStringList items{u"Иванов"_s, u"Петров"_s, u"Сидоров"_s};
+        std::optional<qsizetype> given;
+        QString title;
+        QVERIFY(answerModal([&] { given = AskChoice(u"Чей год?"_s, items); },
+                            [&](QWidget *modal) {
+                                title = modal->windowTitle();
+                                auto *list = modal->findChild<QComboBox *>();
+                                QVERIFY(list);
+                                QCOMPARE(list->count(), 3);
+                                QCOMPARE(list->currentIndex(), 0);
+                                if (select >= 0)
+                                    list->setCurrentIndex(select);
+                                QTest::keyClick(modal, accept ? Qt::Key_Return : Qt::Key_Escape);
+                            }));
+        QCOMPARE(given.value_or(-1), answer);
+        QCOMPARE(title, AppTitle());
     }
 
     void guardedSkipsTheRestAndKeepsWhatWasDone_data()

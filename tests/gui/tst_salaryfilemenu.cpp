@@ -106,7 +106,7 @@ void TestSalaryFileMenu::menuItems()
     QVERIFY(N7->menu());
 
     const QList<QAction *> entries = N7->menu()->actions();
-    QCOMPARE(entries.size(), 5);
+    QCOMPARE(entries.size(), 6);
     QCOMPARE(entries[0]->objectName(), u"N5");
     QCOMPARE(entries[0]->text(), u"Ввод сумм доходов вручную");
     QCOMPARE(entries[1]->objectName(), u"N9");
@@ -118,6 +118,8 @@ void TestSalaryFileMenu::menuItems()
     QCOMPARE(entries[3]->text(), u"Ввод сведений о годе из файла");
     QCOMPARE(entries[4]->objectName(), u"N15");
     QCOMPARE(entries[4]->text(), u"Сохранение сведений о годе в файл");
+    QCOMPARE(entries[5]->objectName(), u"N16");
+    QCOMPARE(entries[5]->text(), u"Ввод данных из справки о доходах");
     for (const QAction *item : entries + QList<QAction *>{N7}) {
         QVERIFY(item->isEnabled());
         QVERIFY(item->shortcut().isEmpty());

@@ -90,20 +90,23 @@ if nm -C "$prefix/bin/monthtax-manual" 2>/dev/null | grep -i -E 'ReadSalary|Writ
 fi
 "$prefix/bin/monthtax-cli" --version >/dev/null || { echo "monthtax-cli does not run"; status=1; }
 
-# ---- The salary and year file types ----
+# ---- The salary, year and справка file types ----
 # The types the MIME package declares are the ones the desktop entry and the
 # metainfo name; built into the prefix's database, a file named *.ndfl is a
-# salary file, while the same text under another name stays plain text, and
-# a year file is one by its content, whatever JSON around it is called.
+# salary file, while the same text under another name stays plain text; a
+# year file is one by its content, whatever JSON around it is called, and a
+# справка by its content where GIO looks at it (a name without a known
+# extension), while other XML stays XML.
 mime_package=$prefix/share/mime/packages/org.monthtax.MonthTax.xml
 mime_types=($(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime_package"))
 salary_type=text/x-monthtax-salary
 year_type=application/x-monthtax-year
-[ "${mime_types[*]}" = "$salary_type $year_type" ] ||
+statement_type=application/x-ndfl-statement
+[ "${mime_types[*]}" = "$salary_type $year_type $statement_type" ] ||
     { echo "the MIME package declares ${mime_types[*]}"; status=1; }
 entry=$prefix/share/applications/org.monthtax.MonthTax.desktop
-grep -qx "MimeType=$salary_type;$year_type;" "$entry" || { echo "the desktop entry does not take both file types"; status=1; }
-grep -qx 'Exec=monthtax %f' "$entry" || { echo "the desktop entry passes no file to monthtax"; status=1; }
+grep -qx "MimeType=$salary_type;$year_type;$statement_type;" "$entry" || { echo "the desktop entry does not take the three file types"; status=1; }
+grep -qx 'Exec=monthtax %F' "$entry" || { echo "the desktop entry passes no files to monthtax"; status=1; }
 for mime_type in "${mime_types[@]}"; do
     grep -q "<mediatype>$mime_type</mediatype>" "$prefix/share/metainfo/org.monthtax.MonthTax.metainfo.xml" ||
         { echo "the metainfo does not name $mime_type"; status=1; }
@@ -118,6 +121,8 @@ cp "$repo/tests/data/salary/sample-year.ndfl" "$prefix/files/ivanov.ndfl"
 cp "$repo/tests/data/salary/sample-year.ndfl" "$prefix/files/ivanov.txt"
 cp "$repo/tests/data/gui/year-2025.json" "$prefix/files/ivanov.json"
 printf '{"format": "other/1", "year": 2025}\n' >"$prefix/files/other.json"
+cp "$repo/tests/data/statement/check/two-employers-2025-a.xml" "$prefix/files/spravka"
+printf '<?xml version="1.0"?>\n<other/>\n' >"$prefix/files/other.xml"
 # The desktop as a file manager sees it: the prefix's data, no settings of
 # the user's, the prefix's programs first, and the windows on the display
 # even when the caller runs tests off screen.
@@ -129,7 +134,7 @@ content_type() {
         sed -n 's/^ *standard::content-type: //p' || true
 }
 for expected in ivanov.ndfl:$salary_type ivanov.txt:text/plain ivanov.json:$year_type \
-    other.json:application/json; do
+    other.json:application/json spravka:$statement_type other.xml:application/xml; do
     got=$(content_type "$prefix/files/${expected%%:*}")
     [ "$got" = "${expected#*:}" ] || { echo "${expected%%:*} is $got, not ${expected#*:}"; status=1; }
 done
@@ -157,7 +162,8 @@ fi
 # ---- Files given to monthtax ----
 # Opened as a file manager opens them (gio open: the type's application from
 # the desktop entries, started with the file), a salary file is in the entry
-# window and a year file in the year window; a missing file gives the error box
+# window, a year file in the year window and a справка in the payslip window;
+# a missing file gives the error box
 # and the program goes on.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     update-desktop-database "$prefix/share/applications"
@@ -167,7 +173,8 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     waitForWindow() { DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name "$1"; }
     entryWindow='^Ввод сумм доходов, полученных за налоговый период$'
     # Each file type opens monthtax with the window its file fills.
-    for opened in "ivanov.ndfl:$entryWindow" 'ivanov.json:^Сведения о годе$'; do
+    for opened in "ivanov.ndfl:$entryWindow" 'ivanov.json:^Сведения о годе$' \
+        'spravka:^Сверка с удержанным налогом$'; do
         file=${opened%%:*}
         DISPLAY=$display "${desktop_env[@]}" gio open "$prefix/files/$file" 2>/dev/null ||
             { echo "gio open $file failed"; status=1; }

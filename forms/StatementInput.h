@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "income/IncomeStatement.h"
+#include "tax/explain/StatementCheck.h"
+#include "tax/explain/YearAcrossEmployers.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What справки о доходах chosen together bring to the windows: one справка
+// checked against the computation of its year, or, for several of one
+// person's year, that year across the employers.
+struct TStatementsForWindows {
+    QString FileName; // of the one справка
+    TIncomeStatement Statement;
+    std::optional<TStatementCheck> Check;
+    std::optional<TYearAcrossEmployers> Across;
+};
+
+// Reads every file whole, or refuses them all with the first file's message;
+// keeps the справки in force; asks whose year when they are of several people
+// or years; checks that year's справки by the law of their year. Nothing in
+// the windows changes here. nullopt when the choice was cancelled.
+std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList &fileNames);
