@@ -20,8 +20,7 @@ TTableAmounts ReadTableAmounts(const TIncomeTable &table)
     TTableAmounts amounts{};
     for (int month = 1; month <= TIncomeTable::Months; ++month) {
         for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)
-            amounts[std::size_t(month - 1)][std::size_t(kind - 1)] =
-                ParseCell(table, month, kind);
+            amounts[std::size_t(month - 1)][std::size_t(kind - 1)] = ParseCell(table, month, kind);
     }
     return amounts;
 }
