@@ -2,6 +2,8 @@
 
 #include "cli/Report.h"
 
+#include "cli/OutputText.h"
+
 #include "income/IncomeTable.h"
 #include "platform/FileDescriptor.h"
 #include "tax/explain/Reconciliation.h"
@@ -21,32 +23,11 @@ namespace {
 
 constexpr std::size_t FlushSize = 256 * 1024;
 
-void appendUtf8(std::string &out, QStringView text)
-{
-    // Tax texts are ASCII but for an unusual separator.
-    for (const QChar ch : text) {
-        if (ch.unicode() >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            out.append(utf8.constData(), std::size_t(utf8.size()));
-            return;
-        }
-    }
-    for (const QChar ch : text)
-        out += char(ch.unicode());
-}
-
 std::string utf8(QStringView text)
 {
     std::string out;
-    appendUtf8(out, text);
+    AppendUtf8(out, text);
     return out;
-}
-
-void appendNumber(std::string &out, qint64 value)
-{
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    out.append(digits.data(), end);
 }
 
 qsizetype characterCount(std::string_view utf8Text)
@@ -67,27 +48,12 @@ void appendRightNumber(std::string &out, qint64 value, qsizetype width)
     out.append(digits.data(), end);
 }
 
-// Kopecks as roubles: plain digits when whole, else with two decimals after
-// `separator`.
-void appendMoney(std::string &out, qint64 kopecks, std::string_view separator = ".")
-{
-    const qint64 cents = (kopecks < 0 ? -kopecks : kopecks) % 100;
-    if (kopecks < 0 && kopecks > -100 && cents != 0)
-        out += '-';
-    appendNumber(out, kopecks / 100);
-    if (cents == 0)
-        return;
-    out += separator;
-    out += char('0' + cents / 10);
-    out += char('0' + cents % 10);
-}
-
 void appendFigureValue(std::string &out, const auto &figure, qint64 value)
 {
     if (figure.Money)
-        appendMoney(out, value);
+        AppendMoney(out, value);
     else
-        appendNumber(out, value);
+        AppendNumber(out, value);
 }
 
 void appendAligned(std::string &out, std::string_view utf8Text, qsizetype width, bool right)
@@ -265,17 +231,17 @@ void appendWithheldText(std::string &out, const TReconciliationMonth &month)
 void appendReconciliationText(std::string &out, const TReconciliation &reconciliation)
 {
     out += "Сверка с удержанным налогом: ";
-    appendUtf8(out, reconciliation.Explanation);
+    AppendUtf8(out, reconciliation.Explanation);
     out += '\n';
     // The later months whose cause is another.
     for (std::size_t i = 1; i < reconciliation.Causes.size(); ++i) {
         out += "  Далее: ";
-        appendUtf8(out, reconciliation.Causes[i].Explanation);
+        AppendUtf8(out, reconciliation.Causes[i].Explanation);
         out += '\n';
     }
     if (!reconciliation.Totals.Sentence.isEmpty()) {
         out += "Итог сверки: ";
-        appendUtf8(out, reconciliation.Totals.Sentence);
+        AppendUtf8(out, reconciliation.Totals.Sentence);
         out += '\n';
     }
 }
@@ -308,18 +274,18 @@ void appendWithheldTotalsCsv(std::string &out, const TReconciliation &reconcilia
 {
     const TReconciliationTotals &totals = reconciliation.Totals;
     out += ',';
-    appendNumber(out, totals.Withheld);
+    AppendNumber(out, totals.Withheld);
     out += ',';
-    appendNumber(out, totals.Due);
+    AppendNumber(out, totals.Due);
     out += ',';
-    appendNumber(out, totals.Difference);
+    AppendNumber(out, totals.Difference);
     out += ',';
     out += SettlementKey(totals.Settlement);
     out += ',';
     for (std::size_t i = 1; i < reconciliation.Causes.size(); ++i) {
         if (i > 1)
             out += ' ';
-        appendNumber(out, reconciliation.Causes[i].Month);
+        AppendNumber(out, reconciliation.Causes[i].Month);
         out += ':';
         out += ReconciliationCauseKey(reconciliation.Causes[i].Cause);
     }
@@ -349,7 +315,7 @@ void appendCsvHeader(std::string &out, bool withheld)
 void appendOptionalNumber(std::string &out, const std::optional<qint64> &value)
 {
     if (value)
-        appendNumber(out, *value);
+        AppendNumber(out, *value);
 }
 
 // A month's withheld amount and difference; the reconciliation's fields stay
@@ -368,7 +334,7 @@ void appendReconciliationCsv(std::string &out, const TReconciliation &reconcilia
 {
     out += ",,,";
     if (reconciliation.FirstMonth)
-        appendNumber(out, *reconciliation.FirstMonth);
+        AppendNumber(out, *reconciliation.FirstMonth);
     out += ',';
     if (reconciliation.Cause)
         out += ReconciliationCauseKey(*reconciliation.Cause);
@@ -394,31 +360,11 @@ void appendLawCsvHeader(std::string &out, bool withheld)
 
 // ---- json ----
 
-void appendJsonString(std::string &out, std::string_view utf8Text)
-{
-    static constexpr char Hex[] = "0123456789abcdef";
-    out += '"';
-    for (const char ch : utf8Text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (byte < 0x20) {
-            out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
-
 void appendWithheldJson(std::string &out, const TReconciliationMonth &month)
 {
     const auto appendNullable = [&out](const std::optional<qint64> &value) {
         if (value)
-            appendNumber(out, *value);
+            AppendNumber(out, *value);
         else
             out += "null";
     };
@@ -432,36 +378,36 @@ void appendReconciliationJson(std::string &out, const TReconciliation &reconcili
 {
     out += ",\n \"reconciliation\":{\"first_month\":";
     if (reconciliation.FirstMonth)
-        appendNumber(out, *reconciliation.FirstMonth);
+        AppendNumber(out, *reconciliation.FirstMonth);
     else
         out += "null";
     out += ",\"cause\":";
     if (reconciliation.Cause)
-        appendJsonString(out, ReconciliationCauseKey(*reconciliation.Cause));
+        AppendJsonString(out, ReconciliationCauseKey(*reconciliation.Cause));
     else
         out += "null";
     out += ",\"explanation\":";
-    appendJsonString(out, utf8(reconciliation.Explanation));
+    AppendJsonString(out, utf8(reconciliation.Explanation));
     const TReconciliationTotals &totals = reconciliation.Totals;
     out += ",\"withheld_total\":";
-    appendNumber(out, totals.Withheld);
+    AppendNumber(out, totals.Withheld);
     out += ",\"due_total\":";
-    appendNumber(out, totals.Due);
+    AppendNumber(out, totals.Due);
     out += ",\"difference_total\":";
-    appendNumber(out, totals.Difference);
+    AppendNumber(out, totals.Difference);
     out += ",\"settlement\":";
-    appendJsonString(out, SettlementKey(totals.Settlement));
+    AppendJsonString(out, SettlementKey(totals.Settlement));
     out += ",\"totals\":";
-    appendJsonString(out, utf8(totals.Sentence));
+    AppendJsonString(out, utf8(totals.Sentence));
     out += ",\"causes\":[";
     for (std::size_t i = 0; i < reconciliation.Causes.size(); ++i) {
         const TReconciliationCauseMonth &cause = reconciliation.Causes[i];
         out += i > 0 ? ",{\"month\":" : "{\"month\":";
-        appendNumber(out, cause.Month);
+        AppendNumber(out, cause.Month);
         out += ",\"cause\":";
-        appendJsonString(out, ReconciliationCauseKey(cause.Cause));
+        AppendJsonString(out, ReconciliationCauseKey(cause.Cause));
         out += ",\"explanation\":";
-        appendJsonString(out, utf8(cause.Explanation));
+        AppendJsonString(out, utf8(cause.Explanation));
         out += '}';
     }
     out += ']';
@@ -479,12 +425,12 @@ void appendChildDeductionsText(std::string &out, const TLawYearResults &results,
             continue;
         out += first ? "Вычеты на детей за период: " : "; ";
         first = false;
-        appendNumber(out, right.Order);
+        AppendNumber(out, right.Order);
         out += "-й ребенок — ";
         qint64 total = 0;
         for (const TLawMonth &month : results.Months)
             total += month.Granted[r];
-        appendMoney(out, total, separator);
+        AppendMoney(out, total, separator);
     }
     if (!first)
         out += '\n';
@@ -502,7 +448,7 @@ void appendChildDeductions(std::string &out, const TLawYearResults &results, std
         if (!first)
             out += between;
         first = false;
-        appendMoney(out, results.Months[m].Granted[r]);
+        AppendMoney(out, results.Months[m].Granted[r]);
     }
 }
 
@@ -609,7 +555,7 @@ void TReport::addText(QStringView fileName, const TTaxResults &results,
     if (m_files > 0)
         out += '\n';
     out += "Файл: ";
-    appendUtf8(out, fileName);
+    AppendUtf8(out, fileName);
     out +=
         "\nРасчет по формулам программы, а не по закону определенного года (год задает --year)\n";
     appendHeadings(out, headingsOf<TextColumns>(), reconciliation != nullptr);
@@ -623,7 +569,7 @@ void TReport::addText(QStringView fileName, const TTaxResults &results,
         }
         out += ColumnGap;
         cell.clear();
-        appendUtf8(cell, results.MonthTaxText[m]);
+        AppendUtf8(cell, results.MonthTaxText[m]);
         appendAligned(out, cell, TextColumns[6].Width, true);
         out += ColumnGap;
         appendRightNumber(out, results.NonTaxable[m], TextColumns[7].Width);
@@ -632,7 +578,7 @@ void TReport::addText(QStringView fileName, const TTaxResults &results,
         out += '\n';
     }
     out += "НДФЛ за период: ";
-    appendUtf8(out, results.PeriodTaxText);
+    AppendUtf8(out, results.PeriodTaxText);
     out += '\n';
     if (reconciliation)
         appendReconciliationText(out, *reconciliation);
@@ -648,17 +594,17 @@ void TReport::addCsv(QStringView fileName, const TTaxResults &results,
     for (std::size_t m = 0; m < 12; ++m) {
         out += file;
         out += ',';
-        appendNumber(out, qint32(m + 1));
+        AppendNumber(out, qint32(m + 1));
         for (const TFigure &figure : Figures) {
             out += ',';
-            appendNumber(out, (results.*figure.Values)[m]);
+            AppendNumber(out, (results.*figure.Values)[m]);
         }
         out += ',';
         tax.clear();
-        appendUtf8(tax, results.MonthTaxText[m]);
+        AppendUtf8(tax, results.MonthTaxText[m]);
         appendCsvField(out, tax);
         out += ',';
-        appendNumber(out, results.NonTaxable[m]);
+        AppendNumber(out, results.NonTaxable[m]);
         if (reconciliation) {
             appendWithheldCsv(out, reconciliation->Months[m]);
             out += NoWithheldTotals;
@@ -668,7 +614,7 @@ void TReport::addCsv(QStringView fileName, const TTaxResults &results,
     out += file;
     out += ",period,,,,,,";
     tax.clear();
-    appendUtf8(tax, results.PeriodTaxText);
+    AppendUtf8(tax, results.PeriodTaxText);
     appendCsvField(out, tax);
     out += ',';
     if (reconciliation) {
@@ -683,32 +629,32 @@ void TReport::addJson(QStringView fileName, const TTaxResults &results,
 {
     std::string &out = m_buffer;
     out += m_files > 0 ? ",\n{\"file\":" : "\n{\"file\":";
-    appendJsonString(out, utf8(fileName));
+    AppendJsonString(out, utf8(fileName));
     out += ",\"months\":[";
     std::string tax;
     for (std::size_t m = 0; m < 12; ++m) {
         out += m > 0 ? ",\n  {\"month\":" : "\n  {\"month\":";
-        appendNumber(out, qint32(m + 1));
+        AppendNumber(out, qint32(m + 1));
         for (const TFigure &figure : Figures) {
             out += ",\"";
             out += figure.Key;
             out += "\":";
-            appendNumber(out, (results.*figure.Values)[m]);
+            AppendNumber(out, (results.*figure.Values)[m]);
         }
         out += ",\"tax_text\":";
         tax.clear();
-        appendUtf8(tax, results.MonthTaxText[m]);
-        appendJsonString(out, tax);
+        AppendUtf8(tax, results.MonthTaxText[m]);
+        AppendJsonString(out, tax);
         out += ",\"non_taxable\":";
-        appendNumber(out, results.NonTaxable[m]);
+        AppendNumber(out, results.NonTaxable[m]);
         if (reconciliation)
             appendWithheldJson(out, reconciliation->Months[m]);
         out += '}';
     }
     out += "],\n \"period_tax_text\":";
     tax.clear();
-    appendUtf8(tax, results.PeriodTaxText);
-    appendJsonString(out, tax);
+    AppendUtf8(tax, results.PeriodTaxText);
+    AppendJsonString(out, tax);
     if (reconciliation)
         appendReconciliationJson(out, *reconciliation);
     out += '}';
@@ -721,9 +667,9 @@ void TReport::addText(QStringView fileName, const TLawYearResults &results,
     if (m_files > 0)
         out += '\n';
     out += "Файл: ";
-    appendUtf8(out, fileName);
+    AppendUtf8(out, fileName);
     out += "\nНалоговый год: ";
-    appendNumber(out, results.Year);
+    AppendNumber(out, results.Year);
     out += ", удержание работодателя нарастающим итогом\n";
     appendHeadings(out, headingsOf<LawTextColumns>(), reconciliation != nullptr);
     std::string cell;
@@ -743,9 +689,9 @@ void TReport::addText(QStringView fileName, const TLawYearResults &results,
             out += ColumnGap;
             cell.clear();
             if (i == 6)
-                appendNumber(cell, figures[i]);
+                AppendNumber(cell, figures[i]);
             else
-                appendMoney(cell, figures[i], m_separator);
+                AppendMoney(cell, figures[i], m_separator);
             appendAligned(out, cell, LawTextColumns[i + 1].Width, true);
         }
         if (reconciliation)
@@ -753,26 +699,26 @@ void TReport::addText(QStringView fileName, const TLawYearResults &results,
         out += '\n';
     }
     out += "НДФЛ за период: ";
-    appendMoney(out, results.YearWithholding, m_separator);
+    AppendMoney(out, results.YearWithholding, m_separator);
     out += '\n';
     if (results.OverWithheld > 0) {
         out += "Налог за год: ";
-        appendMoney(out, results.YearTax, m_separator);
+        AppendMoney(out, results.YearTax, m_separator);
         out += ", излишне удержано: ";
-        appendMoney(out, results.OverWithheld, m_separator);
+        AppendMoney(out, results.OverWithheld, m_separator);
         out += results.ResidentReached ? " (возвращает налоговый орган по п. 1.1 ст. 231 НК РФ)\n"
                                        : " (возвращается по ст. 231 НК РФ)\n";
     }
     if (results.Months[11].NorthernFromJanuary != 0) {
         out += "В том числе районные коэффициенты и надбавки: база с начала года ";
-        appendMoney(out, results.Months[11].NorthernBaseFromJanuary, m_separator);
+        AppendMoney(out, results.Months[11].NorthernBaseFromJanuary, m_separator);
         out += ", налог ";
-        appendMoney(out, results.Months[11].NorthernTaxFromJanuary, m_separator);
+        AppendMoney(out, results.Months[11].NorthernTaxFromJanuary, m_separator);
         out += '\n';
     }
     appendChildDeductionsText(out, results, m_separator);
     out += "На руки за период: ";
-    appendMoney(out, results.NetPay, m_separator);
+    AppendMoney(out, results.NetPay, m_separator);
     out += '\n';
     if (reconciliation)
         appendReconciliationText(out, *reconciliation);
@@ -787,19 +733,19 @@ void TReport::addCsv(QStringView fileName, const TLawYearResults &results,
     for (std::size_t m = 0; m < 12; ++m) {
         out += file;
         out += ',';
-        appendNumber(out, qint64(m + 1));
+        AppendNumber(out, qint64(m + 1));
         for (const TLawFigure &figure : LawFiguresBeforeTax) {
             out += ',';
             appendFigureValue(out, figure, figure.Value(results, m));
         }
         out += ',';
-        appendMoney(out, results.Months[m].Withholding);
+        AppendMoney(out, results.Months[m].Withholding);
         for (const TLawFigure &figure : LawFiguresAfterTax) {
             out += ',';
             appendFigureValue(out, figure, figure.Value(results, m));
         }
         out += ',';
-        appendNumber(out, results.Year);
+        AppendNumber(out, results.Year);
         if (reconciliation)
             appendWithheldCsv(out, reconciliation->Months[m]);
         for (const TLawFigure &figure : LawFiguresOfTheYear) {
@@ -814,13 +760,13 @@ void TReport::addCsv(QStringView fileName, const TLawYearResults &results,
     }
     out += file;
     out += ",period,,,,,,";
-    appendMoney(out, results.YearWithholding);
+    AppendMoney(out, results.YearWithholding);
     out += ",,,,,,,,";
-    appendNumber(out, results.Year);
+    AppendNumber(out, results.Year);
     if (reconciliation)
         appendReconciliationCsv(out, *reconciliation);
     out += ',';
-    appendMoney(out, results.NetPay);
+    AppendMoney(out, results.NetPay);
     out += ",,,,";
     if (reconciliation)
         appendWithheldTotalsCsv(out, *reconciliation);
@@ -832,9 +778,9 @@ void TReport::addJson(QStringView fileName, const TLawYearResults &results,
 {
     std::string &out = m_buffer;
     out += m_files > 0 ? ",\n{\"file\":" : "\n{\"file\":";
-    appendJsonString(out, utf8(fileName));
+    AppendJsonString(out, utf8(fileName));
     out += ",\"year\":";
-    appendNumber(out, results.Year);
+    AppendNumber(out, results.Year);
     out += ",\"months\":[";
     const auto appendFigure = [&out](const TLawFigure &figure, qint64 value) {
         out += ",\"";
@@ -847,12 +793,12 @@ void TReport::addJson(QStringView fileName, const TLawYearResults &results,
     };
     for (std::size_t m = 0; m < 12; ++m) {
         out += m > 0 ? ",\n  {\"month\":" : "\n  {\"month\":";
-        appendNumber(out, qint64(m + 1));
+        AppendNumber(out, qint64(m + 1));
         for (const TLawFigure &figure : LawFiguresBeforeTax)
             appendFigure(figure, figure.Value(results, m));
         // Whole roubles, so the text is the number's: no separator to choose.
         out += ",\"tax_text\":\"";
-        appendMoney(out, results.Months[m].Withholding);
+        AppendMoney(out, results.Months[m].Withholding);
         out += '"';
         for (const TLawFigure &figure : LawFiguresAfterTax)
             appendFigure(figure, figure.Value(results, m));
@@ -866,13 +812,13 @@ void TReport::addJson(QStringView fileName, const TLawYearResults &results,
         out += '}';
     }
     out += "],\n \"period_tax_text\":\"";
-    appendMoney(out, results.YearWithholding);
+    AppendMoney(out, results.YearWithholding);
     out += '"';
     const auto appendTotal = [&out](std::string_view key, qint64 kopecks) {
         out += ",\"";
         out += key;
         out += "\":";
-        appendMoney(out, kopecks);
+        AppendMoney(out, kopecks);
     };
     appendTotal("year_tax", results.YearTax);
     appendTotal("over_withheld", results.OverWithheld);
@@ -887,16 +833,16 @@ void TReport::addJson(QStringView fileName, const TLawYearResults &results,
             continue;
         out += firstChild ? "{\"order\":" : ",{\"order\":";
         firstChild = false;
-        appendNumber(out, right.Order);
+        AppendNumber(out, right.Order);
         out += ",\"disabled\":";
         out += right.Disabled ? "true" : "false";
         out += ",\"monthly\":";
-        appendMoney(out, right.Amount);
+        AppendMoney(out, right.Amount);
         out += ",\"year_total\":";
         qint64 total = 0;
         for (const TLawMonth &month : results.Months)
             total += month.Granted[r];
-        appendMoney(out, total);
+        AppendMoney(out, total);
         out += '}';
     }
     out += ']';
@@ -930,34 +876,34 @@ std::string RulesListing(const TLawRules &rules)
 {
     std::string out;
     out += "Правила НДФЛ на ";
-    appendNumber(out, rules.FirstYear);
+    AppendNumber(out, rules.FirstYear);
     out += '-';
-    appendNumber(out, rules.LastYear);
+    AppendNumber(out, rules.LastYear);
     out += " годы\n";
     for (const QString &note : rules.Notes) {
         out += "Примечание: ";
-        appendUtf8(out, note);
+        AppendUtf8(out, note);
         out += '\n';
     }
     for (int year = rules.FirstYear; year <= rules.LastYear; ++year) {
         const TLawYear law = ResolveLawYear(rules, year);
         out += '\n';
-        appendNumber(out, year);
+        AppendNumber(out, year);
         out += " год\n";
         const auto appendEntry = [&out](std::string_view name, const TRuleEntry &entry,
                                         const QString &description) {
             out += "  ";
             out += name;
             out += " = ";
-            appendUtf8(out, RuleValueText(entry.Value));
+            AppendUtf8(out, RuleValueText(entry.Value));
             out += " (с ";
-            appendNumber(out, entry.FromYear);
+            AppendNumber(out, entry.FromYear);
             out += ") - ";
-            appendUtf8(out, description);
+            AppendUtf8(out, description);
             out += "\n      закон: ";
-            appendUtf8(out, entry.Law);
+            AppendUtf8(out, entry.Law);
             out += "\n      источник: ";
-            appendUtf8(out, entry.Source);
+            AppendUtf8(out, entry.Source);
             out += '\n';
         };
         for (int index = 0; index < LawParameterCount; ++index) {

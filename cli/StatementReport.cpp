@@ -2,6 +2,8 @@
 
 #include "cli/StatementReport.h"
 
+#include "cli/OutputText.h"
+
 #include "income/IncomeStatement.h"
 #include "tax/explain/StatementCheck.h"
 #include "tax/explain/YearAcrossEmployers.h"
@@ -14,61 +16,22 @@
 
 namespace {
 
-void appendUtf8(std::string &out, QStringView text)
-{
-    const QByteArray bytes = text.toUtf8();
-    out.append(bytes.constData(), std::size_t(bytes.size()));
-}
-
-void appendNumber(std::string &out, qint64 value)
-{
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    out.append(digits.data(), end);
-}
-
-// Kopecks as roubles: plain digits when whole, else two decimals after
-// `separator`, as the month tables write them.
-void appendMoney(std::string &out, qint64 kopecks, std::string_view separator = ".")
-{
-    const qint64 cents = (kopecks < 0 ? -kopecks : kopecks) % 100;
-    if (kopecks < 0 && kopecks > -100 && cents != 0)
-        out += '-';
-    appendNumber(out, kopecks / 100);
-    if (cents == 0)
-        return;
-    out += separator;
-    out += char('0' + cents / 10);
-    out += char('0' + cents % 10);
-}
-
-void appendJsonString(std::string &out, QStringView text)
-{
-    static constexpr char Hex[] = "0123456789abcdef";
-    const QByteArray bytes = text.toUtf8();
-    out += '"';
-    for (const char ch : bytes) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (byte < 0x20) {
-            out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
-
 void appendJsonMoney(std::string &out, const std::optional<qint64> &kopecks)
 {
     if (kopecks)
-        appendMoney(out, *kopecks);
+        AppendMoney(out, *kopecks);
     else
         out += "null";
+}
+
+// {"stated":…,"computed":…}
+void appendComparisonJson(std::string &out, const TStatementComparison &row)
+{
+    out += "{\"stated\":";
+    appendJsonMoney(out, row.Stated);
+    out += ",\"computed\":";
+    AppendMoney(out, row.Computed);
+    out += '}';
 }
 
 void appendKey(std::string &out, std::string_view key, bool first = false)
@@ -87,30 +50,30 @@ void appendPersonJson(std::string &out, const TStatementPerson &person)
     if (person.Inn.isEmpty())
         out += "null";
     else
-        appendJsonString(out, person.Inn);
+        AppendJsonString(out, person.Inn);
     appendKey(out, "surname");
-    appendJsonString(out, person.Surname);
+    AppendJsonString(out, person.Surname);
     appendKey(out, "name");
-    appendJsonString(out, person.Name);
+    AppendJsonString(out, person.Name);
     appendKey(out, "patronymic");
-    appendJsonString(out, person.Patronymic);
+    AppendJsonString(out, person.Patronymic);
     appendKey(out, "birth_date");
-    appendJsonString(out, person.BirthDate.toString(Qt::ISODate));
+    AppendJsonString(out, person.BirthDate.toString(Qt::ISODate));
     appendKey(out, "status");
-    appendJsonString(out, person.Status);
+    AppendJsonString(out, person.Status);
     out += '}';
 }
 
 void appendEmployerJson(std::string &out, const TStatementEmployer &employer)
 {
     appendKey(out, "inn", true);
-    appendJsonString(out, employer.Inn);
+    AppendJsonString(out, employer.Inn);
     appendKey(out, "kpp");
-    appendJsonString(out, employer.Kpp);
+    AppendJsonString(out, employer.Kpp);
     appendKey(out, "name");
-    appendJsonString(out, employer.Name);
+    AppendJsonString(out, employer.Name);
     appendKey(out, "oktmo");
-    appendJsonString(out, employer.Oktmo);
+    AppendJsonString(out, employer.Oktmo);
 }
 
 void appendStrings(std::string &out, const QStringList &texts)
@@ -119,7 +82,7 @@ void appendStrings(std::string &out, const QStringList &texts)
     for (qsizetype i = 0; i < texts.size(); ++i) {
         if (i > 0)
             out += ',';
-        appendJsonString(out, texts[i]);
+        AppendJsonString(out, texts[i]);
     }
     out += ']';
 }
@@ -144,16 +107,16 @@ void appendFigureLine(std::string &out, const QString &name, const std::optional
                       qint64 computed, std::string_view separator)
 {
     std::string cell;
-    appendUtf8(cell, name);
+    AppendUtf8(cell, name);
     appendPadded(out, cell, FigureColumn, false);
     cell.clear();
     if (stated)
-        appendMoney(cell, *stated, separator);
+        AppendMoney(cell, *stated, separator);
     else
         cell = "—";
     appendPadded(out, cell, AmountColumn, true);
     cell.clear();
-    appendMoney(cell, computed, separator);
+    AppendMoney(cell, computed, separator);
     appendPadded(out, cell, AmountColumn, true);
     if (stated && *stated != computed)
         out += "  ≠";
@@ -183,12 +146,12 @@ std::string StatementCheckText(const TStatementCheck &check, std::string_view se
             out += ')';
         }
         out += ": ";
-        appendUtf8(out, check.Explanation);
+        AppendUtf8(out, check.Explanation);
         out += '\n';
     }
     for (const QString &note : StatementCheckNotes(
              check, QString::fromUtf8(separator.data(), qsizetype(separator.size())))) {
-        appendUtf8(out, note);
+        AppendUtf8(out, note);
         out += '\n';
     }
     return out;
@@ -201,17 +164,17 @@ std::string StatementCheckJson(QStringView fileName, const TIncomeStatement &sta
     appendKey(out, "statement");
     out += '{';
     appendKey(out, "source_file", true);
-    appendJsonString(out, fileName);
+    AppendJsonString(out, fileName);
     appendKey(out, "form");
     out += statement.Form == TStatementForm::Ndfl6 ? "\"6-НДФЛ\"" : "\"2-НДФЛ\"";
     appendKey(out, "format_version");
-    appendJsonString(out, statement.FormatVersion);
+    AppendJsonString(out, statement.FormatVersion);
     appendKey(out, "tax_year");
-    appendNumber(out, statement.TaxYear);
+    AppendNumber(out, statement.TaxYear);
     appendKey(out, "number");
-    appendJsonString(out, statement.Number);
+    AppendJsonString(out, statement.Number);
     appendKey(out, "correction");
-    appendNumber(out, statement.CorrectionNumber);
+    AppendNumber(out, statement.CorrectionNumber);
     appendKey(out, "person");
     appendPersonJson(out, statement.Person);
     appendKey(out, "employer");
@@ -225,21 +188,17 @@ std::string StatementCheckJson(QStringView fileName, const TIncomeStatement &sta
     out += check.Agrees ? "true" : "false";
     appendKey(out, "cause");
     if (check.Cause)
-        appendJsonString(out, QString::fromLatin1(ReconciliationCauseKey(*check.Cause)));
+        AppendJsonString(out, QString::fromLatin1(ReconciliationCauseKey(*check.Cause)));
     else
         out += "null";
     appendKey(out, "explanation");
-    appendJsonString(out, check.Explanation);
+    AppendJsonString(out, check.Explanation);
     appendKey(out, "figures");
     out += '{';
     for (std::size_t i = 0; i < check.Totals.size(); ++i) {
         const TStatementComparison &row = check.Totals[i];
         appendKey(out, StatementFigureKey(row.Figure), i == 0);
-        out += "{\"stated\":";
-        appendJsonMoney(out, row.Stated);
-        out += ",\"computed\":";
-        appendMoney(out, row.Computed);
-        out += '}';
+        appendComparisonJson(out, row);
     }
     out += '}';
     appendKey(out, "sections");
@@ -248,20 +207,16 @@ std::string StatementCheckJson(QStringView fileName, const TIncomeStatement &sta
         const TStatementSectionCheck &section = check.Sections[i];
         out += i > 0 ? ",{" : "{";
         appendKey(out, "rate_percent", true);
-        appendNumber(out, section.RatePercent);
+        AppendNumber(out, section.RatePercent);
         appendKey(out, "budget_code");
-        appendJsonString(out, section.BudgetCode);
+        AppendJsonString(out, section.BudgetCode);
         appendKey(out, "computed");
         out += section.Use != TSectionUse::NotComputed ? "true" : "false";
         appendKey(out, "northern");
         out += section.Northern ? "true" : "false";
         for (const TStatementComparison &row : section.Figures) {
             appendKey(out, row.Figure == TStatementFigure::Base ? "base" : "tax");
-            out += "{\"stated\":";
-            appendJsonMoney(out, row.Stated);
-            out += ",\"computed\":";
-            appendMoney(out, row.Computed);
-            out += '}';
+            appendComparisonJson(out, row);
         }
         out += '}';
     }
@@ -272,11 +227,11 @@ std::string StatementCheckJson(QStringView fileName, const TIncomeStatement &sta
         const TBrokenRatio &ratio = check.BrokenRatios[i];
         out += i > 0 ? ",{" : "{";
         appendKey(out, "key", true);
-        appendJsonString(out, ratio.Key);
+        AppendJsonString(out, ratio.Key);
         appendKey(out, "section");
-        appendNumber(out, ratio.Section);
+        AppendNumber(out, ratio.Section);
         appendKey(out, "text");
-        appendJsonString(out, ratio.Text);
+        AppendJsonString(out, ratio.Text);
         out += '}';
     }
     out += ']';
@@ -284,16 +239,16 @@ std::string StatementCheckJson(QStringView fileName, const TIncomeStatement &sta
     if (check.NotWithheldNote.isEmpty())
         out += "null";
     else
-        appendJsonString(out, check.NotWithheldNote);
+        AppendJsonString(out, check.NotWithheldNote);
     appendKey(out, "left_out");
     out += '[';
     for (std::size_t i = 0; i < check.Mapped.LeftOut.size(); ++i) {
         const TStatementLeftOut &item = check.Mapped.LeftOut[i];
         out += i > 0 ? ",{" : "{";
         appendKey(out, "what", true);
-        appendJsonString(out, item.What);
+        AppendJsonString(out, item.What);
         appendKey(out, "amount");
-        appendMoney(out, item.Amount);
+        AppendMoney(out, item.Amount);
         appendKey(out, "in_computed_section");
         out += item.InComputedSection ? "true" : "false";
         out += '}';
@@ -308,38 +263,38 @@ std::string StatementCheckJson(QStringView fileName, const TIncomeStatement &sta
 std::string YearAcrossText(const TYearAcrossEmployers &year, std::string_view separator)
 {
     std::string out;
-    appendUtf8(out, YearAcrossTitle(year));
+    AppendUtf8(out, YearAcrossTitle(year));
     out += '\n';
     const auto appendShare = [&](const TEmployerShare &share) {
         out += ": доход ";
-        appendMoney(out, share.Income, separator);
+        AppendMoney(out, share.Income, separator);
         out += ", база ";
-        appendMoney(out, share.Base, separator);
+        AppendMoney(out, share.Base, separator);
         out += ", исчислено ";
-        appendMoney(out, share.Computed, separator);
+        AppendMoney(out, share.Computed, separator);
         out += ", удержано ";
-        appendMoney(out, share.Withheld, separator);
+        AppendMoney(out, share.Withheld, separator);
         if (share.ChildDeductions != 0) {
             out += ", вычеты на детей ";
-            appendMoney(out, share.ChildDeductions, separator);
+            AppendMoney(out, share.ChildDeductions, separator);
         }
         out += '\n';
     };
     for (const TEmployerShare &share : year.Employers) {
         out += "  ";
-        appendUtf8(out, StatementEmployerText(share.Employer));
+        AppendUtf8(out, StatementEmployerText(share.Employer));
         out += ", справка № ";
-        appendUtf8(out, share.Number);
+        AppendUtf8(out, share.Number);
         appendShare(share);
     }
     out += "  Всего";
     appendShare(year.Total);
-    appendUtf8(out, YearTaxCaption());
+    AppendUtf8(out, YearTaxCaption());
     out += ": ";
-    appendMoney(out, year.YearTax, separator);
+    AppendMoney(out, year.YearTax, separator);
     out += '\n';
     for (const QString &sentence : year.Sentences) {
-        appendUtf8(out, sentence);
+        AppendUtf8(out, sentence);
         out += '\n';
     }
     return out;
@@ -349,7 +304,7 @@ std::string YearAcrossJson(const TYearAcrossEmployers &year)
 {
     std::string out = "{\"year_across_employers\":{";
     appendKey(out, "year", true);
-    appendNumber(out, year.Year);
+    AppendNumber(out, year.Year);
     appendKey(out, "person");
     appendPersonJson(out, year.Person);
     const auto appendShare = [&out](const TEmployerShare &share) {
@@ -362,7 +317,7 @@ std::string YearAcrossJson(const TYearAcrossEmployers &year)
                   {"not_withheld", share.NotWithheld},
                   {"child_deductions", share.ChildDeductions}}}) {
             appendKey(out, key);
-            appendMoney(out, value);
+            AppendMoney(out, value);
         }
     };
     appendKey(out, "employers");
@@ -371,14 +326,14 @@ std::string YearAcrossJson(const TYearAcrossEmployers &year)
         out += i > 0 ? ",{" : "{";
         appendEmployerJson(out, year.Employers[i].Employer);
         appendKey(out, "number");
-        appendJsonString(out, year.Employers[i].Number);
+        AppendJsonString(out, year.Employers[i].Number);
         appendShare(year.Employers[i]);
         out += '}';
     }
     out += ']';
     appendKey(out, "total");
     out += "{\"employers\":";
-    appendNumber(out, qint64(year.Employers.size()));
+    AppendNumber(out, qint64(year.Employers.size()));
     appendShare(year.Total);
     out += '}';
     appendKey(out, "resident");
@@ -392,10 +347,10 @@ std::string YearAcrossJson(const TYearAcrossEmployers &year)
                                                          {"to_pay", year.ToPay},
                                                          {"to_claim", year.ToClaim}}}) {
         appendKey(out, key);
-        appendMoney(out, value);
+        AppendMoney(out, value);
     }
     appendKey(out, "due_date");
-    appendJsonString(out, year.DueDate.toString(Qt::ISODate));
+    AppendJsonString(out, year.DueDate.toString(Qt::ISODate));
     appendKey(out, "sentences");
     appendStrings(out, year.Sentences);
     out += "}}";

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// The pieces every output of monthtax-cli is written with, as UTF-8 appended
+// to a string.
+
+#include <QStringView>
+#include <QtGlobal>
+
+#include <string>
+#include <string_view>
+
+void AppendUtf8(std::string &out, QStringView text);
+
+void AppendNumber(std::string &out, qint64 value);
+
+// Kopecks as roubles: plain digits when whole, else two decimals after
+// `separator`, as the month tables write them.
+void AppendMoney(std::string &out, qint64 kopecks, std::string_view separator = ".");
+
+// A JSON string of UTF-8 text, or of `text`.
+void AppendJsonString(std::string &out, std::string_view utf8Text);
+void AppendJsonString(std::string &out, QStringView text);
