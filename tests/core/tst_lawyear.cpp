@@ -459,6 +459,33 @@ void TestLawYear::taxpayerYears_data()
     QTest::newRow("2020, the second of three children disabled")
         << disabled2020 << repeated(4186, 7) + repeated(6500, 5) << 61802LL << 0LL;
 
+    // A guardian's disabled first child: 1400 + 6000 in 2016-2024, where a
+    // parent has 12 000 (nalogkodeks.ru/nalogovyjj-vychet-na-rebenka-invalida:
+    // «опекун, попечитель, приемный родитель … 6000 рублей, а родитель …
+    // 12000 рублей»); from 2025 a guardian's is 12 000 too (ФНС in
+    // respectrb.ru/print/69333). On 25 000 and 30 000 a month the income stays
+    // under the limit; the tax worked by hand.
+    TTaxpayerYear guardian2020 = yearOf(2020, monthly(1, 12, "2000", 25000));
+    guardian2020.Children = {{1, true, TChildCarer::Guardian, false, 1, 12}};
+    QTest::newRow("2020, a guardian's disabled child")
+        << guardian2020 << repeated(2288, 12) << 27456LL << 0LL;
+    TTaxpayerYear guardian2025 = yearOf(2025, monthly(1, 12, "2000", 30000));
+    guardian2025.Children = guardian2020.Children;
+    QTest::newRow("2025, a guardian's disabled child")
+        << guardian2025 << repeated(2158, 12) << 25896LL << 0LL;
+
+    // Aid of 80 000 at a child's birth (code 2762): 50 000 of it exempt to
+    // 2025, 1 000 000 from 2026 (227-ФЗ; klerk.ru/buh/news/673510: «в пределах
+    // нового лимита – 1 млн рублей на каждого ребенка … До 2026 года эта сумма
+    // составляла лишь 50 тысяч»). 30 000 x 13 % = 3900 in 2025, nothing in 2026.
+    const TTaxpayerYear birth2025 = yearOf(2025, {{3, u"2762"_s, 8000000, 0}});
+    QTest::newRow("2025, aid at a birth above 50 000")
+        << birth2025 << repeated(0, 2) + TAmounts{3900} + repeated(0, 9) << 3900LL << 0LL;
+    TTaxpayerYear birth2026 = birth2025;
+    birth2026.Year = 2026;
+    QTest::newRow("2026, the same aid under 1 000 000")
+        << birth2026 << repeated(0, 12) << 0LL << 0LL;
+
     // Hired in October 2011 after 90 000 elsewhere: the 400 is not granted,
     // the income from January being past 40 000 (buh.ru/articles/faq/918);
     // the child's 1000 is, under 280 000. Worked by hand.
