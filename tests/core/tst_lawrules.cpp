@@ -80,6 +80,17 @@ QJsonObject nextYearFile()
                        {u"parameters"_s, QJsonObject{{u"child_limit"_s, limit}}}};
 }
 
+// Adds a row of a fault table: the built-in rules with the value at a
+// path ("parameters/child_first/values/0/value") replaced, and the message
+// their refusal must hold.
+auto faultRows()
+{
+    return [good = builtInJson()](const char *name, const QString &path, const QJsonValue &value,
+                                  const QString &message) {
+        QTest::newRow(name) << bytesOf(withValue(good, path.split(u'/'), value)) << message;
+    };
+}
+
 } // namespace
 
 class TestLawRules final : public QObject {
@@ -192,11 +203,7 @@ void TestLawRules::faults_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
 
-    const QJsonObject good = builtInJson();
-    const auto fault = [&good](const char *name, const QString &path, const QJsonValue &value,
-                               const QString &message) {
-        QTest::newRow(name) << bytesOf(withValue(good, path.split(u'/'), value)) << message;
-    };
+    const auto fault = faultRows();
     const QString childFirst = u"параметр «child_first», значение № 1 (с 2009-01-01): "_s;
     QTest::newRow("not JSON") << QByteArray("{\"format\": ") << u"это не JSON"_s;
     QTest::newRow("an array") << QByteArray("[]") << u"это не объект JSON"_s;
@@ -253,7 +260,7 @@ void TestLawRules::faults_data()
     fault("double with an amount", u"parameters/child_disabled/values/0/value"_s, 500,
           u"в 2009 году child_disabled_mode «double», сумма должна быть 0"_s);
     // QJsonDocument keeps the last of a repeated key; the file is refused.
-    const QByteArray text = bytesOf(good);
+    const QByteArray text = bytesOf(builtInJson());
     const auto repeated = [&text](const char *name, const QByteArray &after,
                                   const QByteArray &insert, const QString &message) {
         QByteArray bytes = text;
@@ -467,11 +474,7 @@ void TestLawRules::deductionCodeFaults_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
 
-    const QJsonObject good = builtInJson();
-    const auto fault = [&good](const char *name, const QString &path, const QJsonValue &value,
-                               const QString &message) {
-        QTest::newRow(name) << bytesOf(withValue(good, path.split(u'/'), value)) << message;
-    };
+    const auto fault = faultRows();
     fault("not an object", u"deduction_codes"_s, 5, u"deduction_codes: ожидается объект"_s);
     fault("a code of letters", u"deduction_codes/12a"_s, QJsonObject{},
           u"deduction_codes: код «12a» не из цифр"_s);
