@@ -241,9 +241,6 @@ TLawRules CommandLineRules(const TCommandLine &line)
 TLawYear CommandLineLawYear(const TLawRules &rules, int year)
 {
     if (!CoversYear(rules, year))
-        usage(QStringLiteral("правил для %1 года нет: правила есть на %2-%3 годы")
-                  .arg(year)
-                  .arg(rules.FirstYear)
-                  .arg(rules.LastYear));
+        usage(MissingRulesText(rules, year));
     return ResolveLawYear(rules, year);
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -39,6 +40,19 @@ void AppendMoney(std::string &out, qint64 kopecks, std::string_view separator)
     out += separator;
     out += char('0' + cents / 10);
     out += char('0' + cents % 10);
+}
+
+void AppendAligned(std::string &out, std::string_view utf8Text, qsizetype width, bool right)
+{
+    qsizetype characters = 0;
+    for (const char byte : utf8Text)
+        characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+    const qsizetype padding = std::max<qsizetype>(0, width - characters);
+    if (right)
+        out.append(std::size_t(padding), ' ');
+    out += utf8Text;
+    if (!right)
+        out.append(std::size_t(padding), ' ');
 }
 
 void AppendJsonString(std::string &out, std::string_view utf8Text)

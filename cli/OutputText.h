@@ -19,6 +19,10 @@ void AppendNumber(std::string &out, qint64 value);
 // `separator`, as the month tables write them.
 void AppendMoney(std::string &out, qint64 kopecks, std::string_view separator = ".");
 
+// UTF-8 text padded with blanks to `width` characters, on the left when
+// `right` aligns it right.
+void AppendAligned(std::string &out, std::string_view utf8Text, qsizetype width, bool right);
+
 // A JSON string of UTF-8 text, or of `text`.
 void AppendJsonString(std::string &out, std::string_view utf8Text);
 void AppendJsonString(std::string &out, QStringView text);

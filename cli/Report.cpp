@@ -11,8 +11,6 @@
 #include "tax/law/LawYearCalculation.h"
 #include "tax/own/TaxCalculation.h"
 
-#include <QByteArray>
-
 #include <array>
 #include <charconv>
 #include <optional>
@@ -28,14 +26,6 @@ std::string utf8(QStringView text)
     std::string out;
     AppendUtf8(out, text);
     return out;
-}
-
-qsizetype characterCount(std::string_view utf8Text)
-{
-    qsizetype count = 0;
-    for (const char byte : utf8Text)
-        count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
-    return count;
 }
 
 void appendRightNumber(std::string &out, qint64 value, qsizetype width)
@@ -54,16 +44,6 @@ void appendFigureValue(std::string &out, const auto &figure, qint64 value)
         AppendMoney(out, value);
     else
         AppendNumber(out, value);
-}
-
-void appendAligned(std::string &out, std::string_view utf8Text, qsizetype width, bool right)
-{
-    const qsizetype padding = std::max<qsizetype>(0, width - characterCount(utf8Text));
-    if (right)
-        out.append(std::size_t(padding), ' ');
-    out += utf8Text;
-    if (!right)
-        out.append(std::size_t(padding), ' ');
 }
 
 // The working values of a month in column order, with their CSV and JSON names.
@@ -163,7 +143,7 @@ template <const auto &Columns> const std::string &headingsOf()
         for (std::size_t i = 0; i < Columns.size(); ++i) {
             if (i > 0)
                 line += ColumnGap;
-            appendAligned(line, utf8(QStringView(Columns[i].Heading)), Columns[i].Width, i > 0);
+            AppendAligned(line, utf8(QStringView(Columns[i].Heading)), Columns[i].Width, i > 0);
         }
         line += '\n';
         return line;
@@ -211,7 +191,7 @@ void appendHeadings(std::string &out, const std::string &headings, bool withheld
     out.append(headings, 0, headings.size() - 1);
     for (const TTextColumn &column : WithheldTextColumns) {
         out += ColumnGap;
-        appendAligned(out, utf8(QStringView(column.Heading)), column.Width, true);
+        AppendAligned(out, utf8(QStringView(column.Heading)), column.Width, true);
     }
     out += '\n';
 }
@@ -224,7 +204,7 @@ void appendWithheldText(std::string &out, const TReconciliationMonth &month)
         if (figures[i])
             appendRightNumber(out, *figures[i], WithheldTextColumns[i].Width);
         else
-            appendAligned(out, "—", WithheldTextColumns[i].Width, true);
+            AppendAligned(out, "—", WithheldTextColumns[i].Width, true);
     }
 }
 
@@ -387,7 +367,7 @@ void appendReconciliationJson(std::string &out, const TReconciliation &reconcili
     else
         out += "null";
     out += ",\"explanation\":";
-    AppendJsonString(out, utf8(reconciliation.Explanation));
+    AppendJsonString(out, reconciliation.Explanation);
     const TReconciliationTotals &totals = reconciliation.Totals;
     out += ",\"withheld_total\":";
     AppendNumber(out, totals.Withheld);
@@ -398,7 +378,7 @@ void appendReconciliationJson(std::string &out, const TReconciliation &reconcili
     out += ",\"settlement\":";
     AppendJsonString(out, SettlementKey(totals.Settlement));
     out += ",\"totals\":";
-    AppendJsonString(out, utf8(totals.Sentence));
+    AppendJsonString(out, totals.Sentence);
     out += ",\"causes\":[";
     for (std::size_t i = 0; i < reconciliation.Causes.size(); ++i) {
         const TReconciliationCauseMonth &cause = reconciliation.Causes[i];
@@ -407,7 +387,7 @@ void appendReconciliationJson(std::string &out, const TReconciliation &reconcili
         out += ",\"cause\":";
         AppendJsonString(out, ReconciliationCauseKey(cause.Cause));
         out += ",\"explanation\":";
-        AppendJsonString(out, utf8(cause.Explanation));
+        AppendJsonString(out, cause.Explanation);
         out += '}';
     }
     out += ']';
@@ -427,10 +407,7 @@ void appendChildDeductionsText(std::string &out, const TLawYearResults &results,
         first = false;
         AppendNumber(out, right.Order);
         out += "-й ребенок — ";
-        qint64 total = 0;
-        for (const TLawMonth &month : results.Months)
-            total += month.Granted[r];
-        AppendMoney(out, total, separator);
+        AppendMoney(out, GrantedInYear(results, r), separator);
     }
     if (!first)
         out += '\n';
@@ -562,7 +539,7 @@ void TReport::addText(QStringView fileName, const TTaxResults &results,
 
     std::string cell;
     for (std::size_t m = 0; m < 12; ++m) {
-        appendAligned(out, monthNames()[m], TextColumns[0].Width, false);
+        AppendAligned(out, monthNames()[m], TextColumns[0].Width, false);
         for (std::size_t i = 0; i < Figures.size(); ++i) {
             out += ColumnGap;
             appendRightNumber(out, (results.*Figures[i].Values)[m], TextColumns[i + 1].Width);
@@ -570,7 +547,7 @@ void TReport::addText(QStringView fileName, const TTaxResults &results,
         out += ColumnGap;
         cell.clear();
         AppendUtf8(cell, results.MonthTaxText[m]);
-        appendAligned(out, cell, TextColumns[6].Width, true);
+        AppendAligned(out, cell, TextColumns[6].Width, true);
         out += ColumnGap;
         appendRightNumber(out, results.NonTaxable[m], TextColumns[7].Width);
         if (reconciliation)
@@ -675,7 +652,7 @@ void TReport::addText(QStringView fileName, const TLawYearResults &results,
     std::string cell;
     for (std::size_t m = 0; m < 12; ++m) {
         const TLawMonth &month = results.Months[m];
-        appendAligned(out, monthNames()[m], LawTextColumns[0].Width, false);
+        AppendAligned(out, monthNames()[m], LawTextColumns[0].Width, false);
         const std::array<qint64, 8> figures = {month.Income,
                                                month.ExemptTotal,
                                                month.TaxableFromJanuary,
@@ -692,7 +669,7 @@ void TReport::addText(QStringView fileName, const TLawYearResults &results,
                 AppendNumber(cell, figures[i]);
             else
                 AppendMoney(cell, figures[i], m_separator);
-            appendAligned(out, cell, LawTextColumns[i + 1].Width, true);
+            AppendAligned(out, cell, LawTextColumns[i + 1].Width, true);
         }
         if (reconciliation)
             appendWithheldText(out, reconciliation->Months[m]);
@@ -839,10 +816,7 @@ void TReport::addJson(QStringView fileName, const TLawYearResults &results,
         out += ",\"monthly\":";
         AppendMoney(out, right.Amount);
         out += ",\"year_total\":";
-        qint64 total = 0;
-        for (const TLawMonth &month : results.Months)
-            total += month.Granted[r];
-        AppendMoney(out, total);
+        AppendMoney(out, GrantedInYear(results, r));
         out += '}';
     }
     out += ']';

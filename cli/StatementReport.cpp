@@ -8,11 +8,9 @@
 #include "tax/explain/StatementCheck.h"
 #include "tax/explain/YearAcrossEmployers.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <array>
-#include <charconv>
 
 namespace {
 
@@ -87,37 +85,24 @@ void appendStrings(std::string &out, const QStringList &texts)
     out += ']';
 }
 
-constexpr std::size_t FigureColumn = 28;
-constexpr std::size_t AmountColumn = 16;
-
-void appendPadded(std::string &out, const std::string &text, std::size_t width, bool right)
-{
-    std::size_t characters = 0;
-    for (const char byte : text)
-        characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
-    const std::size_t padding = characters < width ? width - characters : 0;
-    if (right)
-        out.append(padding, ' ');
-    out += text;
-    if (!right)
-        out.append(padding, ' ');
-}
+constexpr qsizetype FigureColumn = 28;
+constexpr qsizetype AmountColumn = 16;
 
 void appendFigureLine(std::string &out, const QString &name, const std::optional<qint64> &stated,
                       qint64 computed, std::string_view separator)
 {
     std::string cell;
     AppendUtf8(cell, name);
-    appendPadded(out, cell, FigureColumn, false);
+    AppendAligned(out, cell, FigureColumn, false);
     cell.clear();
     if (stated)
         AppendMoney(cell, *stated, separator);
     else
         cell = "—";
-    appendPadded(out, cell, AmountColumn, true);
+    AppendAligned(out, cell, AmountColumn, true);
     cell.clear();
     AppendMoney(cell, computed, separator);
-    appendPadded(out, cell, AmountColumn, true);
+    AppendAligned(out, cell, AmountColumn, true);
     if (stated && *stated != computed)
         out += "  ≠";
     out += '\n';
@@ -131,9 +116,9 @@ std::string StatementCheckText(const TStatementCheck &check, std::string_view se
     out += check.Agrees ? "Проверка справки: цифры совпадают с расчетом\n"
                         : "Проверка справки: цифры расходятся с расчетом\n";
     std::string head;
-    appendPadded(head, "", FigureColumn, false);
-    appendPadded(head, "По справке", AmountColumn, true);
-    appendPadded(head, "По расчету", AmountColumn, true);
+    AppendAligned(head, "", FigureColumn, false);
+    AppendAligned(head, "По справке", AmountColumn, true);
+    AppendAligned(head, "По расчету", AmountColumn, true);
     out += head;
     out += '\n';
     for (const auto &[name, row] : StatementCheckRows(check))
@@ -188,7 +173,7 @@ std::string StatementCheckJson(QStringView fileName, const TIncomeStatement &sta
     out += check.Agrees ? "true" : "false";
     appendKey(out, "cause");
     if (check.Cause)
-        AppendJsonString(out, QString::fromLatin1(ReconciliationCauseKey(*check.Cause)));
+        AppendJsonString(out, ReconciliationCauseKey(*check.Cause));
     else
         out += "null";
     appendKey(out, "explanation");

@@ -24,8 +24,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -88,10 +90,10 @@ QString lineOfCell(const EConvertError &error)
     return QStringLiteral("строка %1: %2").arg(line).arg(error.Message());
 }
 
-// A справка read from an argument, with the file it came from.
-struct TStatementInput {
-    QString FileName;
-    TIncomeStatement Statement;
+// The справки read from the arguments, each with the file it came from.
+struct TStatementInputs {
+    QList<TIncomeStatement> Statements;
+    QStringList FileNames; // one a справка
 };
 
 // A file name for a справка's year: the year, the person, the employer and
@@ -126,15 +128,12 @@ void printUsageError(const EUsageError &error)
 // when asked, and for a person with several справки of one year the year
 // across employers. False when some справка could not be computed or written.
 template <typename TLawOf>
-bool reportStatements(const std::vector<TStatementInput> &inputs, const TCommandLine &command,
+bool reportStatements(const TStatementInputs &inputs, const TCommandLine &command,
                       const TLawOf &lawOf, const TLawRules &rules, const QString &separator,
                       TReport &report)
 {
     bool allDone = true;
-    QList<TIncomeStatement> all;
-    all.reserve(qsizetype(inputs.size()));
-    for (const TStatementInput &input : inputs)
-        all.append(input.Statement);
+    const QList<TIncomeStatement> &all = inputs.Statements;
     const QList<qsizetype> inForce = StatementsInForceIndexes(all);
 
     // A person's справки of a year; only those of people with several are
@@ -148,20 +147,16 @@ bool reportStatements(const std::vector<TStatementInput> &inputs, const TCommand
     std::map<qsizetype, TStatementCheck> kept;
     const std::string separatorUtf8 = separator.toStdString();
     for (const qsizetype index : inForce) {
-        const TStatementInput &input = inputs[std::size_t(index)];
-        const TIncomeStatement &statement = input.Statement;
-        const QString label = StatementLabel(input.FileName, statement);
+        const TIncomeStatement &statement = all[index];
+        const QString &fileName = inputs.FileNames[index];
+        const QString label = StatementLabel(fileName, statement);
         try {
             if (!CoversYear(rules, statement.TaxYear))
-                throw ERulesError(QStringLiteral("правил для %1 года нет: правила есть на %2-%3 "
-                                                 "годы")
-                                      .arg(statement.TaxYear)
-                                      .arg(rules.FirstYear)
-                                      .arg(rules.LastYear));
+                throw ERulesError(MissingRulesText(rules, statement.TaxYear));
             TStatementCheck check = CheckStatement(statement, lawOf(statement.TaxYear), rules);
             if (!command.OnlyDiffering || !check.Agrees) {
                 report.SetNextExtra(StatementCheckText(check, separatorUtf8),
-                                    StatementCheckJson(input.FileName, statement, check));
+                                    StatementCheckJson(fileName, statement, check));
                 report.Add(label, check.Results, nullptr);
             }
             if (command.ExportYearDir) {
@@ -185,7 +180,7 @@ bool reportStatements(const std::vector<TStatementInput> &inputs, const TCommand
             const auto found = kept.find(index);
             if (found == kept.end())
                 continue;
-            ofPerson.push_back(&inputs[std::size_t(index)].Statement);
+            ofPerson.push_back(&all[index]);
             checks.push_back(&found->second);
         }
         if (ofPerson.size() < 2)
@@ -220,22 +215,24 @@ int main(int argc, char **argv)
     }
 
     // The law of a year only when asked for: the default run reads no rules.
-    TLawRules rules;
-    bool rulesRead = false;
+    std::optional<TLawRules> rules;
+    const auto rulesOf = [&]() -> const TLawRules & {
+        if (!rules)
+            rules = CommandLineRules(command);
+        return *rules;
+    };
     std::optional<TLawYear> lawYear;
     try {
-        if (command.Year || command.ListRules || !command.RulesFiles.empty()) {
-            rules = CommandLineRules(command);
-            rulesRead = true;
-        }
+        if (command.Year || command.ListRules || !command.RulesFiles.empty())
+            rulesOf();
         if (command.ListRules) {
-            const std::string listing = RulesListing(rules);
+            const std::string listing = RulesListing(*rules);
             writeAll(STDOUT_FILENO,
                      QByteArray::fromRawData(listing.data(), qsizetype(listing.size())));
             return 0;
         }
         if (command.Year)
-            lawYear = CommandLineLawYear(rules, *command.Year);
+            lawYear = CommandLineLawYear(*rules, *command.Year);
     } catch (const EUsageError &error) {
         printUsageError(error);
         return 2;
@@ -269,17 +266,13 @@ int main(int argc, char **argv)
     // The rules of each year a year file asks for, read once.
     std::map<int, TLawYear> laws;
     const auto lawOf = [&](int year) -> const TLawYear & {
-        if (!rulesRead) {
-            rules = CommandLineRules(command);
-            rulesRead = true;
-        }
         auto found = laws.find(year);
         if (found == laws.end())
-            found = laws.emplace(year, ResolveLawYear(rules, year)).first;
+            found = laws.emplace(year, ResolveLawYear(rulesOf(), year)).first;
         return found->second;
     };
     bool someFailed = false;
-    std::vector<TStatementInput> statements;
+    TStatementInputs statements;
     for (const char *file : command.Files) {
         const QString fileName = QFile::decodeName(file);
         try {
@@ -293,8 +286,9 @@ int main(int argc, char **argv)
                 const QList<TIncomeStatement> read = whole
                                                          ? ReadIncomeStatementBytes(bytes, fileName)
                                                          : ReadIncomeStatements(fileName);
-                for (const TIncomeStatement &statement : read)
-                    statements.push_back({fileName, statement});
+                statements.Statements += read;
+                for (qsizetype i = 0; i < read.size(); ++i)
+                    statements.FileNames << fileName;
                 continue;
             }
             if (LooksLikeYearFile(bytes)) {
@@ -302,11 +296,7 @@ int main(int argc, char **argv)
                     throw EYearFileError(QStringLiteral("Файл года «%1» больше %2 байт")
                                              .arg(fileName)
                                              .arg(MaxArgumentBytes));
-                if (!rulesRead) {
-                    rules = CommandLineRules(command);
-                    rulesRead = true;
-                }
-                const TTaxpayerYear taxpayer = ParseYearFile(bytes, fileName, rules);
+                const TTaxpayerYear taxpayer = ParseYearFile(bytes, fileName, rulesOf());
                 year = CalculateYear(taxpayer, lawOf(taxpayer.Year));
             } else {
                 ReadSalaryBytes(bytes.left(MaxArgumentBytes), table);
@@ -328,13 +318,9 @@ int main(int argc, char **argv)
             printError(fileName + QStringLiteral(": ") + WithFullStop(error.Message()));
         }
     }
-    if (!statements.empty()) {
+    if (!statements.Statements.empty()) {
         try {
-            if (!rulesRead) {
-                rules = CommandLineRules(command);
-                rulesRead = true;
-            }
-            if (!reportStatements(statements, command, lawOf, rules, separator, report))
+            if (!reportStatements(statements, command, lawOf, rulesOf(), separator, report))
                 someFailed = true;
         } catch (const EAppError &error) {
             someFailed = true;

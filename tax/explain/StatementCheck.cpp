@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
+#include "tax/law/RateScale.h"
 
 #include <QDate>
 
@@ -16,11 +17,6 @@ namespace {
 // Whole roubles of an exact tax in hundredths of a kopeck, in kopecks: under
 // 50 kopecks dropped, 50 and more up, as the calculation rounds (НК РФ ст. 52
 // п. 6).
-TKopecks roundedTax(qint64 exact)
-{
-    return exact <= 0 ? 0 : (exact + 5000) / 10000 * 100;
-}
-
 void addTo(std::optional<TKopecks> &sum, std::optional<qint64> value, qint64 factor)
 {
     if (value)
@@ -92,18 +88,6 @@ std::optional<QString> leftOutCause(const TStatementCheck &check)
 }
 
 // The deductions of a kind granted over the year by the calculation.
-TKopecks grantedOf(const TLawYearResults &results, bool children)
-{
-    TKopecks total = 0;
-    for (std::size_t r = 0; r < results.Rights.size(); ++r) {
-        if ((results.Rights[r].Kind == TDeductionKind::Child) != children)
-            continue;
-        for (const TLawMonth &month : results.Months)
-            total += month.Granted[r];
-    }
-    return total;
-}
-
 std::optional<QString> deductionCause(const TStatementCheck &check, const TLawYear &law)
 {
     const TLawYearResults &results = check.Results;
@@ -118,7 +102,7 @@ std::optional<QString> deductionCause(const TStatementCheck &check, const TLawYe
             codes << code.Code;
             laws << code.Law;
         }
-        const TKopecks computed = grantedOf(results, children);
+        const TKopecks computed = GrantedInYear(results, children);
         if (stated == computed)
             continue;
         const QString what = children ? QStringLiteral("вычеты на детей")
@@ -132,14 +116,7 @@ std::optional<QString> deductionCause(const TStatementCheck &check, const TLawYe
             QStringLiteral("%1; %2 по справке %3 за год, по расчету %4")
                 .arg(headOf(check), named, KopecksRubText(stated), KopecksRubText(computed));
         // Past an income limit: when the calculation stopped it.
-        const TDeductionRight *limited = nullptr;
-        for (const TDeductionRight &right : results.Rights) {
-            if ((right.Kind == TDeductionKind::Child) == children && right.LimitPassedMonth != 0 &&
-                right.Limit) {
-                limited = &right;
-                break;
-            }
-        }
+        const TDeductionRight *limited = FirstLimitedRight(results, children);
         if (stated > computed && limited) {
             const int month = limited->LimitPassedMonth;
             laws.prepend(law.LawOf(limited->LimitParameter));
@@ -316,7 +293,7 @@ void checkSections(TStatementCheck &check, const TIncomeStatement &statement, co
         const std::vector<qint64> split = scale.PartsOf(base);
         for (std::size_t i = 0; i < split.size(); ++i) {
             const int rate = scale.Brackets()[i].RatePercent;
-            parts.push_back({rate, northern, split[i], roundedTax(split[i] * rate), false});
+            parts.push_back({rate, northern, split[i], RoundedTax(split[i] * rate), false});
         }
     };
     const bool nonResident = check.Mapped.Year.ResidentFromMonth > 12;
@@ -592,7 +569,7 @@ std::vector<TBrokenRatio> StatementRatios(const TIncomeStatement &statement)
                                      KopecksRubText(sectionDeductions), KopecksRubText(expected)));
         }
         if (totals.TaxBaseKopecks && totals.TaxComputedRoubles) {
-            const TKopecks expected = roundedTax(*totals.TaxBaseKopecks * section.RatePercent);
+            const TKopecks expected = RoundedTax(*totals.TaxBaseKopecks * section.RatePercent);
             if (std::llabs(*totals.TaxComputedRoubles * 100 - expected) > 100)
                 add("tax", QStringLiteral("%1: исчисленный налог %2 не равен налоговой базе %3 по "
                                           "ставке %4 % (%5)")

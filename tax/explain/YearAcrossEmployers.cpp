@@ -6,6 +6,7 @@
 #include "tax/common/Sentences.h"
 #include "tax/common/Spreadsheet.h"
 #include "tax/law/LawYearCalculation.h"
+#include "tax/law/RateScale.h"
 
 #include <QHash>
 
@@ -13,26 +14,9 @@
 
 namespace {
 
-TKopecks roundedTax(qint64 exact)
-{
-    return exact <= 0 ? 0 : (exact + 5000) / 10000 * 100;
-}
-
 TKopecks statedOf(const TStatementCheck &check, TStatementFigure figure)
 {
     return check.Total(figure).Stated.value_or(0);
-}
-
-TKopecks childGranted(const TLawYearResults &results)
-{
-    TKopecks total = 0;
-    for (std::size_t r = 0; r < results.Rights.size(); ++r) {
-        if (results.Rights[r].Kind != TDeductionKind::Child)
-            continue;
-        for (const TLawMonth &month : results.Months)
-            total += month.Granted[r];
-    }
-    return total;
 }
 
 // Each employer applies the scale to its own payments only; the tax office
@@ -165,9 +149,9 @@ TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatemen
     if (result.Resident) {
         // The scale on the sum of the bases; a rouble an employer is the
         // rounding of each one's own tax, which no one assesses.
-        const TKopecks mainTax = roundedTax(law.Scale().TaxExact(mainBases));
+        const TKopecks mainTax = RoundedTax(law.Scale().TaxExact(mainBases));
         const TKopecks northernTax = law.NorthernScale() != nullptr
-                                         ? roundedTax(law.NorthernScale()->TaxExact(northernBases))
+                                         ? RoundedTax(law.NorthernScale()->TaxExact(northernBases))
                                          : 0;
         result.ScaleTax = mainTax + northernTax;
         result.ScaleExtra = result.ScaleTax - total.Computed;
@@ -176,13 +160,13 @@ TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatemen
 
         // The child deductions due once for the whole income.
         const TLawYearResults wholeResults = ComputeLawYear(whole, law);
-        const TKopecks childDue = childGranted(wholeResults);
+        const TKopecks childDue = GrantedInYear(wholeResults, true);
         result.ChildExcess = total.ChildDeductions - childDue;
         if (result.ChildExcess > 0)
             result.ChildExtra =
-                roundedTax(law.Scale().TaxExact(mainBases + result.ChildExcess)) - mainTax;
+                RoundedTax(law.Scale().TaxExact(mainBases + result.ChildExcess)) - mainTax;
         else if (result.ChildExcess < 0)
-            result.ChildExtra = roundedTax(law.Scale().TaxExact(
+            result.ChildExtra = RoundedTax(law.Scale().TaxExact(
                                     std::max<TKopecks>(0, mainBases + result.ChildExcess))) -
                                 mainTax;
         result.YearTax = result.ScaleTax + result.ChildExtra;
@@ -208,26 +192,13 @@ TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatemen
                 JoinLaws(
                     {law.LawOf(TLawParameter::RateScale), scaleLetter(law.Year), NoticeLaw()}));
         }
-        const TDeductionRight *limited = nullptr;
-        for (const TDeductionRight &right : wholeResults.Rights) {
-            if (right.Kind == TDeductionKind::Child && right.LimitPassedMonth != 0) {
-                limited = &right;
-                break;
-            }
-        }
+        const TDeductionRight *limited = FirstLimitedRight(wholeResults, true);
         if (result.ChildExcess > 0 && result.ChildExtra > 0) {
             QString limit;
             if (limited)
                 limit = QStringLiteral("; доход со всех мест работы с начала года превысил %1 %2")
-                            .arg(KopecksRubText(*limited->Limit))
-                            .arg(QStringLiteral("в ") +
-                                 QStringList{QStringLiteral("январе"), QStringLiteral("феврале"),
-                                             QStringLiteral("марте"), QStringLiteral("апреле"),
-                                             QStringLiteral("мае"), QStringLiteral("июне"),
-                                             QStringLiteral("июле"), QStringLiteral("августе"),
-                                             QStringLiteral("сентябре"), QStringLiteral("октябре"),
-                                             QStringLiteral("ноябре"), QStringLiteral("декабре")}
-                                     .at(limited->LimitPassedMonth - 1));
+                            .arg(KopecksRubText(*limited->Limit),
+                                 InMonthText(limited->LimitPassedMonth));
             result.Sentences << WithLaw(
                 QStringLiteral("Работодатели вместе предоставили вычеты на детей %1, а за год по "
                                "всему доходу положено %2%3: лишние %4 облагаются, налог с них %5 "

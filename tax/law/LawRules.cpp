@@ -769,6 +769,14 @@ bool CoversYear(const TLawRules &rules, int year)
     return year >= rules.FirstYear && year <= rules.LastYear;
 }
 
+QString MissingRulesText(const TLawRules &rules, int year)
+{
+    return QStringLiteral("правил для %1 года нет: правила есть на %2-%3 годы")
+        .arg(year)
+        .arg(rules.FirstYear)
+        .arg(rules.LastYear);
+}
+
 TLawYear ResolveLawYear(const TLawRules &rules, int year)
 {
     TLawYear law;

@@ -272,6 +272,9 @@ void ValidateRules(const TLawRules &rules, const QString &fileName);
 
 bool CoversYear(const TLawRules &rules, int year);
 
+// "правил для 2030 года нет: правила есть на 2009-2026 годы".
+QString MissingRulesText(const TLawRules &rules, int year);
+
 // The law of `year`; rules must cover it (CoversYear).
 TLawYear ResolveLawYear(const TLawRules &rules, int year);
 

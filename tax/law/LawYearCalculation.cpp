@@ -20,11 +20,6 @@ TKopecks kopecksOf(qint64 roubles)
 
 // Whole roubles of an exact tax, in kopecks: under 50 kopecks dropped, 50
 // and more up. A tax is never below zero.
-TKopecks roundedTax(qint64 exact)
-{
-    return exact <= 0 ? 0 : (exact + 5000) / 10000 * 100;
-}
-
 std::optional<TKopecks> limitKopecks(const TLawYear &law, TLawParameter limit)
 {
     if (const std::optional<qint64> roubles = law.Limit(limit))
@@ -194,9 +189,31 @@ TTaxpayerYear TaxpayerYearOf(int year, const TTableAmounts &amounts, const TDedu
     return taxpayer;
 }
 
-TKopecks ChildDeductionAmount(const TYearChild &child, const TLawYear &law)
+TKopecks GrantedInYear(const TLawYearResults &results, std::size_t right)
 {
-    return childRight(child, 0, law).Amount;
+    TKopecks total = 0;
+    for (const TLawMonth &month : results.Months)
+        total += month.Granted[right];
+    return total;
+}
+
+TKopecks GrantedInYear(const TLawYearResults &results, bool children)
+{
+    TKopecks total = 0;
+    for (std::size_t r = 0; r < results.Rights.size(); ++r) {
+        if ((results.Rights[r].Kind == TDeductionKind::Child) == children)
+            total += GrantedInYear(results, r);
+    }
+    return total;
+}
+
+const TDeductionRight *FirstLimitedRight(const TLawYearResults &results, bool children)
+{
+    for (const TDeductionRight &right : results.Rights) {
+        if ((right.Kind == TDeductionKind::Child) == children && right.LimitPassedMonth != 0)
+            return &right;
+    }
+    return nullptr;
 }
 
 std::vector<TDeductionRight> DeductionRights(const TTaxpayerYear &year, const TLawYear &law)
@@ -364,7 +381,7 @@ TLawYearResults ComputeLawYear(const TTaxpayerYear &year, const TLawYear &law)
         month.TaxFromJanuaryExact = scale.TaxExact(month.BaseFromJanuary);
         if (northernScale)
             month.NorthernTaxFromJanuary =
-                roundedTax(northernScale->TaxExact(month.NorthernBaseFromJanuary));
+                RoundedTax(northernScale->TaxExact(month.NorthernBaseFromJanuary));
         if (month.NorthernIncome != 0 && northernFromJanuary == month.NorthernIncome)
             month.Changes |= bit(TLawParameter::NorthernScale);
 
@@ -374,10 +391,10 @@ TLawYearResults ComputeLawYear(const TTaxpayerYear &year, const TLawYear &law)
         // again from January as a resident's.
         month.Resident = monthNumber >= residentFrom;
         const TKopecks monthTaxable = month.TaxableIncome;
-        nonResidentDue += roundedTax(monthTaxable * nonResidentRate);
+        nonResidentDue += RoundedTax(monthTaxable * nonResidentRate);
         if (month.Resident) {
             month.TaxFromJanuary =
-                roundedTax(month.TaxFromJanuaryExact) + month.NorthernTaxFromJanuary;
+                RoundedTax(month.TaxFromJanuaryExact) + month.NorthernTaxFromJanuary;
             month.Bracket = scale.BracketOf(month.BaseFromJanuary);
             month.HighestRatePercent = scale.RatePercent(month.Bracket);
             month.HighestBracketBefore = highestBracket;

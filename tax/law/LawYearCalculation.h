@@ -133,8 +133,14 @@ struct TLawYearResults {
 // The deductions `year`'s grounds give under `law`, before any limit or month.
 std::vector<TDeductionRight> DeductionRights(const TTaxpayerYear &year, const TLawYear &law);
 
-// A child's monthly deduction by its order and status under `law`.
-TKopecks ChildDeductionAmount(const TYearChild &child, const TLawYear &law);
+// What the year granted of the right at `right`, or of every child's right
+// (`children`) or every other one.
+TKopecks GrantedInYear(const TLawYearResults &results, std::size_t right);
+TKopecks GrantedInYear(const TLawYearResults &results, bool children);
+
+// The first of the children's rights (or the others') whose income limit the
+// year passed; null when none did.
+const TDeductionRight *FirstLimitedRight(const TLawYearResults &results, bool children);
 
 // The employer's cumulative method of art. 226 p. 3 for one taxpayer's year.
 // Pure; no floating point; every sum fits 64 bits for any year the year file

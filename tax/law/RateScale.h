@@ -24,7 +24,6 @@ public:
     explicit TRateScale(std::vector<TRateBracket> brackets) : m_brackets(std::move(brackets)) {}
 
     const std::vector<TRateBracket> &Brackets() const { return m_brackets; }
-    bool IsEmpty() const { return m_brackets.empty(); }
 
     // The tax of a base in kopecks, in hundredths of a kopeck: a percent of a
     // kopeck, so the figure is exact.
@@ -49,3 +48,10 @@ public:
 private:
     std::vector<TRateBracket> m_brackets;
 };
+
+// A tax in hundredths of a kopeck, as TaxExact gives it, in whole roubles
+// (50 kopecks and more count as a rouble), as kopecks; nothing below zero.
+inline qint64 RoundedTax(qint64 exact)
+{
+    return exact <= 0 ? 0 : (exact + 5000) / 10000 * 100;
+}

@@ -4,6 +4,7 @@
 
 #include "platform/JsonTree.h"
 #include "platform/WholeFile.h"
+#include "tax/common/Conversions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -436,16 +437,6 @@ private:
     TJsonTree m_json;
 };
 
-QString amountText(TKopecks kopecks)
-{
-    const TKopecks whole = kopecks / 100;
-    const TKopecks cents = (kopecks < 0 ? -kopecks : kopecks) % 100;
-    return QStringLiteral("%1%2.%3")
-        .arg(kopecks < 0 && whole == 0 ? QStringLiteral("-") : QString())
-        .arg(whole)
-        .arg(cents, 2, 10, QChar(u'0'));
-}
-
 } // namespace
 
 bool LooksLikeYearFile(const QByteArray &bytes)
@@ -488,7 +479,7 @@ QByteArray YearFileBytes(const TTaxpayerYear &year)
                            "\"previous_income\": %3},\n")
                 .arg(year.FirstMonth)
                 .arg(year.LastMonth)
-                .arg(amountText(year.PreviousIncome));
+                .arg(MoneyWithKopecksText(year.PreviousIncome, u"."));
     if (year.ResidentFromMonth <= 1 || year.ResidentFromMonth >= NonResidentAllYear)
         text += QStringLiteral("  \"resident\": %1,\n")
                     .arg(year.ResidentFromMonth <= 1 ? QStringLiteral("true")
@@ -527,7 +518,7 @@ QByteArray YearFileBytes(const TTaxpayerYear &year)
                          QJsonDocument(QJsonArray{income.Code}).toJson(QJsonDocument::Compact))
                          .mid(1)
                          .chopped(1),
-                     amountText(income.Amount));
+                     MoneyWithKopecksText(income.Amount, u"."));
         if (income.Child != 0)
             line += QStringLiteral(", \"child\": %1").arg(income.Child);
         incomes << line + u'}';
