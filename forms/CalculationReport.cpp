@@ -105,11 +105,6 @@ QString childrenText(TChildrenCount count)
     return {};
 }
 
-QString carerText(TChildCarer carer)
-{
-    return carer == TChildCarer::Guardian ? QStringLiteral("опекун") : QStringLiteral("родитель");
-}
-
 QString monthWord(int month)
 {
     return TIncomeTable::MonthCaption(month).toLower();
@@ -124,7 +119,7 @@ QString childrenListText(const std::vector<TYearChild> &children)
     for (std::size_t i = 0; i < children.size(); ++i) {
         const TYearChild &child = children[i];
         QStringList traits{QStringLiteral("%1 по рождению").arg(child.Order),
-                           QStringLiteral("вычет получает %1").arg(carerText(child.Carer))};
+                           QStringLiteral("вычет получает %1").arg(ChildCarerText(child.Carer))};
         if (child.Disabled)
             traits << QStringLiteral("инвалид");
         if (child.Double)
@@ -350,13 +345,11 @@ QString totalsHtml(const TYearCalculation &year)
     return html;
 }
 
-// The first differing month's sentence, then each later month whose cause is
-// another.
 QString causesHtml(const TReconciliation &reconciliation)
 {
-    QString html = paragraph(reconciliation.Explanation);
-    for (std::size_t i = 1; i < reconciliation.Causes.size(); ++i)
-        html += paragraph(reconciliation.Causes[i].Explanation);
+    QString html;
+    for (const QString &sentence : ReconciliationSentences(reconciliation))
+        html += paragraph(sentence);
     return html;
 }
 

@@ -35,7 +35,6 @@ public:
     TSaveDialog *SaveDialog1 = nullptr;
 
     void ShowYearAcross(const TYearAcrossEmployers &year);
-    const std::optional<TYearAcrossEmployers> &Year() const { return m_year; }
 
     void Button2Click(); // the table and the sentences to the clipboard
     void Button3Click(); // the same as a CSV file

@@ -3,7 +3,6 @@
 #include "forms/Unit8.h"
 
 #include "forms/AmountKeys.h"
-#include "forms/StatementPages.h"
 #include "forms/YearInput.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
@@ -58,11 +57,9 @@ TForm8::TForm8(QWidget *parent) : QDialog(parent)
     frame->addWidget(PageControl1);
 
     createComparisonPage();
-    m_yearAcross = new TYearAcrossPage;
-    TabSheet2 = m_yearAcross;
+    TabSheet2 = new TYearAcrossPage;
     PageControl1->addTab(TabSheet2, QStringLiteral("Год у нескольких работодателей"));
-    m_statementCheck = new TStatementCheckPage;
-    TabSheet3 = m_statementCheck;
+    TabSheet3 = new TStatementCheckPage;
     PageControl1->addTab(TabSheet3, QStringLiteral("Справка о доходах"));
     PageControl1->setCurrentWidget(TabSheet1);
     // The tab bar would take the first focus; the window opens in January's field.
@@ -72,13 +69,13 @@ TForm8::TForm8(QWidget *parent) : QDialog(parent)
 void TForm8::ShowStatementCheck(const QString &fileName, const TIncomeStatement &statement,
                                 const TStatementCheck &check)
 {
-    m_statementCheck->ShowStatementCheck(fileName, statement, check);
+    TabSheet3->ShowStatementCheck(fileName, statement, check);
     PageControl1->setCurrentWidget(TabSheet3);
 }
 
 void TForm8::ShowYearAcross(const TYearAcrossEmployers &year)
 {
-    m_yearAcross->ShowYearAcross(year);
+    TabSheet2->ShowYearAcross(year);
     PageControl1->setCurrentWidget(TabSheet2);
 }
 
@@ -198,11 +195,7 @@ void TForm8::Button1Click()
         MarkGridRow(*StringGrid1, row, reconciliation.FirstMonth == row + 1,
                     QStringLiteral("Первый месяц расхождения"));
     }
-    // The first differing month, then each later month whose cause is another.
-    QStringList sentences{reconciliation.Explanation};
-    for (std::size_t i = 1; i < reconciliation.Causes.size(); ++i)
-        sentences << reconciliation.Causes[i].Explanation;
-    Memo1->setPlainText(sentences.join(u'\n'));
+    Memo1->setPlainText(ReconciliationSentences(reconciliation).join(u'\n'));
     Label17->setText(reconciliation.Totals.Sentence);
     m_comparedInput = input;
 }

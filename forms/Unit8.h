@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "forms/StatementPages.h"
 #include "forms/YearInput.h"
 #include "tax/explain/Reconciliation.h"
 #include "tax/explain/YearAcrossEmployers.h"
@@ -17,8 +18,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class TStatementCheckPage;
-class TYearAcrossPage;
 
 // The payslip check: the tax withheld each month, as the payslips show it,
 // against the tax computed from the income table, the deduction grounds and
@@ -32,8 +31,9 @@ public:
     explicit TForm8(QWidget *parent = nullptr);
 
     QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
-    // TabSheet2 is a TYearAcrossPage, TabSheet3 a TStatementCheckPage.
+    QWidget *TabSheet1 = nullptr;
+    TYearAcrossPage *TabSheet2 = nullptr;
+    TStatementCheckPage *TabSheet3 = nullptr;
 
     // One справка checked against the computation of its year; selects TabSheet3.
     void ShowStatementCheck(const QString &fileName, const TIncomeStatement &statement,
@@ -69,9 +69,6 @@ protected:
 private:
     void createComparisonPage();
     void clearComparison();
-
-    TYearAcrossPage *m_yearAcross = nullptr;
-    TStatementCheckPage *m_statementCheck = nullptr;
 
     std::optional<TYearInput> m_comparedInput;
     // The field whose refused key Label16 explains; typing on there keeps it.

@@ -11,6 +11,7 @@
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
 #include "tax/common/Conversions.h"
+#include "tax/common/Sentences.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/YearFile.h"
 
@@ -44,7 +45,6 @@ public:
     {}
 
     void SetChoices(TChoices choices) { m_choices = std::move(choices); }
-    const TChoices &Choices() const { return m_choices; }
 
     // The text of a value; the value itself for one not in the list.
     QString TextOf(const QVariant &value) const
@@ -111,14 +111,8 @@ private:
     int m_maximum;
 };
 
-constexpr std::array<const char16_t *, 11> ResidentFrom = {
-    u"резидент с февраля", u"резидент с марта",  u"резидент с апреля",  u"резидент с мая",
-    u"резидент с июня",    u"резидент с июля",   u"резидент с августа", u"резидент с сентября",
-    u"резидент с октября", u"резидент с ноября", u"резидент с декабря",
-};
-
-const QString ParentWord = QStringLiteral("родитель");
-const QString GuardianWord = QStringLiteral("опекун");
+const QString ParentWord = ChildCarerText(TChildCarer::Parent);
+const QString GuardianWord = ChildCarerText(TChildCarer::Guardian);
 
 QString monthName(int month)
 {
@@ -340,7 +334,7 @@ void TForm9::createEmployment()
     ComboBox3 = PlaceControl<QComboBox>(*this, "ComboBox3", {300, 304, 200, 22});
     ComboBox3->addItem(QStringLiteral("резидент весь год"), 1);
     for (int month = 2; month <= 12; ++month)
-        ComboBox3->addItem(QString::fromUtf16(ResidentFrom[std::size_t(month - 2)]), month);
+        ComboBox3->addItem(QStringLiteral("резидент с ") + MonthGenitiveText(month), month);
     ComboBox3->addItem(QStringLiteral("нерезидент весь год"), NonResidentAllYear);
     Label4->setBuddy(ComboBox1);
     Label5->setBuddy(ComboBox2);
@@ -408,10 +402,8 @@ void TForm9::showChildren(const std::vector<TYearChild> &children, bool followBa
             order->setData(Qt::EditRole, child.Order);
             StringGrid1->setItem(row, ChildOrder, order);
             StringGrid1->setItem(row, ChildDisabled, checkItem(child.Disabled));
-            StringGrid1->setItem(
-                row, ChildCarer,
-                choiceItem(child.Carer == TChildCarer::Guardian ? GuardianWord : ParentWord,
-                           int(child.Carer)));
+            StringGrid1->setItem(row, ChildCarer,
+                                 choiceItem(ChildCarerText(child.Carer), int(child.Carer)));
             StringGrid1->setItem(row, ChildDouble, checkItem(child.Double));
             StringGrid1->setItem(row, ChildFrom,
                                  choiceItem(monthName(child.FromMonth), child.FromMonth));

@@ -10,6 +10,11 @@
 
 TYearDetailsStore *YearDetails = nullptr;
 
+QString ChildCarerText(TChildCarer carer)
+{
+    return carer == TChildCarer::Guardian ? QStringLiteral("опекун") : QStringLiteral("родитель");
+}
+
 std::vector<TYearChild> ChildrenOfBasis(const TDeductionBasis &basis)
 {
     return TaxpayerYearOf(0, TTableAmounts{}, basis).Children;

@@ -30,6 +30,9 @@ struct TYearDetails {
     friend bool operator==(const TYearDetails &, const TYearDetails &) = default;
 };
 
+// "родитель" or "опекун", as the windows name who takes a child's deduction.
+QString ChildCarerText(TChildCarer carer);
+
 // The children the deduction basis window's ticks give: 1 to N by order, the
 // disabled one and the doubling as the grounds say.
 std::vector<TYearChild> ChildrenOfBasis(const TDeductionBasis &basis);

@@ -201,7 +201,6 @@ bool TJsonTree::value(int depth, QByteArrayView key, bool keyEscaped)
         ++m_at;
         skipBlanks();
         const char close = object ? '}' : ']';
-        int count = 0;
         if (m_at < m_text.size() && m_text[m_at] == close) {
             ++m_at;
         } else {
@@ -221,7 +220,6 @@ bool TJsonTree::value(int depth, QByteArrayView key, bool keyEscaped)
                 }
                 if (!value(depth + 1, childKey, childKeyEscaped))
                     return false;
-                ++count;
                 ++m_open.back().Children;
                 skipBlanks();
                 if (m_at < m_text.size() && m_text[m_at] == ',') {
@@ -237,7 +235,7 @@ bool TJsonTree::value(int depth, QByteArrayView key, bool keyEscaped)
                             m_at);
             }
         }
-        m_nodes[std::size_t(index)].Count = count;
+        m_nodes[std::size_t(index)].Count = m_open.back().Children;
         m_nodes[std::size_t(index)].Next = int(m_nodes.size());
         if (object && repeatedKey(index))
             return false;

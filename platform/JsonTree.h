@@ -7,9 +7,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <deque>
 #include <optional>
-#include <string>
 #include <vector>
 
 // A strict JSON text (RFC 8259) as a tree of views into it, read in one pass:

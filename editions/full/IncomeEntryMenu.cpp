@@ -348,8 +348,8 @@ void Edition::ProgramArgumentsGiven(const QStringList &arguments)
     Guarded([&] {
         switch (fileKindOf(fileNames.first())) {
         case TFileKind::Statement: {
-            QStringList statements;
-            for (const QString &fileName : fileNames) {
+            QStringList statements{fileNames.first()};
+            for (const QString &fileName : fileNames.sliced(1)) {
                 if (fileKindOf(fileName) == TFileKind::Statement)
                     statements << fileName;
             }

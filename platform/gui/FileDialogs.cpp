@@ -37,9 +37,9 @@ bool RunFileDialog(QWidget *owner, TFileDialogAnswer &answer,
 {
     if (answer.Pending) {
         answer.Pending = false;
-        if (!answer.FileNames || answer.FileNames->isEmpty())
+        if (answer.FileNames.isEmpty())
             return false;
-        fileNames = *answer.FileNames;
+        fileNames = answer.FileNames;
         return true;
     }
     QFileDialog dialog(owner);

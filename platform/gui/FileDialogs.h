@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 class QFileDialog;
 class QWidget;
@@ -19,10 +18,11 @@ QStringList QtNameFilters(const QString &filter);
 void ApplyNameFilters(QFileDialog &dialog, const QString &filter);
 
 // A test's answer to the next run of a kind of file dialog, given in the
-// user's place: a file name, or std::nullopt for a cancelled dialog.
+// user's place: the files chosen (one unless several may be), none for a
+// cancelled dialog.
 struct TFileDialogAnswer {
     bool Pending = false;
-    std::optional<QStringList> FileNames; // one name unless several may be chosen
+    QStringList FileNames;
 };
 
 // Runs a modal file dialog set up by configure, or takes the pending answer

@@ -39,7 +39,7 @@ void TOpenDialog::Configure(QFileDialog &dialog) const
 
 void TOpenDialog::SetNextResult(std::optional<QString> fileName)
 {
-    nextAnswer() = {true, fileName ? std::optional(QStringList{*fileName}) : std::nullopt};
+    nextAnswer() = {true, fileName ? QStringList{*fileName} : QStringList{}};
 }
 
 void TOpenDialog::SetNextResults(QStringList fileNames)

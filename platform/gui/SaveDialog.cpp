@@ -43,5 +43,5 @@ void TSaveDialog::Configure(QFileDialog &dialog) const
 
 void TSaveDialog::SetNextResult(std::optional<QString> fileName)
 {
-    nextAnswer() = {true, fileName ? std::optional(QStringList{*fileName}) : std::nullopt};
+    nextAnswer() = {true, fileName ? QStringList{*fileName} : QStringList{}};
 }

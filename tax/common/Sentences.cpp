@@ -74,3 +74,11 @@ QString InMonthText(int month)
         u"июле",   u"августе", u"сентябре", u"октябре", u"ноябре", u"декабре"};
     return QStringLiteral("в ") + QString::fromUtf16(prepositional[std::size_t(month - 1)]);
 }
+
+QString MonthGenitiveText(int month)
+{
+    static constexpr std::array<const char16_t *, 12> genitive = {
+        u"января", u"февраля", u"марта",    u"апреля",  u"мая",    u"июня",
+        u"июля",   u"августа", u"сентября", u"октября", u"ноября", u"декабря"};
+    return QString::fromUtf16(genitive[std::size_t(month - 1)]);
+}

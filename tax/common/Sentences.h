@@ -24,6 +24,9 @@ QString ChildOrdinalText(int order);
 // "в январе" … "в декабре", for a month 1 to 12.
 QString InMonthText(int month);
 
+// "января" … "декабря", for a month 1 to 12.
+QString MonthGenitiveText(int month);
+
 // "«Подарок»": the kind with a yearly allowance, 0 gift, 1 material aid,
 // 2 medicine payment.
 QString AllowanceKindText(int index);

@@ -595,3 +595,11 @@ TWithheldAmounts ParseWithheldLines(const QStringList &lines)
     }
     return amounts;
 }
+
+QStringList ReconciliationSentences(const TReconciliation &reconciliation)
+{
+    QStringList sentences{reconciliation.Explanation};
+    for (std::size_t i = 1; i < reconciliation.Causes.size(); ++i)
+        sentences << reconciliation.Causes[i].Explanation;
+    return sentences;
+}

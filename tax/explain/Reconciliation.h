@@ -88,6 +88,10 @@ qint64 WholeRoublesOfTax(double tax);
 // "rounding", "deduction", "allowance", "rate", "unexplained".
 const char *ReconciliationCauseKey(TReconciliationCause cause);
 
+// The first differing month's sentence, then that of each later month whose
+// cause is another.
+QStringList ReconciliationSentences(const TReconciliation &reconciliation);
+
 // The lines of a withheld file: the first twelve are January to December, an
 // empty line is an unknown month, missing lines are unknown too. Throws
 // EConvertError for a line that is not an amount (ParseAmount), naming the

@@ -15,9 +15,6 @@ namespace {
 // The most children one code of a справка is read as, however large its sum.
 constexpr TKopecks MaxYearChildPerCode = 20;
 
-constexpr std::array<const char16_t *, 12> MonthsGenitive = {
-    u"января", u"февраля", u"марта",    u"апреля",  u"мая",    u"июня",
-    u"июля",   u"августа", u"сентября", u"октября", u"ноября", u"декабря"};
 constexpr std::array<const char16_t *, 12> MonthsNominative = {
     u"январь", u"февраль", u"март",     u"апрель",  u"май",    u"июнь",
     u"июль",   u"август",  u"сентябрь", u"октябрь", u"ноябрь", u"декабрь"};
@@ -28,8 +25,7 @@ QString monthRange(int first, int last)
         return QStringLiteral("только %1")
             .arg(QString::fromUtf16(MonthsNominative[std::size_t(first - 1)]));
     return QStringLiteral("с %1 по %2")
-        .arg(QString::fromUtf16(MonthsGenitive[std::size_t(first - 1)]),
-             QString::fromUtf16(MonthsNominative[std::size_t(last - 1)]));
+        .arg(MonthGenitiveText(first), QString::fromUtf16(MonthsNominative[std::size_t(last - 1)]));
 }
 
 // The taxpayer status codes of the справка: 1 a resident, 2 a non-resident;
