@@ -188,19 +188,9 @@ QString deductionsHtml(const TYearCalculation &year)
 // codes, amounts with kopecks, aid for a child.
 std::vector<TYearIncome> otherIncomes(const TYearCalculation &year)
 {
-    std::vector<TYearIncome> others;
     if (!year.Law)
-        return others;
-    // The table's payments come first in the model, one a non-zero cell, and
-    // the year window's after them (YearModelOf).
-    std::size_t tableIncomes = 0;
-    for (const auto &month : year.Amounts)
-        tableIncomes += std::size_t(
-            std::count_if(month.begin(), month.end(), [](qint32 amount) { return amount != 0; }));
-    const std::vector<TYearIncome> &incomes = year.Taxpayer.Incomes;
-    others.assign(incomes.begin() + qsizetype(std::min(tableIncomes, incomes.size())),
-                  incomes.end());
-    return others;
+        return {};
+    return DetailsIncomesOf(year.Taxpayer, year.Amounts);
 }
 
 QString otherIncomesHtml(const std::vector<TYearIncome> &others)

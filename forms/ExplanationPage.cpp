@@ -36,12 +36,8 @@ TExplanationPage::TExplanationPage(QWidget *parent) : QWidget(parent)
     Label66->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     StringGrid1 = PlaceControl<QTableWidget>(*this, "StringGrid1", {8, 40, TableWidth, 266});
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->verticalHeader()->setVisible(false);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(18);
+    SetUpTextGrid(*StringGrid1);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setWordWrap(false);
     StringGrid1->installEventFilter(this);
 
     Label67 = PlaceLabel(*this, "Label67", QStringLiteral("Что изменилось по месяцам:"), {8, 314});

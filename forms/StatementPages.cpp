@@ -39,11 +39,7 @@ QLabel *placeHeading(QWidget &page, const char *name, int height)
 QTableWidget *placeGrid(QWidget &page, const char *name, const QRect &geometry)
 {
     auto *grid = PlaceControl<QTableWidget>(page, name, geometry);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->verticalHeader()->setVisible(false);
-    grid->verticalHeader()->setDefaultSectionSize(18);
-    grid->setWordWrap(false);
+    SetUpTextGrid(*grid);
     return grid;
 }
 

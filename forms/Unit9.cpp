@@ -111,9 +111,6 @@ private:
     int m_maximum;
 };
 
-const QString ParentWord = ChildCarerText(TChildCarer::Parent);
-const QString GuardianWord = ChildCarerText(TChildCarer::Guardian);
-
 QString monthName(int month)
 {
     return TIncomeTable::MonthCaption(month);
@@ -293,8 +290,10 @@ void TForm9::createChildren()
                        "кончается"));
     StringGrid1->setItemDelegateForColumn(ChildOrder, new TNumberDelegate(StringGrid1, 1, 99));
     StringGrid1->setItemDelegateForColumn(
-        ChildCarer, new TChoiceDelegate(StringGrid1, {{ParentWord, int(TChildCarer::Parent)},
-                                                      {GuardianWord, int(TChildCarer::Guardian)}}));
+        ChildCarer,
+        new TChoiceDelegate(StringGrid1,
+                            {{ChildCarerText(TChildCarer::Parent), int(TChildCarer::Parent)},
+                             {ChildCarerText(TChildCarer::Guardian), int(TChildCarer::Guardian)}}));
     StringGrid1->setItemDelegateForColumn(ChildFrom,
                                           new TChoiceDelegate(StringGrid1, monthChoices()));
     StringGrid1->setItemDelegateForColumn(ChildTo,
@@ -395,23 +394,26 @@ void TForm9::showChildren(const std::vector<TYearChild> &children, bool followBa
     {
         const QScopedValueRollback<bool> filling(m_filling, true);
         StringGrid1->setRowCount(0);
-        StringGrid1->setRowCount(int(children.size()));
-        for (int row = 0; row < int(children.size()); ++row) {
-            const TYearChild &child = children[std::size_t(row)];
-            auto *order = new QTableWidgetItem;
-            order->setData(Qt::EditRole, child.Order);
-            StringGrid1->setItem(row, ChildOrder, order);
-            StringGrid1->setItem(row, ChildDisabled, checkItem(child.Disabled));
-            StringGrid1->setItem(row, ChildCarer,
-                                 choiceItem(ChildCarerText(child.Carer), int(child.Carer)));
-            StringGrid1->setItem(row, ChildDouble, checkItem(child.Double));
-            StringGrid1->setItem(row, ChildFrom,
-                                 choiceItem(monthName(child.FromMonth), child.FromMonth));
-            StringGrid1->setItem(row, ChildTo, choiceItem(monthName(child.ToMonth), child.ToMonth));
-        }
+        for (const TYearChild &child : children)
+            appendChildRow(child);
     }
     m_childrenFollowBasis = followBasis;
     controlsChanged();
+}
+
+void TForm9::appendChildRow(const TYearChild &child)
+{
+    const int row = StringGrid1->rowCount();
+    StringGrid1->insertRow(row);
+    auto *order = new QTableWidgetItem;
+    order->setData(Qt::EditRole, child.Order);
+    StringGrid1->setItem(row, ChildOrder, order);
+    StringGrid1->setItem(row, ChildDisabled, checkItem(child.Disabled));
+    StringGrid1->setItem(row, ChildCarer,
+                         choiceItem(ChildCarerText(child.Carer), int(child.Carer)));
+    StringGrid1->setItem(row, ChildDouble, checkItem(child.Double));
+    StringGrid1->setItem(row, ChildFrom, choiceItem(monthName(child.FromMonth), child.FromMonth));
+    StringGrid1->setItem(row, ChildTo, choiceItem(monthName(child.ToMonth), child.ToMonth));
 }
 
 void TForm9::appendIncomeRow(const TYearIncome &income)
@@ -606,20 +608,13 @@ void TForm9::Button2Click()
     int order = 1;
     for (int row = 0; row < StringGrid1->rowCount(); ++row)
         order = std::max(order, cellData(*StringGrid1, row, ChildOrder, Qt::EditRole).toInt() + 1);
-    const int row = StringGrid1->rowCount();
+    TYearChild child;
+    child.Order = std::min(order, 99);
     {
         const QScopedValueRollback<bool> filling(m_filling, true);
-        StringGrid1->insertRow(row);
-        auto *orderItem = new QTableWidgetItem;
-        orderItem->setData(Qt::EditRole, std::min(order, 99));
-        StringGrid1->setItem(row, ChildOrder, orderItem);
-        StringGrid1->setItem(row, ChildDisabled, checkItem(false));
-        StringGrid1->setItem(row, ChildCarer, choiceItem(ParentWord, int(TChildCarer::Parent)));
-        StringGrid1->setItem(row, ChildDouble, checkItem(false));
-        StringGrid1->setItem(row, ChildFrom, choiceItem(monthName(1), 1));
-        StringGrid1->setItem(row, ChildTo, choiceItem(monthName(12), 12));
+        appendChildRow(child);
     }
-    StringGrid1->setCurrentCell(row, ChildOrder);
+    StringGrid1->setCurrentCell(StringGrid1->rowCount() - 1, ChildOrder);
     childrenEdited();
 }
 
@@ -680,18 +675,21 @@ void TForm9::closeEvent(QCloseEvent *event)
 {
     // What was typed stays in the window; it counts only once applied.
     bool mayClose = true;
-    Guarded([&] {
-        if (HasUnappliedChanges() &&
-            AskYesNo(QStringLiteral("Изменения сведений о годе не применены.\n"
-                                    "Применить их сейчас?")) == TQuestionAnswer::Yes) {
-            Button1Click();
-            mayClose = !HasUnappliedChanges();
-        }
-    });
+    Guarded([&] { mayClose = OfferToApply(QStringLiteral("Применить их сейчас?")); });
     if (mayClose)
         TNoDefaultButtonDialog::closeEvent(event);
     else
         event->ignore();
+}
+
+bool TForm9::OfferToApply(const QString &question)
+{
+    if (!HasUnappliedChanges() ||
+        AskYesNo(QStringLiteral("Изменения сведений о годе не применены.\n") + question) !=
+            TQuestionAnswer::Yes)
+        return true;
+    Button1Click();
+    return !HasUnappliedChanges();
 }
 
 TForm9 &YearWindow()

@@ -71,6 +71,11 @@ public:
     // Whether the controls hold something other than the details in force.
     bool HasUnappliedChanges() const;
 
+    // With changes not applied, asks whether to apply them (`question` after
+    // saying so) and applies them on "Да". False only when applying was asked
+    // for and refused.
+    bool OfferToApply(const QString &question);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -83,6 +88,7 @@ private:
     void showPeriod();
     void controlsChanged();
     void childrenEdited();
+    void appendChildRow(const TYearChild &child);
     void appendIncomeRow(const TYearIncome &income);
 
     // The children are those of the deduction basis window until the list

@@ -6,6 +6,7 @@
 #include "tax/law/LawRules.h"
 #include "tax/law/YearFile.h"
 
+#include <algorithm>
 #include <limits>
 
 TYearDetailsStore *YearDetails = nullptr;
@@ -32,6 +33,15 @@ TTaxpayerYear YearModelOf(int year, const TTableAmounts &amounts, const TDeducti
     model.ResidentFromMonth = details.ResidentFromMonth;
     model.Incomes.insert(model.Incomes.end(), details.Incomes.begin(), details.Incomes.end());
     return model;
+}
+
+std::vector<TYearIncome> DetailsIncomesOf(const TTaxpayerYear &model, const TTableAmounts &amounts)
+{
+    // The table's payments come first in the model, the details' after them.
+    const std::size_t tableIncomes =
+        std::min(TaxpayerYearOf(model.Year, amounts, TDeductionBasis{}).Incomes.size(),
+                 model.Incomes.size());
+    return {model.Incomes.begin() + qsizetype(tableIncomes), model.Incomes.end()};
 }
 
 TYearInWindows YearInWindows(const TTaxpayerYear &year)

@@ -43,6 +43,10 @@ std::vector<TYearChild> ChildrenOfBasis(const TDeductionBasis &basis);
 TTaxpayerYear YearModelOf(int year, const TTableAmounts &amounts, const TDeductionBasis &basis,
                           const TYearDetails &details);
 
+// The payments of a model YearModelOf made that came from the details, not
+// from the table's `amounts`.
+std::vector<TYearIncome> DetailsIncomesOf(const TTaxpayerYear &model, const TTableAmounts &amounts);
+
 // A taxpayer's year as the windows hold it: the payments of the table's codes
 // in whole roubles summed into its cells (every other cell "0"); a payment
 // with kopecks, or for a child, or one the cell's range cannot take, stays a

@@ -196,13 +196,8 @@ public:
                                        "формулы программы: выберите год в «Налоговый период»."));
             return false;
         }
-        if (Form9 && Form9->HasUnappliedChanges() &&
-            AskYesNo(QStringLiteral("Изменения сведений о годе не применены.\n"
-                                    "Применить их перед сохранением?")) == TQuestionAnswer::Yes) {
-            Form9->Button1Click();
-            if (Form9->HasUnappliedChanges())
-                return false;
-        }
+        if (Form9 && !Form9->OfferToApply(QStringLiteral("Применить их перед сохранением?")))
+            return false;
         // A cell that is no amount is named before a file name is asked for.
         const TTaxpayerYear year = CurrentTaxpayerYear(*lawYear);
         SaveDialog4.FileName = yearFileName(*lawYear);

@@ -29,6 +29,15 @@ QString wrapped(const QString &caption, const QFontMetrics &metrics, int width)
 
 } // namespace
 
+void SetUpTextGrid(QTableWidget &grid)
+{
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.verticalHeader()->setVisible(false);
+    grid.verticalHeader()->setDefaultSectionSize(18);
+    grid.setWordWrap(false);
+}
+
 void FillTextGrid(QTableWidget &grid, const QStringList &columns,
                   const std::vector<QStringList> &rows, int width, int textColumns)
 {

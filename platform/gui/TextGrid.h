@@ -9,6 +9,10 @@
 
 class QTableWidget;
 
+// Sets up a grid that is only read: no editing, whole rows selected, no row
+// numbers, rows of one line.
+void SetUpTextGrid(QTableWidget &grid);
+
 // Fills a grid that is only read: the captions wrapped to their columns (a
 // header section does not wrap by itself), each column as wide as its longest
 // caption word or cell and what is left of `width` shared out, so that no
