@@ -29,19 +29,6 @@ void AppendNumber(std::string &out, qint64 value)
     out.append(digits.data(), end);
 }
 
-void AppendMoney(std::string &out, qint64 kopecks, std::string_view separator)
-{
-    const qint64 cents = (kopecks < 0 ? -kopecks : kopecks) % 100;
-    if (kopecks < 0 && kopecks > -100 && cents != 0)
-        out += '-';
-    AppendNumber(out, kopecks / 100);
-    if (cents == 0)
-        return;
-    out += separator;
-    out += char('0' + cents / 10);
-    out += char('0' + cents % 10);
-}
-
 void AppendAligned(std::string &out, std::string_view utf8Text, qsizetype width, bool right)
 {
     qsizetype characters = 0;

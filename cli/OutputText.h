@@ -5,6 +5,8 @@
 // The pieces every output of monthtax-cli is written with, as UTF-8 appended
 // to a string.
 
+#include "tax/common/Conversions.h"
+
 #include <QStringView>
 #include <QtGlobal>
 
@@ -14,10 +16,6 @@
 void AppendUtf8(std::string &out, QStringView text);
 
 void AppendNumber(std::string &out, qint64 value);
-
-// Kopecks as roubles: plain digits when whole, else two decimals after
-// `separator`, as the month tables write them.
-void AppendMoney(std::string &out, qint64 kopecks, std::string_view separator = ".");
 
 // UTF-8 text padded with blanks to `width` characters, on the left when
 // `right` aligns it right.

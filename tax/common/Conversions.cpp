@@ -246,15 +246,28 @@ QString LocaleDecimalSeparator()
     return separator.isEmpty() ? QStringLiteral(".") : separator;
 }
 
-QString MoneyText(qint64 kopecks, QStringView decimalSeparator)
+void AppendMoney(std::string &out, qint64 kopecks, std::string_view separator)
 {
     const qint64 cents = (kopecks < 0 ? -kopecks : kopecks) % 100;
+    if (kopecks < 0 && kopecks > -100 && cents != 0)
+        out += '-';
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), kopecks / 100).ptr;
+    out.append(digits.data(), end);
     if (cents == 0)
-        return QString::number(kopecks / 100);
-    const QString sign = kopecks < 0 && kopecks / 100 == 0 ? QStringLiteral("-") : QString();
-    return QStringLiteral("%1%2%3%4")
-        .arg(sign, QString::number(kopecks / 100), decimalSeparator.toString())
-        .arg(cents, 2, 10, QChar(u'0'));
+        return;
+    out += separator;
+    out += char('0' + cents / 10);
+    out += char('0' + cents % 10);
+}
+
+QString MoneyText(qint64 kopecks, QStringView decimalSeparator)
+{
+    std::string text;
+    const QByteArray separator = decimalSeparator.toUtf8();
+    AppendMoney(text, kopecks,
+                std::string_view(separator.constData(), std::size_t(separator.size())));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 QString MoneyWithKopecksText(qint64 kopecks, QStringView decimalSeparator)

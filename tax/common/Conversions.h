@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+#include <string_view>
+
 // ParseAmount's whole rule; ParseAmount itself takes the common case, a few
 // plain digits, inline and hands everything else here.
 qint32 ParseAmountInFull(QStringView text);
@@ -39,6 +42,9 @@ QString AmountText(qint32 value);
 // A sum in kopecks as a table shows it: "47781,58" with the separator given,
 // or plain digits "180000" when it has no kopecks.
 QString MoneyText(qint64 kopecks, QStringView decimalSeparator);
+
+// MoneyText appended to UTF-8 text, for outputs written as bytes.
+void AppendMoney(std::string &out, qint64 kopecks, std::string_view separator = ".");
 
 // The same with its kopecks always, so that a column of sums lines up:
 // "47781,58", "180000,00".
