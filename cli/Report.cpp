@@ -458,14 +458,16 @@ void TReport::Add(QStringView fileName, const TTaxResults &results,
 }
 
 void TReport::Add(QStringView fileName, const TLawYearResults &results,
-                  const TReconciliation *reconciliation)
+                  const TReconciliation *reconciliation, std::string_view extraText,
+                  std::string_view extraJson)
 {
-    add(fileName, results, reconciliation);
+    add(fileName, results, reconciliation, extraText, extraJson);
 }
 
 template <typename TResults>
 void TReport::add(QStringView fileName, const TResults &results,
-                  const TReconciliation *reconciliation)
+                  const TReconciliation *reconciliation, std::string_view extraText,
+                  std::string_view extraJson)
 {
     // One CSV has one heading: a year file's law may set it while no file
     // was written, never after.
@@ -491,22 +493,14 @@ void TReport::add(QStringView fileName, const TResults &results,
         break;
     }
     if (m_format == TReportFormat::Text)
-        m_buffer += m_nextText;
-    else if (m_format == TReportFormat::Json && !m_nextJson.empty()) {
+        m_buffer += extraText;
+    else if (m_format == TReportFormat::Json && !extraJson.empty()) {
         m_buffer.pop_back(); // the record's closing brace
-        m_buffer += m_nextJson;
+        m_buffer += extraJson;
         m_buffer += '}';
     }
-    m_nextText.clear();
-    m_nextJson.clear();
     ++m_files;
     flushIfLarge();
-}
-
-void TReport::SetNextExtra(std::string text, std::string jsonMembers)
-{
-    m_nextText = std::move(text);
-    m_nextJson = std::move(jsonMembers);
 }
 
 void TReport::AddRecord(std::string_view text, std::string_view json)

@@ -29,12 +29,11 @@ public:
 
     void Add(QStringView fileName, const TTaxResults &results,
              const TReconciliation *reconciliation = nullptr);
+    // `extraText` lines go after the record's table, `extraJson` members
+    // (",\"key\":value…") before its closing brace; CSV has no room for them.
     void Add(QStringView fileName, const TLawYearResults &results,
-             const TReconciliation *reconciliation = nullptr);
-    // What the next Add adds to its record: text lines after its table, and
-    // JSON members (",\"key\":value…") before its closing brace. CSV has no
-    // room for them.
-    void SetNextExtra(std::string text, std::string jsonMembers);
+             const TReconciliation *reconciliation = nullptr, std::string_view extraText = {},
+             std::string_view extraJson = {});
     // A record of its own: `text` in the text format, `json` (an object) as
     // an element of the JSON array; nothing in CSV.
     void AddRecord(std::string_view text, std::string_view json);
@@ -45,7 +44,8 @@ public:
 
 private:
     template <typename TResults>
-    void add(QStringView fileName, const TResults &results, const TReconciliation *reconciliation);
+    void add(QStringView fileName, const TResults &results, const TReconciliation *reconciliation,
+             std::string_view extraText = {}, std::string_view extraJson = {});
     void addText(QStringView fileName, const TTaxResults &results,
                  const TReconciliation *reconciliation);
     void addCsv(QStringView fileName, const TTaxResults &results,
@@ -68,8 +68,6 @@ private:
     bool m_csvLaw;
     bool m_withheld;
     std::string m_buffer;
-    std::string m_nextText;
-    std::string m_nextJson;
     int m_files = 0;
     int m_writeError = 0;
 };

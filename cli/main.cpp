@@ -155,9 +155,8 @@ bool reportStatements(const TStatementInputs &inputs, const TCommandLine &comman
                 throw ERulesError(MissingRulesText(rules, statement.TaxYear));
             TStatementCheck check = CheckStatement(statement, lawOf(statement.TaxYear), rules);
             if (!command.OnlyDiffering || !check.Agrees) {
-                report.SetNextExtra(StatementCheckText(check, separatorUtf8),
-                                    StatementCheckJson(fileName, statement, check));
-                report.Add(label, check.Results, nullptr);
+                report.Add(label, check.Results, nullptr, StatementCheckText(check, separatorUtf8),
+                           StatementCheckJson(fileName, statement, check));
             }
             if (command.ExportYearDir) {
                 const QString path =
