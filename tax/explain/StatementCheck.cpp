@@ -39,14 +39,11 @@ TLawParameter statedKindParameter(int kind)
 // The codes of the law's deduction list that stand for a kind of allowance.
 QString codesOfAllowance(const TLawYear &law, int kind)
 {
-    constexpr std::array<TIncomeTreatment, 4> Kinds = {
-        TIncomeTreatment::Gift, TIncomeTreatment::MaterialAid, TIncomeTreatment::Medicine,
-        TIncomeTreatment::BirthAid};
     QStringList codes;
     for (const auto &[code, entry] : *law.DeductionCodes) {
         const auto *meaning = std::get_if<TDeductionCodeMeaning>(&entry.Value);
         if (meaning && meaning->Kind == TDeductionCodeKind::Allowance &&
-            meaning->Allowance == Kinds[std::size_t(kind)])
+            meaning->Allowance == AllowanceTreatments[std::size_t(kind)])
             codes << code;
     }
     return codes.join(QStringLiteral(", "));

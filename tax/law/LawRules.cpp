@@ -565,10 +565,6 @@ namespace {
 constexpr std::array<const char *, 4> ChildOrderWords = {"disabled", "first", "second", "third"};
 constexpr std::array<const char *, 3> CarerWords = {"parent", "guardian", "either"};
 constexpr std::array<const char *, 3> DoublingWords = {"", "single", "refusal"};
-constexpr std::array<TIncomeTreatment, 4> AllowanceTreatments = {
-    TIncomeTreatment::Gift, TIncomeTreatment::MaterialAid, TIncomeTreatment::Medicine,
-    TIncomeTreatment::BirthAid};
-
 } // namespace
 
 QString DeductionMeaningName(const TDeductionCodeMeaning &meaning)

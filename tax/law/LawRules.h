@@ -105,6 +105,12 @@ enum class TIncomeTreatment {
     BereavementAid,    // art. 217 p. 8, as bereavement_aid_exempt says
 };
 
+// The allowances a deduction code of the справка may stand for, in the order
+// a справка's exempt parts are kept (StatementYear.h).
+inline constexpr std::array<TIncomeTreatment, 4> AllowanceTreatments = {
+    TIncomeTreatment::Gift, TIncomeTreatment::MaterialAid, TIncomeTreatment::Medicine,
+    TIncomeTreatment::BirthAid};
+
 // Who a child's deduction code of the справка is for: a parent (a parent's
 // spouse, an adoptive parent), a guardian (a trustee, a foster parent, a
 // foster parent's spouse), or either where one code covers both.

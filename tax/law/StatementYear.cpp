@@ -100,16 +100,8 @@ TKopecks monthlyOfCode(const TDeductionCodeMeaning &meaning, const TLawYear &law
 
 int statedKindOf(TIncomeTreatment allowance)
 {
-    switch (allowance) {
-    case TIncomeTreatment::Gift:
-        return 0;
-    case TIncomeTreatment::MaterialAid:
-        return 1;
-    case TIncomeTreatment::Medicine:
-        return 2;
-    default:
-        return 3;
-    }
+    return int(std::find(AllowanceTreatments.begin(), AllowanceTreatments.end(), allowance) -
+               AllowanceTreatments.begin());
 }
 
 } // namespace

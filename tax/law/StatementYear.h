@@ -22,7 +22,7 @@ enum class TSectionUse {
 
 // The kinds of exempt part a справка shows as a deduction of an income, in
 // the order of TLawMonth::Exempt's first kinds, birth aid last.
-inline constexpr int StatedExemptKinds = 4; // gift, material aid, medicine, birth aid
+inline constexpr int StatedExemptKinds = int(AllowanceTreatments.size());
 
 // A standard deduction code of the справка and what the year made of it.
 struct TStatementDeductionCode {
