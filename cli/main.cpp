@@ -15,10 +15,11 @@
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
 #include "platform/WholeFile.h"
+#include "tax/calc/YearCalculation.h"
 #include "tax/common/Conversions.h"
 #include "tax/explain/StatementCheck.h"
 #include "tax/explain/YearAcrossEmployers.h"
-#include "tax/explain/YearCalculation.h"
+#include "tax/explain/YearDescription.h"
 #include "tax/law/YearFile.h"
 
 #include <QByteArray>
@@ -303,7 +304,7 @@ int main(int argc, char **argv)
             }
             std::optional<TReconciliation> reconciliation;
             if (withheld)
-                reconciliation = year->Reconcile(*withheld);
+                reconciliation = ReconcileYear(*year, *withheld);
             std::visit(
                 [&](const auto &results) {
                     report.Add(fileName, results, reconciliation ? &*reconciliation : nullptr);

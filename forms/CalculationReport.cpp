@@ -6,6 +6,7 @@
 #include "income/IncomeTable.h"
 #include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
+#include "tax/explain/YearDescription.h"
 #include "tax/law/LawRules.h"
 
 #include <QDir>
@@ -376,7 +377,7 @@ QString TaxPeriodRulesLine(const TTaxPeriod &period)
 QString CalculationReportHtml(const TCalculationReport &report)
 {
     const TYearCalculation &year = report.Year;
-    const TExplanation explanation = year.Explain();
+    const TExplanation explanation = ExplainYear(year);
     QString html = QStringLiteral("<html><body>");
     html += QStringLiteral("<h2>%1</h2>").arg(escaped(CalculationCaption(report.Period)));
     html += paragraph(sourceText(report));

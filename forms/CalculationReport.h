@@ -2,9 +2,9 @@
 
 #pragma once
 
+#include "tax/calc/TaxPeriod.h"
+#include "tax/calc/YearCalculation.h"
 #include "tax/explain/Reconciliation.h"
-#include "tax/explain/TaxPeriod.h"
-#include "tax/explain/YearCalculation.h"
 
 #include <QString>
 

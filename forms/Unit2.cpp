@@ -4,7 +4,7 @@
 
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
-#include "tax/explain/TaxPeriod.h"
+#include "tax/calc/TaxPeriod.h"
 #include "tax/law/LawRules.h"
 
 #include <QPlainTextEdit>

@@ -19,7 +19,8 @@
 #include "platform/gui/Printing.h"
 #include "platform/gui/SaveDialog.h"
 #include "platform/gui/WindowFrame.h"
-#include "tax/explain/TaxPeriod.h"
+#include "tax/calc/TaxPeriod.h"
+#include "tax/explain/YearDescription.h"
 #include "tax/explain/YearPicture.h"
 #include "tax/law/LawRules.h"
 
@@ -315,7 +316,7 @@ void TForm5::Button1Click()
         Form3->Edit[month - 1]->setText(value);
     };
     TYearCalculation year = CalculateCurrentYear(deliver);
-    TabSheet3->ShowExplanation(year.Explain());
+    TabSheet3->ShowExplanation(ExplainYear(year));
     TabSheet4->ShowPicture(PictureOfYear(year));
     m_lastCalculation = std::move(year);
 }
@@ -393,7 +394,7 @@ void TForm5::Button6Click()
 
     std::optional<TReconciliation> reconciliation;
     if (const std::optional<TWithheldAmounts> withheld = Form8->WithheldAmounts())
-        reconciliation = m_lastCalculation->Reconcile(*withheld);
+        reconciliation = ReconcileYear(*m_lastCalculation, *withheld);
     // The chart a page wide on A4 at 300 dots an inch.
     const TPdfImage chart{QStringLiteral("chart.png"), TabSheet4->RenderImage(QSize(2000, 1250))};
     const TCalculationReport report{*m_lastCalculation,        period,         Form1->FileName,

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "tax/explain/TaxPeriod.h"
+#include "tax/calc/TaxPeriod.h"
 
 #include <QDialog>
 

@@ -10,6 +10,7 @@
 #include "platform/gui/TextGrid.h"
 #include "platform/gui/WindowFrame.h"
 #include "tax/common/Conversions.h"
+#include "tax/explain/YearDescription.h"
 
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -180,7 +181,7 @@ void TForm8::Button1Click()
     const TWithheldAmounts withheld = WithheldAmounts().value_or(TWithheldAmounts{});
     const TYearInput input = CurrentYearInput();
     const TYearCalculation year = CalculateCurrentYear();
-    const TReconciliation reconciliation = year.Reconcile(withheld);
+    const TReconciliation reconciliation = ReconcileYear(year, withheld);
     Label3->setText(year.Law ? QStringLiteral("Расчет по закону %1 года: налог с начала года по "
                                               "шкале за вычетом удержанного в прошлых месяцах.")
                                    .arg(year.Law->Year)

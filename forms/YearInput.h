@@ -3,9 +3,9 @@
 #pragma once
 
 #include "forms/YearDetails.h"
+#include "tax/calc/TaxPeriod.h"
+#include "tax/calc/YearCalculation.h"
 #include "tax/common/DeductionBasis.h"
-#include "tax/explain/TaxPeriod.h"
-#include "tax/explain/YearCalculation.h"
 
 #include <QString>
 

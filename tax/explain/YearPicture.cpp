@@ -2,9 +2,9 @@
 
 #include "tax/explain/YearPicture.h"
 
+#include "tax/calc/YearCalculation.h"
 #include "tax/common/Sentences.h"
 #include "tax/explain/Explanation.h"
-#include "tax/explain/YearCalculation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,10 +5,11 @@
 // in which a rule changed its effect, and the table as copied and saved.
 
 #include "income/IncomeTable.h"
+#include "tax/calc/TaxPeriod.h"
 #include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
 #include "tax/explain/Explanation.h"
-#include "tax/explain/TaxPeriod.h"
+#include "tax/explain/YearDescription.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
 #include "tax/own/TaxCalculation.h"
@@ -288,7 +289,7 @@ void TestExplanation::followsTheCalculation()
     QFETCH(QString, sentence);
     const TLimitCaseYear calculated = limitCaseYear(year, runs, basis);
     QCOMPARE(recordedMonth(calculated.Year, TLawParameter(decision)), month);
-    const QStringList sentences = calculated.Year.Explain().Sentences;
+    const QStringList sentences = ExplainYear(calculated.Year).Sentences;
     QVERIFY2(sentences.contains(sentence), qPrintable(sentences.join(u'\n')));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "tax/common/DeductionBasis.h"
 #include "tax/explain/Reconciliation.h"
+#include "tax/explain/YearDescription.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
 #include "tax/own/ExtendedPrecision.h"
@@ -469,7 +470,7 @@ void TestReconciliation::followsTheCalculation()
     for (std::size_t m = 0; m < 12; ++m)
         withheld[m] = calculated.Withheld[m];
     *withheld[std::size_t(month - 1)] += withheldChange;
-    const TReconciliation reconciliation = calculated.Year.Reconcile(withheld);
+    const TReconciliation reconciliation = ReconcileYear(calculated.Year, withheld);
     QCOMPARE(reconciliation.FirstMonth, month);
     QCOMPARE(reconciliation.Cause, decision == int(TLawParameter::RateScale)
                                        ? TReconciliationCause::Rate

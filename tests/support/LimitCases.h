@@ -8,8 +8,9 @@
 // record says, so a change to a decision in the calculation alone fails them.
 
 #include "income/IncomeTable.h"
+#include "tax/calc/YearCalculation.h"
 #include "tax/common/DeductionBasis.h"
-#include "tax/explain/YearCalculation.h"
+#include "tax/explain/Reconciliation.h"
 #include "tax/law/LawRules.h"
 #include "tests/support/DeductionGrounds.h"
 #include "tests/support/IncomeRuns.h"

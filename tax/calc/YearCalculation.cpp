@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/explain/YearCalculation.h"
+#include "tax/calc/YearCalculation.h"
 
 #include "income/IncomeTable.h"
+#include "tax/calc/TaxPeriod.h"
 #include "tax/common/Conversions.h"
-#include "tax/explain/TaxPeriod.h"
 
 namespace {
 
@@ -58,18 +58,4 @@ TYearCalculation CalculateYear(const TTaxpayerYear &year, const TLawYear &law,
     TYearCalculation calculation{law, {}, {}, year, decimalSeparator, {}};
     computeLawYear(calculation, deliver);
     return calculation;
-}
-
-TExplanation TYearCalculation::Explain() const
-{
-    if (const auto *results = std::get_if<TLawYearResults>(&Results))
-        return ExplainLawYear(*results, *Law);
-    return ExplainOwnFormulas(std::get<TTaxResults>(Results), Basis, DecimalSeparator);
-}
-
-TReconciliation TYearCalculation::Reconcile(const TWithheldAmounts &withheld) const
-{
-    if (const auto *results = std::get_if<TLawYearResults>(&Results))
-        return ReconcileLawYear(*results, *Law, withheld);
-    return ReconcileOwnFormulas(std::get<TTaxResults>(Results), Amounts, Basis, withheld);
 }

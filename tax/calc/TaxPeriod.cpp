@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "tax/explain/TaxPeriod.h"
+#include "tax/calc/TaxPeriod.h"
 
 #include "tax/common/DeductionBasis.h"
 #include "tax/common/Sentences.h"

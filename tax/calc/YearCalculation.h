@@ -4,8 +4,6 @@
 
 #include "tax/common/DeductionBasis.h"
 #include "tax/common/TableAmounts.h"
-#include "tax/explain/Explanation.h"
-#include "tax/explain/Reconciliation.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
 #include "tax/own/TaxCalculation.h"
@@ -19,7 +17,8 @@ class TIncomeTable;
 struct TTaxPeriod;
 
 // One year computed by what the tax period chose: the program's own formulas
-// or the law of a year, with what the describers need to explain or check it.
+// or the law of a year, with what the describers need to explain or check it
+// (`tax/explain/YearDescription.h`).
 struct TYearCalculation {
     std::optional<TLawYear> Law; // nullopt: the program's own formulas
     // What the own formulas computed from; a law year keeps all it needs in
@@ -31,9 +30,6 @@ struct TYearCalculation {
     TTaxpayerYear Taxpayer;
     QString DecimalSeparator; // of the tax texts
     std::variant<TTaxResults, TLawYearResults> Results;
-
-    TExplanation Explain() const;
-    TReconciliation Reconcile(const TWithheldAmounts &withheld) const;
 };
 
 // The law a period follows, nullopt for the own formulas. Throws ERulesError
