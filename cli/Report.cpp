@@ -6,6 +6,7 @@
 
 #include "income/IncomeTable.h"
 #include "platform/FileDescriptor.h"
+#include "tax/explain/Explanation.h"
 #include "tax/explain/Reconciliation.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
@@ -459,15 +460,15 @@ void TReport::Add(QStringView fileName, const TTaxResults &results,
 
 void TReport::Add(QStringView fileName, const TLawYearResults &results,
                   const TReconciliation *reconciliation, std::string_view extraText,
-                  std::string_view extraJson)
+                  std::string_view extraJson, std::string_view leadText)
 {
-    add(fileName, results, reconciliation, extraText, extraJson);
+    add(fileName, results, reconciliation, extraText, extraJson, leadText);
 }
 
 template <typename TResults>
 void TReport::add(QStringView fileName, const TResults &results,
                   const TReconciliation *reconciliation, std::string_view extraText,
-                  std::string_view extraJson)
+                  std::string_view extraJson, std::string_view leadText)
 {
     // One CSV has one heading: a year file's law may set it while no file
     // was written, never after.
@@ -483,7 +484,10 @@ void TReport::add(QStringView fileName, const TResults &results,
     }
     switch (m_format) {
     case TReportFormat::Text:
-        addText(fileName, results, reconciliation);
+        if constexpr (law)
+            addText(fileName, results, reconciliation, leadText);
+        else
+            addText(fileName, results, reconciliation);
         break;
     case TReportFormat::Csv:
         addCsv(fileName, results, reconciliation);
@@ -632,16 +636,22 @@ void TReport::addJson(QStringView fileName, const TTaxResults &results,
 }
 
 void TReport::addText(QStringView fileName, const TLawYearResults &results,
-                      const TReconciliation *reconciliation)
+                      const TReconciliation *reconciliation, std::string_view leadText)
 {
     std::string &out = m_buffer;
     if (m_files > 0)
         out += '\n';
     out += "Файл: ";
     AppendUtf8(out, fileName);
-    out += "\nНалоговый год: ";
+    out += '\n';
+    out += leadText;
+    out += "Налоговый год: ";
     AppendNumber(out, results.Year);
     out += ", удержание работодателя нарастающим итогом\n";
+    if (const QString before = IncomeBeforeFirstMonthText(results); !before.isEmpty()) {
+        AppendUtf8(out, before);
+        out += ".\n";
+    }
     appendHeadings(out, headingsOf<LawTextColumns>(), reconciliation != nullptr);
     std::string cell;
     for (std::size_t m = 0; m < 12; ++m) {
@@ -796,6 +806,11 @@ void TReport::addJson(QStringView fileName, const TLawYearResults &results,
     appendTotal("net_pay", results.NetPay);
     out += ",\"over_withheld_returned_by\":";
     out += results.ResidentReached ? "\"tax_office\"" : "\"employer\"";
+    // Months before the first at this employer computed as its payments all
+    // the same: how much, so a reader can tell.
+    out += ",\"first_month_at_employer\":";
+    AppendNumber(out, results.FirstMonth);
+    appendTotal("income_before_first_month", results.IncomeBeforeFirstMonth);
     out += ",\"children\":[";
     bool firstChild = true;
     for (std::size_t r = 0; r < results.Rights.size(); ++r) {

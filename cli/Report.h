@@ -29,11 +29,12 @@ public:
 
     void Add(QStringView fileName, const TTaxResults &results,
              const TReconciliation *reconciliation = nullptr);
-    // `extraText` lines go after the record's table, `extraJson` members
-    // (",\"key\":value…") before its closing brace; CSV has no room for them.
+    // `extraText` lines go after the record's table and `leadText` lines
+    // right after its file line, `extraJson` members (",\"key\":value…")
+    // before its closing brace; CSV has no room for them.
     void Add(QStringView fileName, const TLawYearResults &results,
              const TReconciliation *reconciliation = nullptr, std::string_view extraText = {},
-             std::string_view extraJson = {});
+             std::string_view extraJson = {}, std::string_view leadText = {});
     // A record of its own: `text` in the text format, `json` (an object) as
     // an element of the JSON array; nothing in CSV.
     void AddRecord(std::string_view text, std::string_view json);
@@ -45,7 +46,8 @@ public:
 private:
     template <typename TResults>
     void add(QStringView fileName, const TResults &results, const TReconciliation *reconciliation,
-             std::string_view extraText = {}, std::string_view extraJson = {});
+             std::string_view extraText = {}, std::string_view extraJson = {},
+             std::string_view leadText = {});
     void addText(QStringView fileName, const TTaxResults &results,
                  const TReconciliation *reconciliation);
     void addCsv(QStringView fileName, const TTaxResults &results,
@@ -53,7 +55,7 @@ private:
     void addJson(QStringView fileName, const TTaxResults &results,
                  const TReconciliation *reconciliation);
     void addText(QStringView fileName, const TLawYearResults &results,
-                 const TReconciliation *reconciliation);
+                 const TReconciliation *reconciliation, std::string_view leadText);
     void addCsv(QStringView fileName, const TLawYearResults &results,
                 const TReconciliation *reconciliation);
     void addJson(QStringView fileName, const TLawYearResults &results,
