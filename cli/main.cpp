@@ -6,6 +6,7 @@
 // would be most of the cost of a small batch.
 
 #include "cli/CommandLine.h"
+#include "cli/OutputText.h"
 #include "cli/Report.h"
 #include "cli/StatementReport.h"
 #include "income/IncomeStatement.h"
@@ -156,8 +157,11 @@ bool reportStatements(const TStatementInputs &inputs, const TCommandLine &comman
                 throw ERulesError(MissingRulesText(rules, statement.TaxYear));
             TStatementCheck check = CheckStatement(statement, lawOf(statement.TaxYear), rules);
             if (!command.OnlyDiffering || !check.Agrees) {
+                std::string verdict;
+                AppendUtf8(verdict, StatementVerdict(check));
+                verdict += '\n';
                 report.Add(label, check.Results, nullptr, StatementCheckText(check, separatorUtf8),
-                           StatementCheckJson(fileName, statement, check));
+                           StatementCheckJson(fileName, statement, check), verdict);
             }
             if (command.ExportYearDir) {
                 const QString path =

@@ -863,6 +863,26 @@ void TestCli::yearFiles()
     QCOMPARE(file[u"months"_s][7][u"income"_s].toDouble(), 52345.67);
     QCOMPARE(file[u"children"_s][1][u"disabled"_s].toBool(), true);
     QCOMPARE(file[u"children"_s][1][u"monthly"_s].toInt(), 13400);
+    QCOMPARE(file[u"first_month_at_employer"_s].toInt(), 1);
+    QCOMPARE(file[u"income_before_first_month"_s].toInt(), 0);
+
+    // A July hire whose file pays in March: computed as this employer's
+    // payment all the same, and said so in the text and the JSON.
+    writeFile(folder.filePath(u"hired.json"_s),
+              R"({"format": "monthtax-year/1", "year": 2025, "employment": {"first_month": 7},
+ "incomes": [{"month": 3, "code": "2000", "amount": 50000},
+             {"month": 8, "code": "2000", "amount": 50000}]})");
+    const TRun hiredText = run({u"hired.json"_s}, {}, folder.path());
+    QVERIFY2(hiredText.Out.contains(
+                 u"Налоговый год: 2025, удержание работодателя нарастающим итогом\nЯнварь — июнь: "
+                 u"доход 50 000 руб. — до начала работы у этого работодателя (с июля), но посчитан "
+                 u"как его выплата; если его выплатили прежние работодатели, укажите его как доход "
+                 u"у прежних работодателей.\n"_s.toUtf8()),
+             hiredText.Out.constData());
+    const TRun hiredJson = run({u"--format=json"_s, u"hired.json"_s}, {}, folder.path());
+    const QJsonObject hired = jsonOf(hiredJson.Out).at(0).toObject();
+    QCOMPARE(hired[u"first_month_at_employer"_s].toInt(), 7);
+    QCOMPARE(hired[u"income_before_first_month"_s].toInt(), 50000);
 }
 
 void TestCli::yearFileAsItsSalaryFile()
@@ -937,6 +957,11 @@ void TestCli::statementsText()
                              "ИНН 7701123589, КПП 770101001\n"_s),
              result.Out.constData());
     QCOMPARE(text.count(u"Проверка справки: цифры совпадают с расчетом"_s), 1);
+    // Each справка opens with its verdict.
+    QVERIFY2(text.contains(u"КПП 770101001\nСправка сходится с расчетом по закону 2025 года: налог "
+                           u"удержан верно.\nНалоговый год: 2025"_s),
+             result.Out.constData());
+    QCOMPARE(text.count(u"\nСправка расходится с расчетом по закону 2025 года"_s), 5);
     QCOMPARE(text.count(u"Проверка справки: цифры расходятся с расчетом"_s), 5);
     for (const char *cause : {"deduction", "allowance", "rate", "rounding", "unexplained"})
         QVERIFY2(text.contains(u"Причина (%1): "_s.arg(QLatin1StringView(cause))), cause);
@@ -966,6 +991,7 @@ void TestCli::statementsJson()
     QCOMPARE(limit[u"statement"_s][u"employer"_s][u"kpp"_s].toString(), u"770101001"_s);
     const QJsonObject check = limit[u"check"_s].toObject();
     QCOMPARE(check[u"agrees"_s].toBool(), false);
+    QVERIFY(check[u"verdict"_s].toString().startsWith(u"Справка расходится с расчетом"_s));
     QCOMPARE(check[u"cause"_s].toString(), u"deduction"_s);
     QCOMPARE(check[u"figures"_s][u"deductions"_s][u"stated"_s].toDouble(), 16800.0);
     QCOMPARE(check[u"figures"_s][u"deductions"_s][u"computed"_s].toDouble(), 5600.0);

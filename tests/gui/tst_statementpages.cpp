@@ -412,7 +412,9 @@ private Q_SLOTS:
         QVERIFY2(rows.contains(row), qPrintable(rows.join(u'\n')));
         QCOMPARE(markedFigures(), marked);
         const QStringList lines = page.Memo3->toPlainText().split(u'\n');
-        QCOMPARE(lines.first(), one.Check.Explanation);
+        // The verdict first, then the cause.
+        QCOMPARE(lines.first(), StatementVerdict(one.Check));
+        QCOMPARE(lines.at(1), one.Check.Explanation);
         QVERIFY2(lines.contains(memo), qPrintable(lines.join(u'\n')));
         QCOMPARE(m_errors, QStringList());
     }
@@ -450,7 +452,7 @@ private Q_SLOTS:
         Form8->ShowStatementCheck(second.FileName, second.Statement, second.Check);
         QVERIFY(checkPage().Label20->text().contains(u"справка № 1:"_s));
         QCOMPARE(markedFigures(), QStringList());
-        QCOMPARE(checkPage().Memo3->toPlainText().split(u'\n').first(), second.Check.Explanation);
+        QCOMPARE(checkPage().Memo3->toPlainText().split(u'\n').at(1), second.Check.Explanation);
         Form8->ShowYearAcross(yearOf(u"child-two-employers-2024"_s));
         QVERIFY(acrossPage().Label18->text().endsWith(u"2024 год"_s));
         QCOMPARE(acrossPage().StringGrid2->rowCount(), 3);
