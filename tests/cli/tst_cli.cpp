@@ -863,8 +863,8 @@ void TestCli::yearFiles()
     QCOMPARE(file[u"months"_s][7][u"income"_s].toDouble(), 52345.67);
     QCOMPARE(file[u"children"_s][1][u"disabled"_s].toBool(), true);
     QCOMPARE(file[u"children"_s][1][u"monthly"_s].toInt(), 13400);
-    QCOMPARE(file[u"first_month_at_employer"_s].toInt(), 1);
-    QCOMPARE(file[u"income_before_first_month"_s].toInt(), 0);
+    QCOMPARE(file[u"first_month_at_employer"_s].toInt(), 7);
+    QCOMPARE(file[u"income_before_first_month"_s].toInt(), 0); // its payments from July
 
     // A July hire whose file pays in March: computed as this employer's
     // payment all the same, and said so in the text and the JSON.
