@@ -796,13 +796,24 @@ QString StatementVerdict(const TStatementCheck &check)
         return QStringLiteral("Справка %1 с расчетом %2; удержанного налога в ней нет — с чем "
                               "сверить налог, неизвестно.")
             .arg(check.Agrees ? QStringLiteral("сходится") : QStringLiteral("расходится"), law);
+    // Sums the calculation leaves out have their tax in the справка's
+    // withholding: no difference can be named.
+    const bool leftOut =
+        std::any_of(check.Mapped.LeftOut.begin(), check.Mapped.LeftOut.end(),
+                    [](const TStatementLeftOut &item) { return item.InComputedSection; });
+    if (leftOut)
+        return QStringLiteral("Справка %1 с расчетом %2 без сумм, которые программа не считает; "
+                              "сколько налога удержано лишнего или недостает, по ней сказать "
+                              "нельзя.")
+            .arg(check.Agrees ? QStringLiteral("сходится") : QStringLiteral("расходится"), law);
     // What the person bears against what the law asks for the year.
     const TKopecks difference = *withheld - results.YearTax;
     const QString due = NoticeDueDate(results.Year).toString(QStringLiteral("dd.MM.yyyy"));
     if (difference < 0)
         return QStringLiteral("Справка расходится с расчетом %1: налог удержан на %2 меньше — "
-                              "налоговый орган пришлет уведомление, заплатить не позднее %3 (%4).")
-            .arg(law, KopecksRubText(-difference), due, NoticeLaw());
+                              "налоговый орган пришлет уведомление, заплатить не позднее %3 (НК "
+                              "РФ ст. 228 п. 6).")
+            .arg(law, KopecksRubText(-difference), due);
     if (difference > 0)
         return QStringLiteral("Справка %1 с расчетом %2: налог удержан на %3 больше — излишек "
                               "%4 (%5).")

@@ -962,6 +962,10 @@ void TestCli::statementsText()
                            u"удержан верно.\nНалоговый год: 2025"_s),
              result.Out.constData());
     QCOMPARE(text.count(u"\nСправка расходится с расчетом по закону 2025 года"_s), 5);
+    // An income left out of the calculation leaves no sum to name.
+    QVERIFY(text.contains(u"\nСправка расходится с расчетом по закону 2025 года без сумм, которые "
+                          u"программа не считает; сколько налога удержано лишнего или недостает, "
+                          u"по ней сказать нельзя.\n"_s));
     QCOMPARE(text.count(u"Проверка справки: цифры расходятся с расчетом"_s), 5);
     for (const char *cause : {"deduction", "allowance", "rate", "rounding", "unexplained"})
         QVERIFY2(text.contains(u"Причина (%1): "_s.arg(QLatin1StringView(cause))), cause);
