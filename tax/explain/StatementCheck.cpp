@@ -753,7 +753,7 @@ QStringList StatementCheckNotes(const TStatementCheck &check, QStringView decima
     for (const QString &assumption : check.Mapped.Assumptions)
         notes << QStringLiteral("Допущение: ") + assumption;
     // The справка's months are its incomes' dates, and so are the calculation's.
-    notes << QStringLiteral("Месяцы справки: ") + IncomeMonthText(check.Results.Year);
+    notes << IncomeMonthText(check.Results.Year);
     return notes;
 }
 
