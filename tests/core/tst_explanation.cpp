@@ -341,6 +341,13 @@ void TestExplanation::periodTexts()
     QCOMPARE(lawLines.size(), 28);
     QCOMPARE(lawLines.mid(0, 3),
              (QStringList{u"Расчет НДФЛ за 2025 год"_s, QString(), u"НДФЛ за Январь23218"_s}));
+    // An income's month: the day paid from 2023 (263-ФЗ), the month worked
+    // for a salary before.
+    QVERIFY(IncomeMonthText(2023).contains(u"зарплата за декабрь, выплаченная в январе, — доход "
+                                           u"января следующего года"_s));
+    QVERIFY(IncomeMonthText(2023).contains(u"БС-4-11/15099@"_s));
+    QVERIFY(IncomeMonthText(2022).contains(u"последнего дня отработанного месяца"_s));
+    QVERIFY(IncomeMonthText(2022).contains(u"НК РФ ст. 223 п. 2"_s));
     QCOMPARE(RoublesText(2532200), u"2 532 200"_s);
     QCOMPARE(RoublesText(-400), u"-400"_s);
     QCOMPARE(RoublesText(999), u"999"_s);

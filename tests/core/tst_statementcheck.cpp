@@ -7,6 +7,7 @@
 
 #include "income/IncomeStatement.h"
 #include "platform/Errors.h"
+#include "tax/explain/Explanation.h"
 #include "tax/explain/StatementCheck.h"
 #include "tax/explain/YearAcrossEmployers.h"
 #include "tax/law/LawRules.h"
@@ -274,6 +275,8 @@ void TestStatementCheck::causes()
     }
     // The cases are the employer's figures, not the справка's arithmetic.
     QVERIFY(check.BrokenRatios.empty());
+    // The notes say which month an income belongs to, by the справка's year.
+    QVERIFY(StatementCheckNotes(check, u",").contains(IncomeMonthText(check.Results.Year)));
     // The verdict opens with the same word as the check.
     QVERIFY2(StatementVerdict(check).startsWith(agrees ? u"Справка сходится"_s
                                                        : u"Справка расходится"_s),
