@@ -30,31 +30,67 @@ void createMainForm()
     Form6 = new TForm6;
 }
 
-void createOtherForms()
+// The windows that hold what the others read (the table, the grounds, the
+// period, the year's details); the others are made when first needed.
+void createHoldingForms()
 {
     QApplication::setWindowIcon(ProgramIcon());
     // The year window is made on first use; what it applies lives from now.
     YearDetails = new TYearDetailsStore(Form6);
     YearDetails->setObjectName(QStringLiteral("YearDetails"));
     Form1 = new TForm1(Form6);
-    Form2 = new TForm2(Form6);
-    Form3 = new TForm3(Form6);
     Form4 = new TForm4(Form6);
-    Form5 = new TForm5(Form6);
     Form7 = new TForm7(Form6);
-    Form8 = new TForm8(Form6);
-
-    // Figures are never shown for inputs other than their own.
-    WatchYearInput(Form5, [] { Form5->InputsChanged(); });
-    WatchYearInput(Form8, [] { Form8->InputsChanged(); });
 }
 
 } // namespace
 
-void CreateForms()
+TForm2 &HelpWindow()
+{
+    if (!Form2) {
+        Form2 = new TForm2(Form6);
+        Form2->ShowTaxPeriod(Form7->Period());
+    }
+    return *Form2;
+}
+
+TForm3 &NonTaxableWindow()
+{
+    if (!Form3)
+        Form3 = new TForm3(Form6);
+    return *Form3;
+}
+
+TForm5 &CalculationWindow()
+{
+    if (!Form5) {
+        Form5 = new TForm5(Form6);
+        Form5->ShowTaxPeriod(Form7->Period());
+        // Figures are never shown for inputs other than their own.
+        WatchYearInput(Form5, [] { Form5->InputsChanged(); });
+    }
+    return *Form5;
+}
+
+TForm8 &PayslipWindow()
+{
+    if (!Form8) {
+        Form8 = new TForm8(Form6);
+        WatchYearInput(Form8, [] { Form8->InputsChanged(); });
+    }
+    return *Form8;
+}
+
+void CreateForms(TFormsMade made)
 {
     createMainForm();
-    createOtherForms();
+    createHoldingForms();
+    if (made == TFormsMade::WhenNeeded)
+        return;
+    HelpWindow();
+    NonTaxableWindow();
+    CalculationWindow();
+    PayslipWindow();
 }
 
 void RestoreRememberedChoices()
@@ -81,12 +117,13 @@ int RunProgram(int argc, char **argv)
 {
     TApplication application(argc, argv);
     // The main window goes on screen before the hidden windows are made, so
-    // that the user does not wait for them; they are all there before the
-    // first input is handled.
+    // that the user does not wait for them; those that hold what the others
+    // read are there before the first input is handled, the others are made
+    // when first needed.
     createMainForm();
     Form6->show();
     TApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    createOtherForms();
+    createHoldingForms();
     Guarded([] { RestoreRememberedChoices(); });
     Edition::ProgramArgumentsGiven(TApplication::arguments().mid(1));
     const int result = TApplication::exec();

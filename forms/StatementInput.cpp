@@ -44,16 +44,38 @@ TLawYear lawOfYear(int year)
 
 } // namespace
 
+QString RefusedFilesText(const QStringList &messages, bool othersOpened)
+{
+    return QStringLiteral("%1 (%2):\n%3")
+        .arg(othersOpened ? QStringLiteral("Не прочитаны файлы, остальные открыты")
+                          : QStringLiteral("Не прочитан ни один из выбранных файлов"))
+        .arg(messages.size())
+        .arg(messages.join(u'\n'));
+}
+
 std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList &fileNames)
 {
     std::vector<TReadStatement> read;
     QList<TIncomeStatement> statements;
+    QStringList refused;
     for (const QString &fileName : fileNames) {
-        for (TIncomeStatement &statement : ReadIncomeStatements(fileName)) {
+        QList<TIncomeStatement> ofFile;
+        try {
+            ofFile = ReadIncomeStatements(fileName);
+        } catch (const EAppError &error) {
+            // One file's fault does not keep the others from being opened.
+            if (fileNames.size() == 1)
+                throw;
+            refused << error.Message();
+            continue;
+        }
+        for (TIncomeStatement &statement : ofFile) {
             statements.append(statement);
             read.push_back({fileName, std::move(statement)});
         }
     }
+    if (read.empty() && !refused.isEmpty())
+        throw EStatementError(RefusedFilesText(refused, false));
     const std::vector<std::vector<qsizetype>> years =
         PeopleYears(statements, StatementsInForceIndexes(statements));
     if (years.empty())
@@ -83,7 +105,8 @@ std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList 
     for (const qsizetype index : year)
         checks.push_back(CheckStatement(read[std::size_t(index)].Statement, law, BuiltInRules()));
 
-    TStatementsForWindows result{first.FileName, first.Statement, std::nullopt, std::nullopt};
+    TStatementsForWindows result{first.FileName, first.Statement, std::nullopt, std::nullopt, {},
+                                 refused};
     if (year.size() == 1) {
         result.Check = std::move(checks.front());
         return result;
@@ -93,6 +116,8 @@ std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList 
     for (std::size_t i = 0; i < year.size(); ++i) {
         ofPerson.push_back(&read[std::size_t(year[i])].Statement);
         checked.push_back(&checks[i]);
+        result.EmployerVerdicts << QStringLiteral("%1: %2").arg(
+            StatementEmployerText(ofPerson.back()->Employer), checks[i].Explanation);
     }
     result.Across = YearAcrossEmployers(ofPerson, checked, law);
     return result;

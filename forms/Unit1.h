@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "forms/TableSource.h"
 #include "income/IncomeTable.h"
 
 #include <QDialog>
@@ -30,16 +31,19 @@ public:
     QTableView *StringGrid1 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
-    QLabel *Label1 = nullptr;
+    QLabel *Label1 = nullptr; // where the amounts came from
     QLabel *Label2 = nullptr; // why a typed key was refused
     QFrame *Splitter2 = nullptr;
 
     // The salary file the table was last read from or saved to; empty when
     // none was, or when the sample year was filled in since.
     QString FileName;
+    // What kind of file that is; Typed when there is none.
+    TTableSource Source = TTableSource::Typed;
     // Takes the table as it stands as the file's (an empty name for the
-    // sample year): what ChangedSinceFile compares with.
-    void MarkTableAsFile(const QString &fileName);
+    // sample year): what ChangedSinceFile compares with. Label1 says where
+    // the amounts came from.
+    void MarkTableAsFile(const QString &fileName, TTableSource source = TTableSource::SalaryFile);
     bool ChangedSinceFile() const;
     // Amounts that are the user's: neither an empty table nor the sample year.
     bool HoldsOwnAmounts() const;
@@ -64,19 +68,21 @@ public:
     void Button2Click();
 
     // The key handling of the grid and of its cell editor: the character
-    // filter, Tab that wraps within the grid; in the editor, Return that
-    // commits and goes down, and the arrows that leave the text at its ends.
+    // filter, Tab from cell to cell and out of the grid after the last one;
+    // in the editor, Return that commits and goes down, and the arrows that
+    // leave the text at its ends.
     bool FilterGridKey(QObject *target, QEvent *event);
+
+    // Beeps and explains in Label2 why `text` (typed, pasted or dropped) was
+    // not taken into the current cell.
+    void RefuseText(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void moveToNextCell(bool forward);
-    bool editorKey(QObject *target, const QKeyEvent &key);
-    void closeEditor(QWidget *editor);
-    void refused(const QString &text);
+    void showSource();
 
     std::array<QString, 84> m_fileCells;
     // The cell whose refused key Label2 explains: the hint stays while the

@@ -4,6 +4,7 @@
 
 #include "forms/CalculationReport.h"
 #include "forms/ExplanationPage.h"
+#include "forms/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "forms/Unit6.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -269,6 +271,10 @@ void TForm5::createResultsPage()
     // while a button is held after pressing on a label.
     for (QWidget *child : TabSheet1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setAttribute(Qt::WA_NoMousePropagation);
+    // The keyboard reaches "Печать" too: the rule also runs when the focus
+    // comes to the page by Tab, as it runs after a calculation.
+    for (QWidget *child : TabSheet1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
     TabSheet1->setMouseTracking(true);
     TabSheet1->installEventFilter(this);
 }
@@ -313,12 +319,13 @@ void TForm5::Button1Click()
     deliver.MonthTax = [this](int month, const QString &value) { Edit[month - 1]->setText(value); };
     deliver.PeriodTax = [this](const QString &value) { Edit[12]->setText(value); };
     deliver.NonTaxable = [](int month, const QString &value) {
-        Form3->Edit[month - 1]->setText(value);
+        NonTaxableWindow().Edit[month - 1]->setText(value);
     };
     TYearCalculation year = CalculateCurrentYear(deliver);
     TabSheet3->ShowExplanation(ExplainYear(year));
     TabSheet4->ShowPicture(PictureOfYear(year));
     m_lastCalculation = std::move(year);
+    TabSheet1MouseMove();
 }
 
 void TForm5::ShowTaxPeriod(const TTaxPeriod &period)
@@ -393,14 +400,20 @@ void TForm5::Button6Click()
         return;
 
     std::optional<TReconciliation> reconciliation;
-    if (const std::optional<TWithheldAmounts> withheld = Form8->WithheldAmounts())
+    if (const std::optional<TWithheldAmounts> withheld =
+            Form8 ? Form8->WithheldAmounts() : std::nullopt)
         reconciliation = ReconcileYear(*m_lastCalculation, *withheld);
     // The chart a page wide on A4 at 300 dots an inch.
     const TPdfImage chart{QStringLiteral("chart.png"), TabSheet4->RenderImage(QSize(2000, 1250))};
-    const TCalculationReport report{*m_lastCalculation,        period,         Form1->FileName,
-                                    Form1->ChangedSinceFile(), reconciliation, chart.Name};
+    const TCalculationReport report{*m_lastCalculation, period,
+                                    Form1->FileName,    Form1->ChangedSinceFile(),
+                                    Form1->Source,      Form1->Table.IsSampleYear(),
+                                    reconciliation,     chart.Name};
     WriteFileWhole(SaveDialog3->FileName,
                    PdfOfHtml(CalculationReportHtml(report), CalculationCaption(period), {chart}));
+    // The page has no room for a line of its own: the main window's status
+    // line, in sight beside this window, says it.
+    ReportSavedInStatusLine(SaveDialog3->FileName);
 }
 
 void TForm5::TabSheet1MouseMove()
@@ -414,5 +427,10 @@ bool TForm5::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TabSheet1 && event->type() == QEvent::MouseMove)
         Guarded([this] { TabSheet1MouseMove(); });
+    if (event->type() == QEvent::FocusIn && watched != TabSheet1) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            Guarded([this] { TabSheet1MouseMove(); });
+    }
     return QDialog::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 
 #include "assets/Assets.h"
 #include "forms/Edition.h"
+#include "forms/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -71,6 +72,36 @@ QMenu *addSubmenu(QMenuBar &bar, const char *name, const QString &caption)
     return menu;
 }
 
+// An access key for each item of the menus, underlined as the desktop
+// underlines them (at once, or while Alt is held): the first letter of a
+// word not yet taken in its menu, or else any letter not yet taken.
+void giveAccessKeys(const QList<QAction *> &items)
+{
+    QString taken;
+    for (QAction *item : items) {
+        if (QMenu *submenu = item->menu())
+            giveAccessKeys(submenu->actions());
+        const QString text = item->text();
+        if (item->isSeparator() || text.contains(u'&'))
+            continue;
+        const auto free = [&](qsizetype at, bool wordStart) {
+            return text[at].isLetter() && !taken.contains(text[at].toLower()) &&
+                   (!wordStart || at == 0 || !text[at - 1].isLetterOrNumber());
+        };
+        qsizetype key = -1;
+        for (const bool wordStart : {true, false}) {
+            for (qsizetype at = 0; key < 0 && at < text.size(); ++at) {
+                if (free(at, wordStart))
+                    key = at;
+            }
+        }
+        if (key < 0)
+            continue;
+        taken += text[key].toLower();
+        item->setText(text.left(key) + u'&' + text.mid(key));
+    }
+}
+
 } // namespace
 
 TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
@@ -100,6 +131,8 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     hfhh1 = addSubmenu(*MainMenu1, "hfhh1", QStringLiteral("Справка"));
     N1 = addItem(*hfhh1, "N1", QStringLiteral("Порядок работы"));
 
+    giveAccessKeys(MainMenu1->actions());
+
     ConnectHandler(N1, &QAction::triggered, this, &TForm6::N1Click);
     ConnectHandler(N2, &QAction::triggered, this, &TForm6::N2Click);
     ConnectHandler(N3, &QAction::triggered, this, &TForm6::N3Click);
@@ -125,12 +158,12 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
 
 void TForm6::N1Click()
 {
-    ShowModeless(*Form2);
+    ShowModeless(HelpWindow());
 }
 
 void TForm6::N2Click()
 {
-    Form3->exec();
+    NonTaxableWindow().exec();
 }
 
 void TForm6::N3Click()
@@ -140,7 +173,7 @@ void TForm6::N3Click()
 
 void TForm6::N4Click()
 {
-    Form5->exec();
+    CalculationWindow().exec();
 }
 
 void TForm6::N8Click()
@@ -156,7 +189,7 @@ void TForm6::N10Click()
 // Modeless: the check stays open beside the windows that change its inputs.
 void TForm6::N12Click()
 {
-    ShowModeless(*Form8);
+    ShowModeless(PayslipWindow());
 }
 
 // Modeless, beside the entry window whose table it completes; made the first
@@ -174,7 +207,9 @@ void TForm6::Image1MouseMove()
 void TForm6::N6Popup()
 {
     Image1MouseMove();
-    Form5->TabSheet1MouseMove();
+    // Before the calculation window is made there is no figure to enable for.
+    if (Form5)
+        Form5->TabSheet1MouseMove();
 }
 
 bool TForm6::FormCloseQuery()

@@ -113,8 +113,11 @@ void TForm7::RestorePeriod()
 void TForm7::usePeriod(const TTaxPeriod &period)
 {
     m_period = period;
-    Form5->ShowTaxPeriod(m_period);
-    Form2->ShowTaxPeriod(m_period);
+    // Windows not made yet take the period when they are.
+    if (Form5)
+        Form5->ShowTaxPeriod(m_period);
+    if (Form2)
+        Form2->ShowTaxPeriod(m_period);
     Q_EMIT PeriodChanged();
 }
 

@@ -7,6 +7,7 @@
 #include "forms/Unit7.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/GridKeys.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -165,10 +167,60 @@ QTableWidgetItem *checkItem(bool checked)
     return item;
 }
 
+// A grid among the window's fields: Tab goes on to the next field, the
+// arrows go from cell to cell, and a cell editor answers Return and the
+// arrows as the income table's does.
+class TFieldGrid final : public QTableWidget {
+public:
+    explicit TFieldGrid(QWidget *parent) : QTableWidget(parent) { setTabKeyNavigation(false); }
+
+protected:
+    // Ctrl+Tab, which the view ignores, leaves the grid as Tab does.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+            (event->modifiers() & Qt::ControlModifier)) {
+            LeaveGrid(*this,
+                      event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
+    }
+
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        const bool editing = QTableWidget::edit(index, trigger, event);
+        // After the delegate's filter, so before it in the order keys take.
+        if (QWidget *editor = editing ? indexWidget(index) : nullptr)
+            editor->installEventFilter(this);
+        return editing;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched != viewport()) {
+            bool handled = false;
+            Guarded([&] {
+                const auto &key = *static_cast<QKeyEvent *>(event);
+                if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
+                    LeaveGrid(*this,
+                              key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+                    handled = true;
+                } else {
+                    handled = GridEditorKey(*this, watched, key);
+                }
+            });
+            if (handled)
+                return true;
+        }
+        return QTableWidget::eventFilter(watched, event);
+    }
+};
+
 QTableWidget *newGrid(QWidget &parent, const char *name, const QRect &place,
                       const QStringList &headers, const QList<int> &widths)
 {
-    auto *grid = PlaceControl<QTableWidget>(parent, name, place);
+    QTableWidget *grid = PlaceControl<TFieldGrid>(parent, name, place);
     grid->setColumnCount(int(headers.size()));
     grid->setHorizontalHeaderLabels(headers);
     // The last column takes what is left, however little: no column is ever
@@ -681,9 +733,21 @@ void TForm9::Button5Click()
     controlsChanged();
 }
 
+// Children typed here are the user's work: the grounds' children replace
+// them only when the user says so.
 void TForm9::Button6Click()
 {
-    showChildren(ChildrenOfBasis(Form4->Basis()), true);
+    const std::vector<TYearChild> basis = ChildrenOfBasis(Form4->Basis());
+    if (!m_childrenFollowBasis && StringGrid1->rowCount() > 0) {
+        QStringList faults;
+        const std::optional<TYearDetails> typed = ReadControls(faults);
+        if ((!typed || typed->Children != basis) &&
+            AskYesNo(QStringLiteral("Дети, заданные в этом окне, будут заменены детьми окна "
+                                    "«Указание оснований на получ. ст. нал. выч.».\n"
+                                    "Заменить их?")) != TQuestionAnswer::Yes)
+            return;
+    }
+    showChildren(basis, true);
 }
 
 // Each showing keeps what was left typed: it counts only once applied, and
@@ -714,12 +778,18 @@ void TForm9::closeEvent(QCloseEvent *event)
 
 bool TForm9::OfferToApply(const QString &question)
 {
-    if (!HasUnappliedChanges() ||
-        AskYesNo(QStringLiteral("Изменения сведений о годе не применены.\n") + question) !=
-            TQuestionAnswer::Yes)
+    if (!HasUnappliedChanges())
         return true;
-    Button1Click();
-    return !HasUnappliedChanges();
+    switch (
+        AskYesNoCancel(QStringLiteral("Изменения сведений о годе не применены.\n") + question)) {
+    case TQuestionAnswer::Yes:
+        Button1Click();
+        return !HasUnappliedChanges();
+    case TQuestionAnswer::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 TForm9 &YearWindow()

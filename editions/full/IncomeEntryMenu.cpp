@@ -2,6 +2,8 @@
 
 #include "forms/Edition.h"
 
+#include "forms/ReplaceQuestion.h"
+#include "forms/Startup.h"
 #include "forms/StatementInput.h"
 #include "forms/Unit1.h"
 #include "forms/Unit4.h"
@@ -18,6 +20,7 @@
 #include "platform/gui/OpenDialog.h"
 #include "platform/gui/SaveDialog.h"
 #include "platform/gui/WindowFrame.h"
+#include "tax/common/TableAmounts.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/YearFile.h"
 
@@ -56,7 +59,7 @@ void readIntoEntryWindow(const QString &fileName)
 
 // The table, the year window, the statuses of the grounds and the tax period
 // take a year read whole from `fileName`, which the table is then marked as.
-void putYearIntoWindows(const TTaxpayerYear &year, const QString &fileName)
+void putYearIntoWindows(const TTaxpayerYear &year, const QString &fileName, TTableSource source)
 {
     const TYearInWindows windows = YearInWindows(year);
     Form7->ChoosePeriod(TTaxPeriod{year.Year});
@@ -66,7 +69,7 @@ void putYearIntoWindows(const TTaxpayerYear &year, const QString &fileName)
                 month, kind,
                 windows.Cells[std::size_t((month - 1) * TIncomeTable::Kinds + kind - 1)]);
     }
-    Form1->MarkTableAsFile(fileName);
+    Form1->MarkTableAsFile(fileName, source);
     Form4->CheckBox3->setChecked(windows.Veteran);
     Form4->CheckBox4->setChecked(windows.Chernobyl);
     YearDetails->SetDetails(windows.Details);
@@ -80,7 +83,9 @@ void putYearIntoWindows(const TTaxpayerYear &year, const QString &fileName)
 // checked whole before anything changes.
 void readYearIntoWindows(const QString &fileName)
 {
-    putYearIntoWindows(ReadYearFile(fileName, BuiltInRules()), fileName);
+    const TTaxpayerYear year = ReadYearFile(fileName, BuiltInRules());
+    if (FileMayReplaceWork(fileName))
+        putYearIntoWindows(year, fileName, TTableSource::YearFile);
 }
 
 // What the справка command does once files are chosen: they are read and
@@ -94,13 +99,43 @@ void readStatementsIntoWindows(const QStringList &fileNames)
     const std::optional<TStatementsForWindows> read = ReadStatementsForWindows(fileNames);
     if (!read)
         return;
+    // The files refused are named whatever becomes of the others.
+    const auto nameRefused = [&read] {
+        if (!read->Refused.isEmpty())
+            throw EStatementError(RefusedFilesText(read->Refused, true));
+    };
     if (read->Check) {
-        putYearIntoWindows(read->Check->Mapped.Year, read->FileName);
-        Form8->ShowStatementCheck(read->FileName, read->Statement, *read->Check);
+        if (!FileMayReplaceWork(read->FileName))
+            return nameRefused();
+        putYearIntoWindows(read->Check->Mapped.Year, read->FileName, TTableSource::Statement);
+        PayslipWindow().ShowStatementCheck(read->FileName, read->Statement, *read->Check);
     } else {
-        Form8->ShowYearAcross(*read->Across);
+        PayslipWindow().ShowYearAcross(*read->Across, read->EmployerVerdicts);
     }
-    ShowModeless(*Form8);
+    ShowModeless(PayslipWindow());
+    nameRefused();
+}
+
+// A salary file holds amounts: a cell that is none (pasted text, a file
+// read with letters in it) is named, and nothing is written.
+void refuseCellsNotAmounts(const TIncomeTable &table)
+{
+    for (int month = 1; month <= TIncomeTable::Months; ++month) {
+        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind) {
+            const QString &cell = table.Cell(month, kind);
+            try {
+                if (!cell.isEmpty())
+                    ParseCell(table, month, kind);
+            } catch (const EConvertError &) {
+                throw EConvertError(
+                    QStringLiteral("Сумму «%1» за %2 нельзя записать в файл: «%3» — не сумма в "
+                                   "целых рублях")
+                        .arg(TIncomeTable::KindCaption(kind),
+                             TIncomeTable::MonthCaption(month).toLower(), cell.left(40)),
+                    month, kind);
+            }
+        }
+    }
 }
 
 enum class TFileKind { Salary, Year, Statement };
@@ -181,7 +216,11 @@ public:
     {
         if (!SaveDialog1.Execute())
             return false;
+        // A character the file cannot carry is named first, as it always was.
+        SalaryFileBytes(Form1->Table);
+        refuseCellsNotAmounts(Form1->Table);
         WriteSalaryFile(SaveDialog1.FileName, Form1->Table);
+        ReportSavedInStatusLine(SaveDialog1.FileName);
         Form1->MarkTableAsFile(SaveDialog1.FileName);
         return true;
     }
@@ -204,7 +243,8 @@ public:
         if (!SaveDialog4.Execute())
             return false;
         WriteYearFile(SaveDialog4.FileName, year);
-        Form1->MarkTableAsFile(SaveDialog4.FileName);
+        ReportSavedInStatusLine(SaveDialog4.FileName);
+        Form1->MarkTableAsFile(SaveDialog4.FileName, TTableSource::YearFile);
         yearFileDetails = YearDetails->Details();
         return true;
     }

@@ -84,6 +84,13 @@ struct TStatementCheck {
 TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear &law,
                                const TLawRules &rules);
 
+// The same check with `year` computed in place of the справка's own year:
+// the year as the user corrected what was assumed (a child's months, a
+// status) after the справка was read. What the справка states stays as it
+// was mapped; the assumptions give way to a sentence that says so.
+TStatementCheck CheckStatementWithYear(const TIncomeStatement &statement, const TTaxpayerYear &year,
+                                       const TLawYear &law, const TLawRules &rules);
+
 // The ratios of the справка's own figures that do not hold, section by
 // section: the income is the sum of its months, the base the income less
 // its deductions, the tax the base at the rate (to the rouble), the tax
