@@ -2,6 +2,7 @@
 
 #include "forms/StatementInput.h"
 
+#include "forms/Windows.h"
 #include "platform/Errors.h"
 #include "platform/gui/MessageBox.h"
 #include "tax/law/LawRules.h"
@@ -32,7 +33,7 @@ QString personYearText(const std::vector<TReadStatement> &read,
 
 TLawYear lawOfYear(int year)
 {
-    const TLawRules &rules = BuiltInRules();
+    const TLawRules &rules = WindowRules();
     if (!CoversYear(rules, year))
         throw EAppError(QStringLiteral("Справка за %1 год: правил НДФЛ этого года в программе "
                                        "нет, они есть на %2-%3 годы.")
@@ -81,7 +82,7 @@ std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList 
     std::vector<TStatementCheck> checks;
     checks.reserve(year.size());
     for (const qsizetype index : year)
-        checks.push_back(CheckStatement(read[std::size_t(index)].Statement, law, BuiltInRules()));
+        checks.push_back(CheckStatement(read[std::size_t(index)].Statement, law, WindowRules()));
 
     TStatementsForWindows result{first.FileName, first.Statement, std::nullopt, std::nullopt};
     if (year.size() == 1) {

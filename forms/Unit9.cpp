@@ -2,9 +2,7 @@
 
 #include "forms/Unit9.h"
 
-#include "forms/Unit4.h"
-#include "forms/Unit6.h"
-#include "forms/Unit7.h"
+#include "forms/Windows.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
@@ -138,7 +136,7 @@ QString codeText(const QString &code, const TRuleParameter &parameter)
 TChoiceDelegate::TChoices codeChoices(const std::optional<int> &year)
 {
     TChoiceDelegate::TChoices choices;
-    for (const auto &[code, parameter] : BuiltInRules().IncomeCodes) {
+    for (const auto &[code, parameter] : WindowRules().IncomeCodes) {
         if (year) {
             const TRuleEntry *entry = parameter.EntryOn(*year);
             if (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value))
@@ -246,18 +244,6 @@ TForm9::TForm9(QWidget *parent) : TNoDefaultButtonDialog(parent)
     for (QComboBox *combo : {ComboBox1, ComboBox2, ComboBox3})
         ConnectHandler(combo, &QComboBox::currentIndexChanged, this, &TForm9::controlsChanged);
     ConnectHandler(Edit1, &QLineEdit::textChanged, this, &TForm9::controlsChanged);
-
-    // The children that follow the grounds follow them while this window
-    // is open; the codes and the note follow the tax period.
-    connect(Form4, &TForm4::BasisChanged, this, [this] {
-        Guarded([this] {
-            if (m_childrenFollowBasis)
-                showChildren(ChildrenOfBasis(Form4->Basis()), true);
-        });
-    });
-    connect(Form7, &TForm7::PeriodChanged, this, [this] { Guarded([this] { showPeriod(); }); });
-    connect(YearDetails, &TYearDetailsStore::Changed, this,
-            [this] { Guarded([this] { controlsChanged(); }); });
 
     ShowDetails(YearDetails->Details());
 }
@@ -367,9 +353,25 @@ void TForm9::createIncomes()
     Button5 = PlaceButton(*this, "Button5", QStringLiteral("Удалить доход"), {576, 404, 136, 25});
 }
 
+void TForm9::GroundsChanged()
+{
+    if (m_childrenFollowBasis)
+        showChildren(ChildrenOfBasis(DeductionGrounds()), true);
+}
+
+void TForm9::PeriodChanged()
+{
+    showPeriod();
+}
+
+void TForm9::DetailsApplied()
+{
+    controlsChanged();
+}
+
 void TForm9::showPeriod()
 {
-    const std::optional<int> year = Form7->Period().LawYear;
+    const std::optional<int> year = ChosenPeriod().LawYear;
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::WindowText, year ? palette.color(QPalette::Text) : Qt::darkRed);
     Label1->setPalette(palette);
@@ -454,14 +456,14 @@ void TForm9::ShowDetails(const TYearDetails &details)
     if (details.OwnChildren)
         showChildren(details.Children, false);
     else
-        showChildren(ChildrenOfBasis(Form4->Basis()), true);
+        showChildren(ChildrenOfBasis(DeductionGrounds()), true);
 }
 
 std::optional<TYearDetails> TForm9::ReadControls(QStringList &faults) const
 {
     faults.clear();
     TYearDetails details;
-    const std::optional<int> year = Form7->Period().LawYear;
+    const std::optional<int> year = ChosenPeriod().LawYear;
 
     details.OwnChildren = !m_childrenFollowBasis;
     if (StringGrid1->rowCount() > MaxYearChildren)
@@ -523,11 +525,11 @@ std::optional<TYearDetails> TForm9::ReadControls(QStringList &faults) const
         if (income.Code.isEmpty()) {
             faults << QStringLiteral("%1: не выбран код дохода").arg(place);
         } else {
-            const auto known = BuiltInRules().IncomeCodes.find(income.Code);
-            const TRuleEntry *entry = known == BuiltInRules().IncomeCodes.end() || !year
+            const auto known = WindowRules().IncomeCodes.find(income.Code);
+            const TRuleEntry *entry = known == WindowRules().IncomeCodes.end() || !year
                                           ? nullptr
                                           : known->second.EntryOn(*year);
-            if (known == BuiltInRules().IncomeCodes.end())
+            if (known == WindowRules().IncomeCodes.end())
                 faults << QStringLiteral("%1: код дохода %2 неизвестен").arg(place, income.Code);
             else if (year && (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value)))
                 faults << QStringLiteral("%1: код дохода %2 не применяется в %3 году")
@@ -683,7 +685,7 @@ void TForm9::Button5Click()
 
 void TForm9::Button6Click()
 {
-    showChildren(ChildrenOfBasis(Form4->Basis()), true);
+    showChildren(ChildrenOfBasis(DeductionGrounds()), true);
 }
 
 // Each showing keeps what was left typed: it counts only once applied, and
@@ -720,11 +722,4 @@ bool TForm9::OfferToApply(const QString &question)
         return true;
     Button1Click();
     return !HasUnappliedChanges();
-}
-
-TForm9 &YearWindow()
-{
-    if (!Form9)
-        Form9 = new TForm9(Form6);
-    return *Form9;
 }

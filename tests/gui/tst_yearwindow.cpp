@@ -15,6 +15,7 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
+#include "forms/Windows.h"
 #include "forms/YearChartDrawer.h"
 #include "forms/YearChartPage.h"
 #include "forms/YearDetails.h"
@@ -662,8 +663,8 @@ void TestYearWindow::yearFileRoundTripThroughTheWindows()
     triggerAction(menuItem("N15"));
     QCOMPARE(m_messages, QStringList());
     QCOMPARE(ReadYearFile(file, BuiltInRules()), CurrentTaxpayerYear(2025));
-    QCOMPARE(Form1->FileName, file);
-    QVERIFY(!Form1->HasUnsavedAmounts());
+    QCOMPARE(Form1->Table.FileName(), file);
+    QVERIFY(!Form1->Table.HasUnsavedAmounts());
 
     // Everything emptied, then the file read back.
     Form1->Table.Clear();
