@@ -704,7 +704,8 @@ void TestYearWindow::refusedYearFileChangesNothing()
     TOpenDialog::SetNextResult(file);
     menuItem("N14")->trigger();
     QCOMPARE(m_errors.size(), 1);
-    QVERIFY2(m_errors[0].startsWith(u"Файл года «%1»: children[1].order"_s.arg(file)),
+    QVERIFY2(m_errors[0].startsWith(
+                 u"Файл года «%1», строка 9: ребенок 2: очередность рождения"_s.arg(file)),
              qPrintable(m_errors[0]));
     m_errors.clear();
     QVERIFY(isSampleYear(Form1->Table));
