@@ -2,17 +2,65 @@
 
 #pragma once
 
+#include "platform/gui/ErrorDisplay.h"
+
+#include <QAction>
+#include <QMenu>
 #include <QString>
 #include <QStringList>
 
-class QMenu;
+#include <functional>
+
 class TForm6;
+class TOpenDialog;
+class TSaveDialog;
 struct TTaxpayerYear;
 
 // The file commands of monthtax, one file a kind of file: salary files
 // (SalaryFileCommands.cpp), year files (YearFileCommands.cpp) and справки о
 // доходах (StatementCommands.cpp). Each adds its items to the income entry
 // submenu N7 and keeps its dialogs in the main window.
+
+// An item `name` of N7 whose handler runs like every other handler.
+template <typename Commands>
+void AddIncomeCommand(QMenu &N7, const char *name, const QString &text, Commands *commands,
+                      void (Commands::*handler)())
+{
+    QAction *item = N7.addAction(text);
+    item->setObjectName(QLatin1StringView(name));
+    ConnectHandler(item, &QAction::triggered, commands, handler);
+}
+
+// A kind of file that is read and saved: its two dialogs and what it does
+// with a name chosen. Found in the main window by its object name.
+class TFileCommands final : public QObject {
+public:
+    struct TKind {
+        const char *Name;     // the commands' object name
+        const char *OpenName; // the dialogs' object names
+        const char *SaveName;
+        QString Filter;
+        QString Extension;
+        std::function<void(const QString &fileName)> Read;
+        // False when nothing was saved.
+        std::function<bool(TSaveDialog &dialog)> Save;
+    };
+
+    TFileCommands(TForm6 &mainWindow, TKind kind);
+
+    // Nothing changes until a file is chosen: a cancelled dialog changes nothing.
+    void OpenClick();
+    void SaveClick() { Save(); }
+    bool Save() { return m_kind.Save(*m_saveDialog); }
+
+    // The commands `name` of the main window, or null.
+    static TFileCommands *Of(TForm6 &mainWindow, const char *name);
+
+private:
+    TKind m_kind;
+    TOpenDialog *m_openDialog = nullptr;
+    TSaveDialog *m_saveDialog = nullptr;
+};
 
 // Salary files: "Ввод сумм доходов из файла" and "Сохранение сумм доходов в файл".
 void AddSalaryFileCommands(TForm6 &mainWindow, QMenu &N7);

@@ -11,6 +11,8 @@
 #include "platform/WholeFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/OpenDialog.h"
+#include "platform/gui/SaveDialog.h"
 #include "tax/law/YearFile.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -75,14 +78,37 @@ void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
     N7->setObjectName(QStringLiteral("N7"));
     N7->menuAction()->setObjectName(QStringLiteral("N7"));
 
-    auto *manualEntry = new TManualEntryCommand(mainWindow);
-    QAction *N5 = N7->addAction(QStringLiteral("Ввод сумм доходов вручную"));
-    N5->setObjectName(QStringLiteral("N5"));
-    ConnectHandler(N5, &QAction::triggered, manualEntry, &TManualEntryCommand::N5Click);
+    AddIncomeCommand(*N7, "N5", QStringLiteral("Ввод сумм доходов вручную"),
+                     new TManualEntryCommand(mainWindow), &TManualEntryCommand::N5Click);
 
     AddSalaryFileCommands(mainWindow, *N7);
     AddYearFileCommands(mainWindow, *N7);
     AddStatementCommands(mainWindow, *N7);
+}
+
+TFileCommands::TFileCommands(TForm6 &mainWindow, TKind kind)
+    : QObject(&mainWindow), m_kind(std::move(kind))
+{
+    setObjectName(QLatin1StringView(m_kind.Name));
+    m_openDialog = new TOpenDialog(&mainWindow);
+    m_openDialog->setObjectName(QLatin1StringView(m_kind.OpenName));
+    m_openDialog->Filter = m_kind.Filter;
+    m_saveDialog = new TSaveDialog(&mainWindow);
+    m_saveDialog->setObjectName(QLatin1StringView(m_kind.SaveName));
+    m_saveDialog->Filter = m_kind.Filter;
+    m_saveDialog->DefaultExt = m_kind.Extension;
+}
+
+void TFileCommands::OpenClick()
+{
+    if (m_openDialog->Execute())
+        m_kind.Read(m_openDialog->FileName);
+}
+
+TFileCommands *TFileCommands::Of(TForm6 &mainWindow, const char *name)
+{
+    return static_cast<TFileCommands *>(
+        mainWindow.findChild<QObject *>(QLatin1StringView(name), Qt::FindDirectChildrenOnly));
 }
 
 void Edition::EntryWindowShown(TForm1 &) {}

@@ -14,62 +14,24 @@
 #include <QAction>
 #include <QMenu>
 
-namespace {
-
-// The main window's handlers of the salary file commands.
-class TSalaryFileCommands final : public QObject {
-public:
-    explicit TSalaryFileCommands(TForm6 &mainWindow) : QObject(&mainWindow)
-    {
-        setObjectName(QStringLiteral("SalaryFileCommands"));
-        OpenDialog1 = new TOpenDialog(&mainWindow);
-        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-        OpenDialog1->Filter = QStringLiteral("файлы зарплаты (*.ndfl)|*.ndfl|все файлы|*.*");
-        SaveDialog1 = new TSaveDialog(&mainWindow);
-        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-        SaveDialog1->Filter = OpenDialog1->Filter;
-        SaveDialog1->DefaultExt = QStringLiteral("ndfl");
-    }
-
-    // The table is emptied only once a file is chosen: a cancelled dialog
-    // changes nothing.
-    void N9Click()
-    {
-        if (!OpenDialog1->Execute())
-            return;
-        ReadSalaryIntoWindows(OpenDialog1->FileName);
-    }
-
-    void N11Click() { SaveTable(); }
-
-    // False when the save dialog was cancelled.
-    bool SaveTable()
-    {
-        if (!SaveDialog1->Execute())
-            return false;
-        WriteSalaryFile(SaveDialog1->FileName, IncomeTable());
-        IncomeTable().MarkAsFile(SaveDialog1->FileName);
-        return true;
-    }
-
-private:
-    TOpenDialog *OpenDialog1 = nullptr;
-    TSaveDialog *SaveDialog1 = nullptr;
-};
-
-} // namespace
-
 void AddSalaryFileCommands(TForm6 &mainWindow, QMenu &N7)
 {
-    auto *commands = new TSalaryFileCommands(mainWindow);
-
-    QAction *N9 = N7.addAction(QStringLiteral("Ввод сумм доходов из файла"));
-    N9->setObjectName(QStringLiteral("N9"));
-    ConnectHandler(N9, &QAction::triggered, commands, &TSalaryFileCommands::N9Click);
-
-    QAction *N11 = N7.addAction(QStringLiteral("Сохранение сумм доходов в файл"));
-    N11->setObjectName(QStringLiteral("N11"));
-    ConnectHandler(N11, &QAction::triggered, commands, &TSalaryFileCommands::N11Click);
+    auto *commands = new TFileCommands(
+        mainWindow,
+        {"SalaryFileCommands", "OpenDialog1", "SaveDialog1",
+         QStringLiteral("файлы зарплаты (*.ndfl)|*.ndfl|все файлы|*.*"), QStringLiteral("ndfl"),
+         // The table is emptied only once a file is chosen.
+         ReadSalaryIntoWindows, [](TSaveDialog &dialog) {
+             if (!dialog.Execute())
+                 return false;
+             WriteSalaryFile(dialog.FileName, IncomeTable());
+             IncomeTable().MarkAsFile(dialog.FileName);
+             return true;
+         }});
+    AddIncomeCommand(N7, "N9", QStringLiteral("Ввод сумм доходов из файла"), commands,
+                     &TFileCommands::OpenClick);
+    AddIncomeCommand(N7, "N11", QStringLiteral("Сохранение сумм доходов в файл"), commands,
+                     &TFileCommands::SaveClick);
 }
 
 // What was read is the file's, not the user's, even when the read failed.
@@ -89,7 +51,6 @@ void ReadSalaryIntoWindows(const QString &fileName)
 
 bool SaveSalaryFile(TForm6 &mainWindow)
 {
-    auto *commands = static_cast<TSalaryFileCommands *>(mainWindow.findChild<QObject *>(
-        QStringLiteral("SalaryFileCommands"), Qt::FindDirectChildrenOnly));
-    return commands && commands->SaveTable();
+    TFileCommands *commands = TFileCommands::Of(mainWindow, "SalaryFileCommands");
+    return commands && commands->Save();
 }

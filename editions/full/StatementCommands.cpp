@@ -47,10 +47,8 @@ private:
 
 void AddStatementCommands(TForm6 &mainWindow, QMenu &N7)
 {
-    auto *commands = new TStatementCommands(mainWindow);
-    QAction *N16 = N7.addAction(QStringLiteral("Ввод данных из справки о доходах"));
-    N16->setObjectName(QStringLiteral("N16"));
-    ConnectHandler(N16, &QAction::triggered, commands, &TStatementCommands::N16Click);
+    AddIncomeCommand(N7, "N16", QStringLiteral("Ввод данных из справки о доходах"),
+                     new TStatementCommands(mainWindow), &TStatementCommands::N16Click);
 }
 
 // One справка fills the windows as a year file does, and the payslip window

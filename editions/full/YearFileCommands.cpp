@@ -40,74 +40,43 @@ QString yearFileName(int year)
     return QStringLiteral("НДФЛ за %1 год.json").arg(year);
 }
 
-// The main window's handlers of the year file commands.
-class TYearFileCommands final : public QObject {
-public:
-    explicit TYearFileCommands(TForm6 &mainWindow) : QObject(&mainWindow)
-    {
-        setObjectName(QStringLiteral("YearFileCommands"));
-        OpenDialog2 = new TOpenDialog(&mainWindow);
-        OpenDialog2->setObjectName(QStringLiteral("OpenDialog2"));
-        OpenDialog2->Filter = QStringLiteral("сведения о годе (*.json)|*.json|все файлы|*.*");
-        SaveDialog4 = new TSaveDialog(&mainWindow);
-        SaveDialog4->setObjectName(QStringLiteral("SaveDialog4"));
-        SaveDialog4->Filter = OpenDialog2->Filter;
-        SaveDialog4->DefaultExt = QStringLiteral("json");
+// The year model of the law year chosen, as the calculation takes it.
+// False when nothing was saved: no law year, or the dialog cancelled.
+bool saveYear(TSaveDialog &dialog)
+{
+    const std::optional<int> lawYear = ChosenPeriod().LawYear;
+    if (!lawYear) {
+        ShowMessage(QStringLiteral("Сведения о годе сохраняются для года закона, а выбраны "
+                                   "формулы программы: выберите год в «Налоговый период»."));
+        return false;
     }
-
-    // Nothing changes until the whole file has been read and checked.
-    void N14Click()
-    {
-        if (!OpenDialog2->Execute())
-            return;
-        ReadYearIntoWindows(OpenDialog2->FileName);
-    }
-
-    void N15Click() { SaveYear(); }
-
-    // The year model of the law year chosen, as the calculation takes it.
-    // False when nothing was saved: no law year, or the dialog cancelled.
-    bool SaveYear()
-    {
-        const std::optional<int> lawYear = ChosenPeriod().LawYear;
-        if (!lawYear) {
-            ShowMessage(QStringLiteral("Сведения о годе сохраняются для года закона, а выбраны "
-                                       "формулы программы: выберите год в «Налоговый период»."));
-            return false;
-        }
-        TForm9 *yearWindow = YearWindowIfMade();
-        if (yearWindow &&
-            !yearWindow->OfferToApply(QStringLiteral("Применить их перед сохранением?")))
-            return false;
-        // A cell that is no amount is named before a file name is asked for.
-        const TTaxpayerYear year = CurrentTaxpayerYear(*lawYear);
-        SaveDialog4->FileName = yearFileName(*lawYear);
-        if (!SaveDialog4->Execute())
-            return false;
-        WriteYearFile(SaveDialog4->FileName, year);
-        IncomeTable().MarkAsFile(SaveDialog4->FileName);
-        yearFileDetails = YearDetails->Details();
-        return true;
-    }
-
-private:
-    TOpenDialog *OpenDialog2 = nullptr;
-    TSaveDialog *SaveDialog4 = nullptr;
-};
+    TForm9 *yearWindow = YearWindowIfMade();
+    if (yearWindow && !yearWindow->OfferToApply(QStringLiteral("Применить их перед сохранением?")))
+        return false;
+    // A cell that is no amount is named before a file name is asked for.
+    const TTaxpayerYear year = CurrentTaxpayerYear(*lawYear);
+    dialog.FileName = yearFileName(*lawYear);
+    if (!dialog.Execute())
+        return false;
+    WriteYearFile(dialog.FileName, year);
+    IncomeTable().MarkAsFile(dialog.FileName);
+    yearFileDetails = YearDetails->Details();
+    return true;
+}
 
 } // namespace
 
 void AddYearFileCommands(TForm6 &mainWindow, QMenu &N7)
 {
-    auto *commands = new TYearFileCommands(mainWindow);
-
-    QAction *N14 = N7.addAction(QStringLiteral("Ввод сведений о годе из файла"));
-    N14->setObjectName(QStringLiteral("N14"));
-    ConnectHandler(N14, &QAction::triggered, commands, &TYearFileCommands::N14Click);
-
-    QAction *N15 = N7.addAction(QStringLiteral("Сохранение сведений о годе в файл"));
-    N15->setObjectName(QStringLiteral("N15"));
-    ConnectHandler(N15, &QAction::triggered, commands, &TYearFileCommands::N15Click);
+    // Nothing changes until the whole file has been read and checked.
+    auto *commands = new TFileCommands(
+        mainWindow, {"YearFileCommands", "OpenDialog2", "SaveDialog4",
+                     QStringLiteral("сведения о годе (*.json)|*.json|все файлы|*.*"),
+                     QStringLiteral("json"), ReadYearIntoWindows, saveYear});
+    AddIncomeCommand(N7, "N14", QStringLiteral("Ввод сведений о годе из файла"), commands,
+                     &TFileCommands::OpenClick);
+    AddIncomeCommand(N7, "N15", QStringLiteral("Сохранение сведений о годе в файл"), commands,
+                     &TFileCommands::SaveClick);
 }
 
 void PutYearIntoWindows(const TTaxpayerYear &year, const QString &fileName)
@@ -136,9 +105,8 @@ void ReadYearIntoWindows(const QString &fileName)
 
 bool SaveYearFile(TForm6 &mainWindow)
 {
-    auto *commands = static_cast<TYearFileCommands *>(mainWindow.findChild<QObject *>(
-        QStringLiteral("YearFileCommands"), Qt::FindDirectChildrenOnly));
-    return commands && commands->SaveYear();
+    TFileCommands *commands = TFileCommands::Of(mainWindow, "YearFileCommands");
+    return commands && commands->Save();
 }
 
 // The year window's details live in no salary file: only a year file keeps

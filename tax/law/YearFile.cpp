@@ -182,27 +182,17 @@ private:
     // A fault of the checks the year window shares, where it is in the file.
     [[noreturn]] void failChecked(const TYearFault &fault) const
     {
-        switch (fault.Part) {
-        case TYearPart::Children:
-            if (fault.Index >= 0)
-                fail(TField{"children", fault.Index, nullptr,
-                            m_childNodes[std::size_t(fault.Index)]},
-                     fault.What);
-            fail(TField{"children", -1, nullptr, m_childrenNode}, fault.What);
-        case TYearPart::Incomes:
-            if (fault.Index >= 0)
-                fail(TField{"incomes", fault.Index, nullptr,
-                            m_incomeNodes[std::size_t(fault.Index)]},
-                     fault.What);
-            fail(TField{"incomes", -1, nullptr, m_incomesNode}, fault.What);
-        case TYearPart::Employment:
-            fail(TField{"employment", -1, "last_month", m_employmentNode}, fault.What,
-                 m_employmentNode >= 0 ? m_json.Member(m_employmentNode, "last_month") : -1);
-        case TYearPart::PreviousIncome:
-            break;
+        const bool children = fault.Part == TYearPart::Children;
+        if (children || fault.Part == TYearPart::Incomes) {
+            const std::vector<int> &items = children ? m_childNodes : m_incomeNodes;
+            const int list = children ? m_childrenNode : m_incomesNode;
+            fail(TField{children ? "children" : "incomes", fault.Index, nullptr,
+                        fault.Index >= 0 ? items[std::size_t(fault.Index)] : list},
+                 fault.What);
         }
-        fail(TField{"employment", -1, "previous_income", m_employmentNode}, fault.What,
-             m_employmentNode >= 0 ? m_json.Member(m_employmentNode, "previous_income") : -1);
+        const char *member = fault.Part == TYearPart::Employment ? "last_month" : "previous_income";
+        fail(TField{"employment", -1, member, m_employmentNode}, fault.What,
+             m_employmentNode >= 0 ? m_json.Member(m_employmentNode, member) : -1);
     }
 
     QString describe(int node) const
