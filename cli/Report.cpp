@@ -677,8 +677,9 @@ void TReport::addText(QStringView fileName, const TLawYearResults &results,
         AppendMoney(out, results.YearTax, m_separator);
         out += ", излишне удержано: ";
         AppendMoney(out, results.OverWithheld, m_separator);
-        out += results.ResidentReached ? " (возвращает налоговый орган по п. 1.1 ст. 231 НК РФ)\n"
-                                       : " (возвращается по ст. 231 НК РФ)\n";
+        out += results.OverWithheldBy == TReturner::TaxOffice
+                   ? " (возвращает налоговый орган по п. 1.1 ст. 231 НК РФ)\n"
+                   : " (возвращается по ст. 231 НК РФ)\n";
     }
     if (results.Months[11].NorthernFromJanuary != 0) {
         out += "В том числе районные коэффициенты и надбавки: база с начала года ";
@@ -795,7 +796,9 @@ void TReport::addJson(QStringView fileName, const TLawYearResults &results,
     appendTotal("over_withheld", results.OverWithheld);
     appendTotal("net_pay", results.NetPay);
     out += ",\"over_withheld_returned_by\":";
-    out += results.ResidentReached ? "\"tax_office\"" : "\"employer\"";
+    out += '"';
+    out += ReturnerKey(results.OverWithheldBy);
+    out += '"';
     out += ",\"children\":[";
     bool firstChild = true;
     for (std::size_t r = 0; r < results.Rights.size(); ++r) {

@@ -3,263 +3,18 @@
 #include "tax/explain/StatementCheck.h"
 
 #include "platform/Errors.h"
-#include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
 #include "tax/law/RateScale.h"
-
-#include <QDate>
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-// Whole roubles of an exact tax in hundredths of a kopeck, in kopecks: under
-// 50 kopecks dropped, 50 and more up, as the calculation rounds (НК РФ ст. 52
-// п. 6).
 void addTo(std::optional<TKopecks> &sum, std::optional<qint64> value, qint64 factor)
 {
     if (value)
         sum = sum.value_or(0) + *value * factor;
-}
-
-// The words of the statuses: how the kind of an allowance and the figures read.
-QString statedKindText(int kind)
-{
-    if (kind < 3)
-        return AllowanceKindText(kind);
-    return QStringLiteral("«Материальная помощь при рождении ребенка»");
-}
-
-TLawParameter statedKindParameter(int kind)
-{
-    return kind < 3 ? AllowanceParameters[std::size_t(kind)] : TLawParameter::BirthAidAllowance;
-}
-
-// The codes of the law's deduction list that stand for a kind of allowance.
-QString codesOfAllowance(const TLawYear &law, int kind)
-{
-    QStringList codes;
-    for (const auto &[code, entry] : *law.DeductionCodes) {
-        const auto *meaning = std::get_if<TDeductionCodeMeaning>(&entry.Value);
-        if (meaning && meaning->Kind == TDeductionCodeKind::Allowance &&
-            meaning->Allowance == AllowanceTreatments[std::size_t(kind)])
-            codes << code;
-    }
-    return codes.join(QStringLiteral(", "));
-}
-
-QString differenceHead(const QString &what, TKopecks stated, TKopecks computed)
-{
-    const TKopecks difference = stated - computed;
-    return QStringLiteral("%1 по справке %2, по расчету %3, на %4 %5")
-        .arg(what, KopecksRubText(stated), KopecksRubText(computed),
-             KopecksRubText(std::llabs(difference)),
-             difference > 0 ? QStringLiteral("больше") : QStringLiteral("меньше"));
-}
-
-// The head of a cause's sentence: the tax where it differs, else the base.
-QString headOf(const TStatementCheck &check)
-{
-    for (const TStatementFigure figure :
-         {TStatementFigure::Computed, TStatementFigure::Base, TStatementFigure::Income}) {
-        const TStatementComparison &row = check.Total(figure);
-        if (row.Differs())
-            return differenceHead(StatementFigureText(figure), *row.Stated, row.Computed);
-    }
-    return QStringLiteral("Налог по справке и по расчету одинаков");
-}
-
-std::optional<QString> leftOutCause(const TStatementCheck &check)
-{
-    QStringList parts;
-    for (const TStatementLeftOut &item : check.Mapped.LeftOut) {
-        if (item.InComputedSection)
-            parts << QStringLiteral("%1 — %2").arg(item.What, KopecksRubText(item.Amount));
-    }
-    if (parts.isEmpty())
-        return std::nullopt;
-    return QStringLiteral("%1; в справке есть суммы, которые программа не считает (%2): с ними "
-                          "сверить налог нельзя, сверьте их по документам работодателя.")
-        .arg(headOf(check), parts.join(QStringLiteral("; ")));
-}
-
-// The deductions of a kind granted over the year by the calculation.
-std::optional<QString> deductionCause(const TStatementCheck &check, const TLawYear &law)
-{
-    const TLawYearResults &results = check.Results;
-    for (const bool children : {true, false}) {
-        TKopecks stated = 0;
-        QStringList codes;
-        QStringList laws;
-        for (const TStatementDeductionCode &code : check.Mapped.Deductions) {
-            if ((code.Meaning.Kind == TDeductionCodeKind::Child) != children)
-                continue;
-            stated += code.Amount;
-            codes << code.Code;
-            laws << code.Law;
-        }
-        const TKopecks computed = GrantedInYear(results, children);
-        if (stated == computed)
-            continue;
-        const QString what = children ? QStringLiteral("вычеты на детей")
-                                      : QStringLiteral("вычет на налогоплательщика");
-        const QString named =
-            codes.isEmpty() ? what
-                            : QStringLiteral("%1 (код%2 %3)")
-                                  .arg(what, codes.size() > 1 ? QStringLiteral("ы") : QString(),
-                                       codes.join(QStringLiteral(", ")));
-        const QString start =
-            QStringLiteral("%1; %2 по справке %3 за год, по расчету %4")
-                .arg(headOf(check), named, KopecksRubText(stated), KopecksRubText(computed));
-        // Past an income limit: when the calculation stopped it.
-        const TDeductionRight *limited = FirstLimitedRight(results, children);
-        if (stated > computed && limited) {
-            const int month = limited->LimitPassedMonth;
-            laws.prepend(law.LawOf(limited->LimitParameter));
-            return WithLaw(
-                QStringLiteral("%1: работодатель предоставил вычет, хотя облагаемый доход с "
-                               "начала года (%2) превысил %3 %4, и с этого месяца он не положен")
-                    .arg(start, KopecksRubText(results.Months[std::size_t(month - 1)].LimitIncome),
-                         KopecksRubText(*limited->Limit), InMonthText(month)),
-                JoinLaws(laws));
-        }
-        if (stated > computed)
-            return WithLaw(QStringLiteral("%1: работодатель предоставил больше, чем дают эти коды "
-                                          "за месяцы работы")
-                               .arg(start),
-                           JoinLaws(laws));
-        return WithLaw(
-            QStringLiteral("%1: работодатель предоставил меньше положенного по этим "
-                           "основаниям (если право было не весь год или заявление "
-                           "подано позже, так и должно быть)")
-                .arg(start),
-            JoinLaws(laws.isEmpty() ? QStringList{law.LawOf(TLawParameter::ChildFirst)} : laws));
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> allowanceCause(const TStatementCheck &check, const TLawYear &law)
-{
-    for (int kind = 0; kind < StatedExemptKinds; ++kind) {
-        const std::size_t exemptKind = std::size_t(ExemptKindOfStated(kind));
-        TKopecks stated = 0;
-        TKopecks computed = 0;
-        for (int month = 1; month <= 12; ++month) {
-            stated += check.Mapped.StatedExempt[std::size_t(month - 1)][std::size_t(kind)];
-            computed += check.Results.Months[std::size_t(month - 1)].Exempt[exemptKind];
-            if (stated == computed)
-                continue;
-            const TLawParameter parameter = statedKindParameter(kind);
-            const QString codes = codesOfAllowance(law, kind);
-            return WithLaw(
-                QStringLiteral("%1; %2 работодатель освободил от налога %3 дохода %4%5 с начала "
-                               "года, по расчету %6: не облагаются %7 %8 по виду %4")
-                    .arg(headOf(check), InMonthText(month), KopecksRubText(stated),
-                         statedKindText(kind),
-                         codes.isEmpty() ? QString()
-                                         : QStringLiteral(" (код вычета %1)").arg(codes),
-                         KopecksRubText(computed), RubText(law.Amount(parameter)),
-                         kind < 3 ? QStringLiteral("в год") : QStringLiteral("на ребенка")),
-                law.LawOf(parameter));
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> rateCause(const TStatementCheck &check, const TLawYear &law)
-{
-    const TStatementComparison &base = check.Total(TStatementFigure::Base);
-    const TStatementComparison &tax = check.Total(TStatementFigure::Computed);
-    if (base.Differs() || !tax.Stated || std::llabs(*tax.Stated - tax.Computed) <= 100)
-        return std::nullopt;
-    const bool nonResident = check.Mapped.Year.ResidentFromMonth > 12;
-    if (nonResident)
-        return WithLaw(QStringLiteral("%1 при той же налоговой базе %2: налог нерезидента — %3 % "
-                                      "каждой выплаты")
-                           .arg(differenceHead(StatementFigureText(TStatementFigure::Computed),
-                                               *tax.Stated, tax.Computed),
-                                KopecksRubText(base.Computed))
-                           .arg(law.Amount(TLawParameter::NonResidentRate)),
-                       law.LawOf(TLawParameter::NonResidentRate));
-    // The steps the year's base reaches above the first.
-    const std::vector<TRateBracket> &brackets = law.Scale().Brackets();
-    const int reached = law.Scale().BracketOf(check.Results.Months[11].BaseFromJanuary);
-    QString steps;
-    if (reached > 0) {
-        QStringList parts;
-        for (int i = 1; i <= reached; ++i)
-            parts << QStringLiteral("%1 % свыше %2")
-                         .arg(brackets[std::size_t(i)].RatePercent)
-                         .arg(RubText(brackets[std::size_t(i)].Above));
-        steps = QStringLiteral("; по шкале года часть базы облагается по ставке %1")
-                    .arg(parts.join(QStringLiteral(", ")));
-    }
-    return WithLaw(QStringLiteral("%1 при той же налоговой базе %2: работодатель применил не те "
-                                  "ставки%3")
-                       .arg(differenceHead(StatementFigureText(TStatementFigure::Computed),
-                                           *tax.Stated, tax.Computed),
-                            KopecksRubText(base.Computed), steps),
-                   law.LawOf(TLawParameter::RateScale));
-}
-
-std::optional<QString> roundingCause(const TStatementCheck &check, const TLawYear &law)
-{
-    const TStatementComparison &base = check.Total(TStatementFigure::Base);
-    const TStatementComparison &tax = check.Total(TStatementFigure::Computed);
-    if (base.Differs() || !tax.Stated || std::llabs(*tax.Stated - tax.Computed) > 100)
-        return std::nullopt;
-    bool sectionsDiffer = tax.Differs();
-    for (const TStatementSectionCheck &section : check.Sections) {
-        for (const TStatementComparison &row : section.Figures) {
-            if (row.Differs() && (row.Figure != TStatementFigure::Computed ||
-                                  std::llabs(*row.Stated - row.Computed) > 100))
-                return std::nullopt;
-            sectionsDiffer = sectionsDiffer || row.Differs();
-        }
-    }
-    if (!sectionsDiffer)
-        return std::nullopt;
-    return WithLaw(
-        QStringLiteral("%1: налог разнится не больше чем на рубль при той же "
-                       "налоговой базе — это округление налога до полных рублей "
-                       "(по каждой ставке отдельно или целиком)")
-            .arg(tax.Differs() ? headOf(check) : QStringLiteral("Налог по ставкам справки")),
-        law.LawOf(TLawParameter::Rounding));
-}
-
-std::optional<QString> splitCause(const TStatementCheck &check, const TLawYear &law)
-{
-    // The same base and tax in all, parted between the rates otherwise.
-    for (const TStatementSectionCheck &section : check.Sections) {
-        for (const TStatementComparison &row : section.Figures) {
-            if (!row.Differs())
-                continue;
-            return WithLaw(QStringLiteral("%1 по ставке %2 % по справке %3, по расчету %4: "
-                                          "работодатель разделил налоговую базу между "
-                                          "ставками не по шкале года")
-                               .arg(StatementFigureText(row.Figure))
-                               .arg(section.RatePercent)
-                               .arg(KopecksRubText(*row.Stated), KopecksRubText(row.Computed)),
-                           law.LawOf(TLawParameter::RateScale));
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> withheldCause(const TStatementCheck &check)
-{
-    for (const TStatementFigure figure :
-         {TStatementFigure::Withheld, TStatementFigure::OverWithheld}) {
-        const TStatementComparison &row = check.Total(figure);
-        if (!row.Differs() || !check.NotWithheldNote.isEmpty())
-            continue;
-        return QStringLiteral("Налог исчислен так же, как по расчету; %1: сверьте удержания по "
-                              "месяцам с расчетными листками.")
-            .arg(differenceHead(StatementFigureText(figure), *row.Stated, row.Computed)
-                     .replace(0, 1, StatementFigureText(figure).left(1)));
-    }
-    return std::nullopt;
 }
 
 bool isNorthern(const TStatementRateSection &section, const TLawYear &law)
@@ -276,32 +31,10 @@ bool isNorthern(const TStatementRateSection &section, const TLawYear &law)
 
 void checkSections(TStatementCheck &check, const TIncomeStatement &statement, const TLawYear &law)
 {
-    const TLawMonth &december = check.Results.Months[11];
-    // What the program gives each rate, used by the first section of it.
-    struct TPart {
-        int Rate = 0;
-        bool Northern = false;
-        TKopecks Base = 0;
-        TKopecks Tax = 0;
-        bool Used = false;
-    };
-    std::vector<TPart> parts;
-    const auto addScale = [&parts](const TRateScale &scale, TKopecks base, bool northern) {
-        const std::vector<qint64> split = scale.PartsOf(base);
-        for (std::size_t i = 0; i < split.size(); ++i) {
-            const int rate = scale.Brackets()[i].RatePercent;
-            parts.push_back({rate, northern, split[i], RoundedTax(split[i] * rate), false});
-        }
-    };
-    const bool nonResident = check.Mapped.Year.ResidentFromMonth > 12;
-    if (nonResident) {
-        parts.push_back({int(law.Amount(TLawParameter::NonResidentRate)), false,
-                         december.TaxableFromJanuary, check.Results.YearTax, false});
-    } else {
-        addScale(law.Scale(), december.BaseFromJanuary, false);
-        if (law.NorthernScale() != nullptr)
-            addScale(*law.NorthernScale(), december.NorthernBaseFromJanuary, true);
-    }
+    // The calculation's part of each rate, used by the first section of it.
+    const std::vector<TRatePart> &parts = check.Results.RateParts;
+    std::vector<bool> used(parts.size(), false);
+    const bool nonResident = check.Results.NonResident;
     for (std::size_t i = 0; i < std::size_t(statement.Sections.size()); ++i) {
         const TStatementRateSection &section = statement.Sections[qsizetype(i)];
         TStatementSectionCheck out;
@@ -312,12 +45,12 @@ void checkSections(TStatementCheck &check, const TIncomeStatement &statement, co
         if (out.Use != TSectionUse::NotComputed) {
             TKopecks base = 0;
             TKopecks tax = 0;
-            for (TPart &part : parts) {
-                if (!part.Used && part.Rate == section.RatePercent &&
-                    part.Northern == out.Northern) {
-                    part.Used = true;
-                    base = part.Base;
-                    tax = part.Tax;
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                if (!used[p] && parts[p].RatePercent == section.RatePercent &&
+                    parts[p].Northern == out.Northern) {
+                    used[p] = true;
+                    base = parts[p].Base;
+                    tax = parts[p].Tax;
                     break;
                 }
             }
@@ -392,7 +125,6 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
     check.Results = ComputeLawYear(check.Mapped.Year, law);
     const TLawYearResults &results = check.Results;
     const TLawMonth &december = results.Months[11];
-    const bool nonResident = check.Mapped.Year.ResidentFromMonth > 12;
 
     // The справка's figures over the sections the calculation covers.
     std::array<std::optional<TKopecks>, StatementFigureCount> stated{};
@@ -426,17 +158,10 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
                                        TExemptKind::MedicinePayment, TExemptKind::BirthAid})
             exempt += month.Exempt[std::size_t(kind)];
     }
-    // Deductions above the income are not granted in the end: the base stops at 0.
-    const TKopecks deductions =
-        nonResident ? 0
-                    : std::clamp<TKopecks>(december.DeductionsFromJanuary, 0,
-                                           std::max<TKopecks>(0, december.TaxableFromJanuary));
-    const TKopecks base = nonResident ? december.TaxableFromJanuary
-                                      : december.BaseFromJanuary + december.NorthernBaseFromJanuary;
     const std::array<TKopecks, StatementFigureCount> computed = {december.IncomeFromJanuary,
                                                                  exempt,
-                                                                 deductions,
-                                                                 base,
+                                                                 results.YearDeductions,
+                                                                 results.YearBase,
                                                                  results.YearTax,
                                                                  results.YearWithholding,
                                                                  results.OverWithheld,
@@ -455,14 +180,6 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
     const bool notWithheldExplains = notWithheld.Stated && *notWithheld.Stated > 0 &&
                                      withheld.Stated &&
                                      *withheld.Stated + *notWithheld.Stated == withheld.Computed;
-    if (notWithheld.Stated && *notWithheld.Stated > 0)
-        check.NotWithheldNote = WithLaw(
-            QStringLiteral("Работодатель не удержал налог %1: налоговый орган пришлет "
-                           "уведомление, заплатить нужно не позднее %2")
-                .arg(KopecksRubText(*notWithheld.Stated),
-                     NoticeDueDate(statement.TaxYear).toString(QStringLiteral("dd.MM.yyyy"))),
-            NoticeLaw());
-
     bool agrees = check.BrokenRatios.empty();
     for (const TStatementComparison &row : check.Totals) {
         if (row.Figure == TStatementFigure::NotWithheld ||
@@ -475,47 +192,7 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
             agrees = agrees && !row.Differs();
     }
     check.Agrees = agrees;
-    if (agrees) {
-        check.Explanation = QStringLiteral("Цифры справки совпадают с расчетом по закону %1 года.")
-                                .arg(statement.TaxYear);
-        return check;
-    }
-
-    using TRule = std::optional<QString> (*)(const TStatementCheck &, const TLawYear &);
-    const std::array<std::pair<TReconciliationCause, TRule>, 5> causes = {{
-        {TReconciliationCause::Unexplained,
-         [](const TStatementCheck &c, const TLawYear &) { return leftOutCause(c); }},
-        {TReconciliationCause::Deduction, deductionCause},
-        {TReconciliationCause::Allowance, allowanceCause},
-        {TReconciliationCause::Rate, rateCause},
-        {TReconciliationCause::Rounding, roundingCause},
-    }};
-    for (const auto &[cause, rule] : causes) {
-        if (std::optional<QString> sentence = rule(check, law)) {
-            check.Cause = cause;
-            check.Explanation = *sentence;
-            return check;
-        }
-    }
-    check.Cause = TReconciliationCause::Unexplained;
-    if (std::optional<QString> split = splitCause(check, law)) {
-        check.Cause = TReconciliationCause::Rate;
-        check.Explanation = *split;
-    } else if (std::optional<QString> sentence = withheldCause(check)) {
-        check.Explanation = *sentence;
-    } else if (!check.BrokenRatios.empty() && !check.Total(TStatementFigure::Base).Differs() &&
-               !check.Total(TStatementFigure::Computed).Differs()) {
-        check.Explanation = QStringLiteral("Итоги справки совпадают с расчетом, но ее "
-                                           "собственные цифры не сходятся: %1")
-                                .arg(check.BrokenRatios.front().Text);
-    } else {
-        check.Explanation =
-            WithLaw(QStringLiteral("%1; разницу не объясняют ни вычеты, ни необлагаемые суммы, ни "
-                                   "ставки, ни округление: сверьте доходы по месяцам и основания "
-                                   "вычетов с документами работодателя")
-                        .arg(headOf(check)),
-                    law.LawOf(TLawParameter::RateScale));
-    }
+    ExplainStatementCheck(check);
     return check;
 }
 
@@ -594,98 +271,4 @@ std::vector<TBrokenRatio> StatementRatios(const TIncomeStatement &statement)
         }
     }
     return broken;
-}
-
-const char *StatementFigureKey(TStatementFigure figure)
-{
-    constexpr std::array<const char *, StatementFigureCount> Keys = {
-        "income",   "exempt",   "deductions",    "base",
-        "computed", "withheld", "over_withheld", "not_withheld"};
-    return Keys[std::size_t(figure)];
-}
-
-QString StatementFigureText(TStatementFigure figure)
-{
-    constexpr std::array<const char16_t *, StatementFigureCount> Texts = {
-        u"Общая сумма дохода",       u"Необлагаемые части доходов", u"Стандартные вычеты",
-        u"Налоговая база",           u"Налог исчисленный",          u"Налог удержанный",
-        u"Налог излишне удержанный", u"Налог не удержанный"};
-    return QString::fromUtf16(Texts[std::size_t(figure)]);
-}
-
-std::vector<TNamedComparison> StatementCheckRows(const TStatementCheck &check)
-{
-    std::vector<TNamedComparison> rows;
-    for (const TStatementComparison &row : check.Totals)
-        rows.push_back({StatementFigureText(row.Figure), row});
-    for (const TStatementSectionCheck &section : check.Sections) {
-        if (section.Use == TSectionUse::NotComputed)
-            continue;
-        for (const TStatementComparison &row : section.Figures)
-            rows.push_back(
-                {QStringLiteral("%1 %2 %")
-                     .arg(row.Figure == TStatementFigure::Base ? QStringLiteral("База по ставке")
-                                                               : QStringLiteral("Налог по ставке"))
-                     .arg(section.RatePercent),
-                 row});
-    }
-    return rows;
-}
-
-QStringList StatementCheckNotes(const TStatementCheck &check, QStringView decimalSeparator)
-{
-    QStringList notes;
-    for (const TBrokenRatio &ratio : check.BrokenRatios)
-        notes << QStringLiteral("Не сходятся цифры самой справки: ") + ratio.Text;
-    if (!check.NotWithheldNote.isEmpty())
-        notes << check.NotWithheldNote;
-    for (const TStatementLeftOut &item : check.Mapped.LeftOut)
-        notes << QStringLiteral("Не вошло в расчет: %1 — %2")
-                     .arg(item.What, MoneyText(item.Amount, decimalSeparator));
-    for (const QString &assumption : check.Mapped.Assumptions)
-        notes << QStringLiteral("Допущение: ") + assumption;
-    return notes;
-}
-
-QString StatementPersonText(const TStatementPerson &person)
-{
-    QStringList parts{person.Surname, person.Name};
-    if (!person.Patronymic.isEmpty())
-        parts << person.Patronymic;
-    QString text = parts.join(u' ');
-    if (!person.Inn.isEmpty())
-        text += QStringLiteral(", ИНН %1").arg(person.Inn);
-    return text;
-}
-
-QString StatementEmployerText(const TStatementEmployer &employer)
-{
-    QString text = QStringLiteral("%1, ИНН %2").arg(employer.Name, employer.Inn);
-    if (!employer.Kpp.isEmpty())
-        text += QStringLiteral(", КПП %1").arg(employer.Kpp);
-    return text;
-}
-
-QString StatementLabel(QStringView fileName, const TIncomeStatement &statement)
-{
-    return QStringLiteral("%1, справка № %2%3: %4; налоговый агент %5")
-        .arg(fileName, statement.Number,
-             statement.CorrectionNumber > 0
-                 ? QStringLiteral(" (корректировка %1)")
-                       .arg(statement.CorrectionNumber, 2, 10, QChar(u'0'))
-                 : QString(),
-             StatementPersonText(statement.Person), StatementEmployerText(statement.Employer));
-}
-
-QDate NoticeDueDate(int taxYear)
-{
-    // НК РФ ст. 228 п. 6: on the tax office's notice, not later than 1
-    // December of the year after the tax period.
-    return QDate(taxYear + 1, 12, 1);
-}
-
-QString NoticeLaw()
-{
-    return QStringLiteral("НК РФ ст. 228 п. 6: по налоговому уведомлению не позднее 1 декабря "
-                          "года, следующего за истекшим налоговым периодом");
 }

@@ -6,6 +6,7 @@
 #include "tax/explain/Reconciliation.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
+#include "tax/law/Settlement.h"
 #include "tax/law/StatementYear.h"
 
 #include <QString>
@@ -81,6 +82,12 @@ struct TStatementCheck {
 TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear &law,
                                const TLawRules &rules);
 
+// The check in words, from its record alone (its figures, the справка as a
+// year and that year's record with the law it carries): the first cause of a
+// difference and its sentence, or that the figures agree, and the note on tax
+// not withheld. CheckStatement ends with it.
+void ExplainStatementCheck(TStatementCheck &check);
+
 // The ratios of the справка's own figures that do not hold, section by
 // section: the income is the sum of its months, the base the income less
 // its deductions, the tax the base at the rate (to the rouble), the tax
@@ -118,9 +125,3 @@ QString StatementEmployerText(const TStatementEmployer &employer);
 // What names a справка in place of a file name: the file, the number, the
 // person and the employer.
 QString StatementLabel(QStringView fileName, const TIncomeStatement &statement);
-
-// Tax not withheld by an agent, and the extra the tax office assesses, are
-// paid on its notice by 1 December of the year after the tax year (НК РФ
-// ст. 228 п. 6).
-QDate NoticeDueDate(int taxYear);
-QString NoticeLaw();

@@ -59,7 +59,7 @@ void pictureOfLawYear(const TLawYearResults &results, const TLawYear &law, TYear
                                            limitName(deduction, *right.Limit));
         for (int month = 1; month <= 12; ++month) {
             if (results.Months[std::size_t(month - 1)].Changed(parameter))
-                addMark(picture, level, month, LawChangeSentence(results, law, month, parameter));
+                addMark(picture, level, month, LawChangeSentence(results, month, parameter));
         }
     };
     if (const TDeductionRight *personal = limitedRight(results, false))
@@ -86,7 +86,7 @@ void pictureOfLawYear(const TLawYearResults &results, const TLawYear &law, TYear
         const TLawMonth &record = results.Months[std::size_t(month - 1)];
         if (!record.Changed(TLawParameter::RateScale))
             continue;
-        const QString sentence = LawChangeSentence(results, law, month, TLawParameter::RateScale);
+        const QString sentence = LawChangeSentence(results, month, TLawParameter::RateScale);
         for (int b = record.HighestBracketBefore + 1; b <= record.Bracket; ++b)
             addMark(picture, levelOfBracket[std::size_t(b)], month, sentence);
     }

@@ -60,7 +60,8 @@ enum class TRuleKind {
     X(NorthernScale, "northern_scale", "scale", SeparateScale)                                     \
     X(DeductionsWhileEmployed, "deductions_while_employed", "bool", Flag)                          \
     X(DeductionsStopWithPayments, "deductions_stop_with_payments", "bool", Flag)                   \
-    X(PreviousIncomeCounts, "previous_income_counts", "bool", Flag)
+    X(PreviousIncomeCounts, "previous_income_counts", "bool", Flag)                                \
+    X(ScalePerAgentExplained, "scale_per_agent_explained", "bool", Flag)
 
 enum class TLawParameter {
 #define MONTHTAX_LAW_ENUMERATOR(name, key, unit, kind) name,
