@@ -40,7 +40,7 @@ const TDeductionRight *limitedRight(const TLawYearResults &results, bool child)
     return found == results.Rights.end() ? nullptr : &*found;
 }
 
-void pictureOfLawYear(const TLawYearResults &results, const TLawYear &law, TYearPicture &picture)
+void pictureOfLawYear(const TLawYearResults &results, TYearPicture &picture)
 {
     picture.Title = QStringLiteral("%1 год: облагаемый доход с начала года против пределов и "
                                    "порогов, НДФЛ по месяцам")
@@ -70,7 +70,7 @@ void pictureOfLawYear(const TLawYearResults &results, const TLawYear &law, TYear
 
     // A threshold far above the base would flatten the lines to nothing.
     const qint64 highestBase = *std::max_element(picture.Base.begin(), picture.Base.end());
-    const std::vector<TRateBracket> &brackets = law.Scale().Brackets();
+    const std::vector<TRateBracket> &brackets = results.Law.Scale().Brackets();
     std::vector<std::size_t> levelOfBracket(brackets.size(), 0);
     for (std::size_t b = 1; b < brackets.size(); ++b) {
         const qint64 threshold = brackets[b].Above * 100;
@@ -127,7 +127,7 @@ TYearPicture PictureOfYear(const TYearCalculation &year)
 {
     TYearPicture picture;
     if (const auto *results = std::get_if<TLawYearResults>(&year.Results))
-        pictureOfLawYear(*results, *year.Law, picture);
+        pictureOfLawYear(*results, picture);
     else
         pictureOfOwnFormulas(std::get<TTaxResults>(year.Results), year.Basis, picture);
     return picture;
