@@ -387,7 +387,7 @@ private:
         if (found == m_rules.IncomeCodes.end())
             return {};
         const TRuleEntry *entry = found->second.EntryOn(taxYear);
-        if (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value))
+        if (entry == nullptr || std::holds_alternative<TNoValue>(entry->Value))
             return {};
         return found->first;
     }

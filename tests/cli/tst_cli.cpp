@@ -603,6 +603,9 @@ void TestCli::rulesListing()
     QVERIFY(text.indexOf(u"  rate_scale = 13 % свыше 0; 15 % свыше 2400000; 18 % свыше 5000000; "
                          "20 % свыше 20000000; 22 % свыше 50000000 (с 2025)"_s) > year2025);
     QVERIFY(text.contains(u"  personal_400_limit = отменен (с 2012)"_s));
+    // A scale that had not begun is not called abolished.
+    QVERIFY(text.contains(u"  northern_scale = еще нет в законе (с 2009)"_s));
+    QVERIFY(!text.contains(u"  northern_scale = отменен"_s));
 }
 
 void TestCli::rulesFileAccepted()
