@@ -7,6 +7,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Report.h"
+#include "cli/RulesListing.h"
 #include "cli/StatementReport.h"
 #include "income/IncomeStatement.h"
 #include "income/IncomeTable.h"
