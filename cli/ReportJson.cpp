@@ -7,9 +7,19 @@
 
 #include "tax/explain/Reconciliation.h"
 
+#include <array>
 #include <optional>
+#include <utility>
 
 namespace {
+
+// `,"key":`, before a member's value.
+void appendKey(std::string &out, std::string_view key)
+{
+    out += ",\"";
+    out += key;
+    out += "\":";
+}
 
 void appendWithheldJson(std::string &out, const TReconciliationMonth &month)
 {
@@ -19,9 +29,9 @@ void appendWithheldJson(std::string &out, const TReconciliationMonth &month)
         else
             out += "null";
     };
-    out += ",\"withheld\":";
+    appendKey(out, "withheld");
     appendNullable(month.Withheld);
-    out += ",\"difference\":";
+    appendKey(out, "difference");
     appendNullable(month.Difference);
 }
 
@@ -32,32 +42,35 @@ void appendReconciliationJson(std::string &out, const TReconciliation &reconcili
         AppendNumber(out, *reconciliation.FirstMonth);
     else
         out += "null";
-    out += ",\"cause\":";
+    appendKey(out, "cause");
     if (reconciliation.Cause)
         AppendJsonString(out, ReconciliationCauseKey(*reconciliation.Cause));
     else
         out += "null";
-    out += ",\"explanation\":";
+    appendKey(out, "explanation");
     AppendJsonString(out, reconciliation.Explanation);
     const TReconciliationTotals &totals = reconciliation.Totals;
-    out += ",\"withheld_total\":";
-    AppendNumber(out, totals.Withheld);
-    out += ",\"due_total\":";
-    AppendNumber(out, totals.Due);
-    out += ",\"difference_total\":";
-    AppendNumber(out, totals.Difference);
-    out += ",\"settlement\":";
+    const std::array<std::pair<std::string_view, qint64>, 3> figures = {{
+        {"withheld_total", totals.Withheld},
+        {"due_total", totals.Due},
+        {"difference_total", totals.Difference},
+    }};
+    for (const auto &[key, value] : figures) {
+        appendKey(out, key);
+        AppendNumber(out, value);
+    }
+    appendKey(out, "settlement");
     AppendJsonString(out, SettlementKey(totals.Settlement));
-    out += ",\"totals\":";
+    appendKey(out, "totals");
     AppendJsonString(out, totals.Sentence);
     out += ",\"causes\":[";
     for (std::size_t i = 0; i < reconciliation.Causes.size(); ++i) {
         const TReconciliationCauseMonth &cause = reconciliation.Causes[i];
         out += i > 0 ? ",{\"month\":" : "{\"month\":";
         AppendNumber(out, cause.Month);
-        out += ",\"cause\":";
+        appendKey(out, "cause");
         AppendJsonString(out, ReconciliationCauseKey(cause.Cause));
-        out += ",\"explanation\":";
+        appendKey(out, "explanation");
         AppendJsonString(out, cause.Explanation);
         out += '}';
     }
@@ -85,16 +98,14 @@ public:
             out += m > 0 ? ",\n  {\"month\":" : "\n  {\"month\":";
             AppendNumber(out, qint32(m + 1));
             for (const TFigure &figure : Figures) {
-                out += ",\"";
-                out += figure.Key;
-                out += "\":";
+                appendKey(out, figure.Key);
                 AppendNumber(out, (results.*figure.Values)[m]);
             }
-            out += ",\"tax_text\":";
+            appendKey(out, "tax_text");
             tax.clear();
             AppendUtf8(tax, results.MonthTaxText[m]);
             AppendJsonString(out, tax);
-            out += ",\"non_taxable\":";
+            appendKey(out, "non_taxable");
             AppendNumber(out, results.NonTaxable[m]);
             if (record.Reconciliation)
                 appendWithheldJson(out, record.Reconciliation->Months[m]);
@@ -117,9 +128,7 @@ public:
         AppendNumber(out, results.Year);
         out += ",\"months\":[";
         const auto appendFigure = [&out](const TLawFigure &figure, qint64 value) {
-            out += ",\"";
-            out += figure.Key;
-            out += "\":";
+            appendKey(out, figure.Key);
             if (figure.Key == "resident")
                 out += value != 0 ? "true" : "false";
             else
@@ -149,9 +158,7 @@ public:
         AppendMoney(out, results.YearWithholding);
         out += '"';
         const auto appendTotal = [&out](std::string_view key, qint64 kopecks) {
-            out += ",\"";
-            out += key;
-            out += "\":";
+            appendKey(out, key);
             AppendMoney(out, kopecks);
         };
         appendTotal("year_tax", results.YearTax);
@@ -168,11 +175,11 @@ public:
             out += firstChild ? "{\"order\":" : ",{\"order\":";
             firstChild = false;
             AppendNumber(out, right.Order);
-            out += ",\"disabled\":";
+            appendKey(out, "disabled");
             out += right.Disabled ? "true" : "false";
-            out += ",\"monthly\":";
+            appendKey(out, "monthly");
             AppendMoney(out, right.Amount);
-            out += ",\"year_total\":";
+            appendKey(out, "year_total");
             AppendMoney(out, GrantedInYear(results, r));
             out += '}';
         }
