@@ -146,6 +146,16 @@ void settleYear(TRefundYearRecord &year, const TYearWork &work)
         year.Lapsed += decision.Lapsed;
 }
 
+TDeductionDecision propertyDecision(const char *what, int object, TKopecks claimed)
+{
+    TDeductionDecision decision;
+    decision.Group = TDeductionGroup::Property;
+    decision.What = QLatin1StringView(what);
+    decision.Object = object;
+    decision.Claimed = claimed;
+    return decision;
+}
+
 // An object's standing across the years.
 struct TObjectState {
     bool Denied = false;
@@ -310,8 +320,8 @@ private:
         }();
 
         standard(input, rules, year, work);
-        social(input.Year, rules, year, work, yearIncome);
-        investment(input.Year, rules, year, work);
+        expenses(TDeductionGroup::Social, input.Year, rules, year, work, yearIncome);
+        expenses(TDeductionGroup::Investment, input.Year, rules, year, work, yearIncome);
         property(input.Year, rules, year, work);
         settleYear(year, work);
         m_work.push_back(work);
@@ -397,21 +407,48 @@ private:
                expense.Age >= rules.number(TRefundParameter::ChildAgeTreatment);
     }
 
-    void social(int yearNumber, const TYearRules &rules, TRefundYearRecord &year, TYearWork &work,
-                TKopecks yearIncome)
+    // An expense's kind goes to the investment group where the law makes it
+    // an investment or art. 219.2 deduction, or where it is one that is not
+    // yet in the law; to the social group otherwise.
+    static TDeductionGroup groupOf(TExpenseKind kind, TExpensePool pool)
+    {
+        const bool investmentKind =
+            kind == TExpenseKind::IisA || kind == TExpenseKind::Iis3 || kind == TExpenseKind::Pds;
+        return investmentKind || pool == TExpensePool::IisA || pool == TExpensePool::Pool2192
+                   ? TDeductionGroup::Investment
+                   : TDeductionGroup::Social;
+    }
+
+    // Holds `allowed` to what is left of a limit, and says so.
+    static void limitTo(TKopecks &allowed, TKopecks &left, TDeductionDecision &decision,
+                        TLimitCause cause, const TRefundCite &rule)
+    {
+        if (allowed > left) {
+            allowed = std::max<TKopecks>(0, left);
+            decision.Cause = cause;
+            decision.Rule = rule;
+        }
+        left -= allowed;
+    }
+
+    // The expenses of a year of one group, each limited by its kind's place
+    // in that year's law, in the order given.
+    void expenses(TDeductionGroup group, int yearNumber, const TYearRules &rules,
+                  TRefundYearRecord &year, TYearWork &work, TKopecks yearIncome)
     {
         TKopecks commonLeft = rules.amount(TRefundParameter::SocialCommonLimit);
         TKopecks charityLeft = yearIncome * rules.number(TRefundParameter::CharityPercent) / 100;
+        TKopecks iisLeft = rules.amount(TRefundParameter::IisALimit);
+        TKopecks poolLeft = rules.amount(TRefundParameter::Pool2192Limit);
+        const int lastOpened = int(rules.number(TRefundParameter::IisALastOpened));
         std::map<QString, TKopecks> childLeft;
         for (std::size_t i = 0; i < m_input.Expenses.size(); ++i) {
             const TRefundExpense &expense = m_input.Expenses[i];
-            if (expense.Year != yearNumber)
-                continue;
             const TExpensePool pool = rules.kind(expense.Kind).Value.Pool;
-            if (pool == TExpensePool::IisA || pool == TExpensePool::Pool2192)
+            if (expense.Year != yearNumber || groupOf(expense.Kind, pool) != group)
                 continue;
             TDeductionDecision decision;
-            decision.Group = TDeductionGroup::Social;
+            decision.Group = group;
             decision.What = QLatin1StringView(ExpenseKindName(expense.Kind));
             decision.Expense = int(i);
             decision.Claimed = expense.Amount;
@@ -434,80 +471,27 @@ private:
                                             0, rules.amount(TRefundParameter::ChildEducationLimit) -
                                                    expense.OtherParentClaimed))
                                .first;
-                if (allowed > left->second) {
-                    allowed = left->second;
-                    decision.Cause = TLimitCause::ChildLimit;
-                    decision.Rule = rules.cite(TRefundParameter::ChildEducationLimit);
-                }
-                left->second -= allowed;
+                limitTo(allowed, left->second, decision, TLimitCause::ChildLimit,
+                        rules.cite(TRefundParameter::ChildEducationLimit));
             } else if (pool == TExpensePool::SocialCommon) {
-                if (allowed > commonLeft) {
-                    allowed = commonLeft;
-                    decision.Cause = TLimitCause::CommonLimit;
-                    decision.Rule = rules.cite(TRefundParameter::SocialCommonLimit);
-                }
-                commonLeft -= allowed;
+                limitTo(allowed, commonLeft, decision, TLimitCause::CommonLimit,
+                        rules.cite(TRefundParameter::SocialCommonLimit));
             } else if (pool == TExpensePool::Charity) {
-                if (allowed > charityLeft) {
-                    allowed = charityLeft;
-                    decision.Cause = TLimitCause::CharityShare;
-                    decision.Rule = rules.cite(TRefundParameter::CharityPercent);
-                }
-                charityLeft -= allowed;
-            }
-            decision.Allowed = allowed;
-            grant(year, work, std::move(decision));
-        }
-    }
-
-    void investment(int yearNumber, const TYearRules &rules, TRefundYearRecord &year,
-                    TYearWork &work)
-    {
-        TKopecks iisLeft = rules.amount(TRefundParameter::IisALimit);
-        TKopecks poolLeft = rules.amount(TRefundParameter::Pool2192Limit);
-        const int lastOpened = int(rules.number(TRefundParameter::IisALastOpened));
-        for (std::size_t i = 0; i < m_input.Expenses.size(); ++i) {
-            const TRefundExpense &expense = m_input.Expenses[i];
-            if (expense.Year != yearNumber)
-                continue;
-            const TExpensePool pool = rules.kind(expense.Kind).Value.Pool;
-            const bool investmentKind = expense.Kind == TExpenseKind::IisA ||
-                                        expense.Kind == TExpenseKind::Iis3 ||
-                                        expense.Kind == TExpenseKind::Pds;
-            if (pool != TExpensePool::IisA && pool != TExpensePool::Pool2192 &&
-                !(investmentKind &&
-                  (pool == TExpensePool::NotInLaw || pool == TExpensePool::Abolished)))
-                continue;
-            TDeductionDecision decision;
-            decision.Group = TDeductionGroup::Investment;
-            decision.What = QLatin1StringView(ExpenseKindName(expense.Kind));
-            decision.Expense = int(i);
-            decision.Claimed = expense.Amount;
-            decision.Rule = rules.citeKind(expense.Kind);
-            TKopecks allowed = expense.Amount;
-            if (pool == TExpensePool::NotInLaw || pool == TExpensePool::Abolished) {
+                limitTo(allowed, charityLeft, decision, TLimitCause::CharityShare,
+                        rules.cite(TRefundParameter::CharityPercent));
+            } else if (pool == TExpensePool::IisA &&
+                       (expense.AccountOpened > lastOpened ||
+                        (expense.AccountOpened > 0 &&
+                         expense.AccountOpened < rules.kind(expense.Kind).FromYear))) {
                 allowed = 0;
-                decision.Cause = TLimitCause::NotInLaw;
+                decision.Cause = TLimitCause::AccountYear;
+                decision.Rule = rules.cite(TRefundParameter::IisALastOpened);
             } else if (pool == TExpensePool::IisA) {
-                if (expense.AccountOpened > 0 &&
-                    (expense.AccountOpened > lastOpened ||
-                     expense.AccountOpened < rules.kind(expense.Kind).FromYear)) {
-                    allowed = 0;
-                    decision.Cause = TLimitCause::AccountYear;
-                    decision.Rule = rules.cite(TRefundParameter::IisALastOpened);
-                } else if (allowed > iisLeft) {
-                    allowed = std::max<TKopecks>(0, iisLeft);
-                    decision.Cause = TLimitCause::IisLimit;
-                    decision.Rule = rules.cite(TRefundParameter::IisALimit);
-                }
-                iisLeft -= allowed;
-            } else {
-                if (allowed > poolLeft) {
-                    allowed = std::max<TKopecks>(0, poolLeft);
-                    decision.Cause = TLimitCause::PoolLimit;
-                    decision.Rule = rules.cite(TRefundParameter::Pool2192Limit);
-                }
-                poolLeft -= allowed;
+                limitTo(allowed, iisLeft, decision, TLimitCause::IisLimit,
+                        rules.cite(TRefundParameter::IisALimit));
+            } else if (pool == TExpensePool::Pool2192) {
+                limitTo(allowed, poolLeft, decision, TLimitCause::PoolLimit,
+                        rules.cite(TRefundParameter::Pool2192Limit));
             }
             decision.Allowed = allowed;
             grant(year, work, std::move(decision));
@@ -540,29 +524,21 @@ private:
             record.PurchaseIn = state.PurchaseLeft;
             record.InterestIn = state.InterestBalance;
             if (state.Denied) {
-                TDeductionDecision decision;
-                decision.Group = TDeductionGroup::Property;
-                decision.What = QStringLiteral("purchase");
-                decision.Object = int(i);
-                decision.Claimed = object.Cost * object.ShareNumerator / object.ShareDenominator;
+                TDeductionDecision decision =
+                    propertyDecision("purchase", int(i),
+                                     object.Cost * object.ShareNumerator / object.ShareDenominator);
                 decision.Cause = TLimitCause::OneObject;
                 decision.Rule = state.DeniedBy;
                 year.Decisions.push_back(std::move(decision));
             } else if (object.RightYear > yearNumber) {
-                TDeductionDecision decision;
-                decision.Group = TDeductionGroup::Property;
-                decision.What = QStringLiteral("purchase");
-                decision.Object = int(i);
-                decision.Claimed = state.PurchaseLeft;
+                TDeductionDecision decision =
+                    propertyDecision("purchase", int(i), state.PurchaseLeft);
                 decision.Carried = state.PurchaseLeft + state.InterestBalance;
                 decision.Cause = TLimitCause::NotYetArisen;
                 year.Decisions.push_back(std::move(decision));
             } else {
-                TDeductionDecision purchase;
-                purchase.Group = TDeductionGroup::Property;
-                purchase.What = QStringLiteral("purchase");
-                purchase.Object = int(i);
-                purchase.Claimed = state.PurchaseLeft;
+                TDeductionDecision purchase =
+                    propertyDecision("purchase", int(i), state.PurchaseLeft);
                 purchase.Allowed = state.PurchaseLeft;
                 purchase.Cause = state.TotalCause;
                 purchase.Rule = state.TotalRule;
@@ -573,11 +549,8 @@ private:
                 state.PurchaseLeft -= record.PurchaseUsed;
 
                 if (state.InterestBalance > 0 || record.InterestPaid > 0) {
-                    TDeductionDecision interest;
-                    interest.Group = TDeductionGroup::Property;
-                    interest.What = QStringLiteral("interest");
-                    interest.Object = int(i);
-                    interest.Claimed = state.InterestBalance;
+                    TDeductionDecision interest =
+                        propertyDecision("interest", int(i), state.InterestBalance);
                     interest.Allowed = state.InterestBalance;
                     if (state.InterestCap >= 0 && interest.Allowed > state.InterestCap) {
                         interest.Allowed = state.InterestCap;
@@ -642,13 +615,10 @@ private:
                     TKopecks &balance = purchase ? state.PurchaseLeft : state.InterestBalance;
                     if (balance == 0)
                         continue;
-                    TDeductionDecision decision;
-                    decision.Group = TDeductionGroup::Property;
-                    decision.What =
-                        purchase ? QStringLiteral("purchase") : QStringLiteral("interest");
-                    decision.Object = int(i);
+                    TDeductionDecision decision =
+                        propertyDecision(purchase ? "purchase" : "interest", int(i), balance);
                     decision.CarriedFrom = input.Year;
-                    decision.Claimed = decision.Allowed = balance;
+                    decision.Allowed = balance;
                     decision.Rule = rule;
                     decision.Carried = work.take(balance, decision);
                     const TKopecks used = decision.Main + decision.Northern;

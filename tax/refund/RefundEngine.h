@@ -76,12 +76,15 @@ struct TRefundObject {
     QString Name;
     int RightYear = 0;
     int LoanYear = 0; // 0: no loan
+    QDate RightDate;  // as given, for the declaration's sheet; may be null
+    QDate LoanDate;
     TKopecks Cost = 0;
     qint64 ShareNumerator = 1;
     qint64 ShareDenominator = 1;
     TKopecks PurchaseUsedBefore = 0; // in years before the first year given
     TKopecks InterestUsedBefore = 0;
     TKopecks InterestCarriedIn = 0;           // interest paid earlier and not yet used
+    int FirstYearUsed = 0;                    // 0: not used before
     std::map<int, TKopecks> InterestPaid;     // by year
     std::map<int, TKopecks> GivenByEmployers; // by year, on the tax office's notice
 

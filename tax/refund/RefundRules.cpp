@@ -2,7 +2,7 @@
 
 #include "tax/refund/RefundRules.h"
 
-#include "platform/JsonTree.h"
+#include "tax/refund/JsonFieldReader.h"
 
 #include <QFile>
 
@@ -40,27 +40,15 @@ constexpr qint64 MaxRefundRuleAmount = 1'000'000'000'000;
 constexpr int EarliestYear = 2001;
 constexpr int LatestYear = 2100;
 
-QString quoted(const QString &text)
-{
-    return QStringLiteral("«%1»").arg(text.left(80));
-}
-
-class TRefundRulesReader final {
+class TRefundRulesReader final : TJsonFieldReader<ERefundRulesError> {
 public:
-    explicit TRefundRulesReader(const QString &fileName) : m_fileName(fileName) {}
+    explicit TRefundRulesReader(const QString &fileName)
+        : TJsonFieldReader(QStringLiteral("Файл правил вычетов %1").arg(quoted(fileName)))
+    {}
 
     TRefundRules read(const QByteArray &json)
     {
-        if (!m_json.Parse(json)) {
-            const TJsonTree::TError &error = m_json.Error();
-            if (error.RepeatedIn)
-                fail(*error.RepeatedIn,
-                     QStringLiteral("поле %1 повторяется").arg(quoted(error.What)));
-            fail(QString(),
-                 QStringLiteral("это не JSON (%1, символ %2)").arg(error.What).arg(error.Offset));
-        }
-        if (kind(0) != TKind::Object)
-            fail(QString(), QStringLiteral("это не объект JSON"));
+        parse(json);
         onlyKeys(0, QString(), {"format", "years", "notes", "parameters", "expense_kinds"});
         const int format = m_json.Member(0, "format");
         if (format < 0 || kind(format) != TKind::String ||
@@ -68,8 +56,8 @@ public:
             fail(QStringLiteral("format"), QStringLiteral("ожидается «%1», а не %2")
                                                .arg(QLatin1StringView(Format), describe(format)));
         TRefundRules rules;
-        const int years = object(m_json.Member(0, "years"), QStringLiteral("years"));
-        onlyKeys(years, QStringLiteral("years"), {"from", "to"});
+        const int years =
+            object(m_json.Member(0, "years"), QStringLiteral("years"), {"from", "to"});
         rules.FirstYear = year(m_json.Member(years, "from"), QStringLiteral("years.from"));
         rules.LastYear = year(m_json.Member(years, "to"), QStringLiteral("years.to"));
         if (rules.LastYear < rules.FirstYear)
@@ -120,46 +108,6 @@ public:
     }
 
 private:
-    using TKind = TJsonTree::TKind;
-
-    [[noreturn]] void fail(const QString &where, const QString &what) const
-    {
-        if (where.isEmpty())
-            throw ERefundRulesError(
-                QStringLiteral("Файл правил вычетов %1: %2").arg(quoted(m_fileName), what));
-        throw ERefundRulesError(
-            QStringLiteral("Файл правил вычетов %1: %2: %3").arg(quoted(m_fileName), where, what));
-    }
-
-    TKind kind(int node) const { return m_json.Node(node).Kind; }
-
-    QString describe(int node) const
-    {
-        return node < 0 ? QStringLiteral("ничего") : m_json.Describe(node);
-    }
-
-    int object(int node, const QString &where) const
-    {
-        if (node < 0 || kind(node) != TKind::Object)
-            fail(where, QStringLiteral("ожидается объект, а не %1").arg(describe(node)));
-        return node;
-    }
-
-    void onlyKeys(int object, const QString &where, std::initializer_list<const char *> keys) const
-    {
-        for (const int member : m_json.Children(object)) {
-            const QByteArrayView key = m_json.Node(member).Key;
-            const bool known = !m_json.Node(member).KeyEscaped &&
-                               std::any_of(keys.begin(), keys.end(), [&](const char *name) {
-                                   return key == QByteArrayView(name);
-                               });
-            if (!known)
-                fail(where.isEmpty() ? m_json.KeyText(member)
-                                     : where + QLatin1Char('.') + m_json.KeyText(member),
-                     QStringLiteral("неизвестное поле"));
-        }
-    }
-
     // A whole number written with digits only, within [low, high].
     std::optional<qint64> whole(int node, qint64 low, qint64 high) const
     {
@@ -203,8 +151,7 @@ private:
     TRefundValue value(int node, const QString &where, std::optional<TValueKind> valueKind) const
     {
         TRefundValue result;
-        const QString word =
-            node >= 0 && kind(node) == TKind::String ? m_json.Text(node) : QString();
+        const QString word = stringOf(node);
         if (!valueKind) {
             const auto *pool = std::find_if(PoolNames.begin(), PoolNames.end(), [&](const char *n) {
                 return word == QLatin1StringView(n);
@@ -259,8 +206,7 @@ private:
                                    std::optional<TValueKind> valueKind,
                                    const TRefundRules &rules) const
     {
-        object(node, where);
-        onlyKeys(node, where, {"description", "unit", "values"});
+        object(node, where, {"description", "unit", "values"});
         TRefundRuleParameter parameter;
         parameter.Description = text(node, "description", where);
         if (text(node, "unit", where) != QLatin1StringView(unit))
@@ -272,8 +218,7 @@ private:
         int index = 0;
         for (const int entryNode : m_json.Children(values)) {
             const QString at = QStringLiteral("%1.values[%2]").arg(where).arg(index++);
-            object(entryNode, at);
-            onlyKeys(entryNode, at, {"from", "value", "law", "source"});
+            object(entryNode, at, {"from", "value", "law", "source"});
             TRefundRuleEntry entry;
             const QString from = text(entryNode, "from", at);
             bool ok = from.size() == 10 && from.endsWith(QLatin1StringView("-01-01"));
@@ -296,9 +241,6 @@ private:
                  QStringLiteral("первая запись должна действовать с %1 года").arg(rules.FirstYear));
         return parameter;
     }
-
-    QString m_fileName;
-    TJsonTree m_json;
 };
 
 } // namespace

@@ -400,6 +400,34 @@ void TestRefund::workedExamples_data()
             << now << QDate(2017, 2, 1) << TRefunds{{2016, 260000}} << 0LL;
     }
     {
+        // The law (art. 219.1 p. 1 pp. 2, p. 3): 500 000 paid into a type A account of 2019
+        // give 400 000 (52 000 back).
+        TRefundInput input;
+        input.Years = {salaryYear(2021, 1200000)};
+        input.Expenses = {expense(2021, TExpenseKind::IisA, 500000)};
+        input.Expenses[0].AccountOpened = 2019;
+        QTest::newRow("law: ИИС type A")
+            << input << QDate(2022, 2, 1) << TRefunds{{2021, 52000}} << 0LL;
+        // An account of 2024 is no type A (nothing), its 300 000 go to art. 219.2 (39 000).
+        TRefundInput iis3;
+        iis3.Years = {salaryYear(2024, 1200000)};
+        iis3.Expenses = {expense(2024, TExpenseKind::IisA, 300000),
+                         expense(2024, TExpenseKind::Iis3, 300000)};
+        iis3.Expenses[0].AccountOpened = 2024;
+        QTest::newRow("law: ИИС of 2024")
+            << iis3 << QDate(2025, 2, 1) << TRefunds{{2024, 39000}} << 0LL;
+        // nalog.gov.ru/rn77 (long-term savings): from 2025 pension contributions share the pool
+        // of 400 000 with the savings programme; 300 000 + 200 000 give 400 000, and
+        // 150 000 of treatment beside them: 2 000 000 less 550 000, 71 500 back.
+        TRefundInput pool;
+        pool.Years = {salaryYear(2025, 2000000)};
+        pool.Expenses = {expense(2025, TExpenseKind::PensionNpo, 300000),
+                         expense(2025, TExpenseKind::Pds, 200000),
+                         expense(2025, TExpenseKind::Treatment, 150000)};
+        QTest::newRow("art. 219.2 pool in 2025")
+            << pool << QDate(2026, 2, 1) << TRefunds{{2025, 71500}} << 0LL;
+    }
+    {
         // The law (art. 210 p. 4): a non-resident has no deductions.
         TRefundInput input;
         input.Resident = false;
