@@ -73,21 +73,12 @@ private:
 
     int integer(int node, const QString &field, int low, int high, const char16_t *what) const
     {
-        bool ok = node >= 0 && kind(node) == TKind::Number;
-        const QByteArrayView raw = ok ? m_json.Node(node).Raw : QByteArrayView();
-        ok = ok && !raw.isEmpty() && raw.size() <= 6;
-        int number = 0;
-        for (qsizetype i = 0; ok && i < raw.size(); ++i) {
-            ok = raw[i] >= '0' && raw[i] <= '9';
-            number = number * 10 + (raw[i] - '0');
-        }
-        if (!ok || number < low || number > high)
+        const std::optional<qint64> number = whole(node, low, high);
+        if (!number)
             fail(field, QStringLiteral("%1 должен быть целым числом от %2 до %3, а не %4")
-                            .arg(QString::fromUtf16(what))
-                            .arg(low)
-                            .arg(high)
-                            .arg(describe(node)));
-        return number;
+                            .arg(QString::fromUtf16(what), QString::number(low),
+                                 QString::number(high), describe(node)));
+        return int(*number);
     }
 
     QString text(int node, const QString &field, int most = 1000) const

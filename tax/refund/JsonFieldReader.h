@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
 
 // What the refund's strict readers share: a JSON text parsed once, and every
 // fault thrown as TError with the file's label, the field and what is wrong
@@ -86,6 +87,25 @@ protected:
         if (kind(node) != TKind::True && kind(node) != TKind::False)
             fail(field, QStringLiteral("ожидается true или false, а не %1").arg(describe(node)));
         return kind(node) == TKind::True;
+    }
+
+    // A whole number written with digits only, within [low, high].
+    std::optional<qint64> whole(int node, qint64 low, qint64 high) const
+    {
+        if (node < 0 || kind(node) != TKind::Number)
+            return std::nullopt;
+        const QByteArrayView raw = m_json.Node(node).Raw;
+        if (raw.isEmpty() || raw.size() > 13)
+            return std::nullopt;
+        qint64 number = 0;
+        for (const char c : raw) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        if (number < low || number > high)
+            return std::nullopt;
+        return number;
     }
 
     // The member's text where it is a string, else empty.

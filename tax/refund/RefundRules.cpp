@@ -108,25 +108,6 @@ public:
     }
 
 private:
-    // A whole number written with digits only, within [low, high].
-    std::optional<qint64> whole(int node, qint64 low, qint64 high) const
-    {
-        if (node < 0 || kind(node) != TKind::Number)
-            return std::nullopt;
-        const QByteArrayView raw = m_json.Node(node).Raw;
-        if (raw.isEmpty() || raw.size() > 13)
-            return std::nullopt;
-        qint64 number = 0;
-        for (const char c : raw) {
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            number = number * 10 + (c - '0');
-        }
-        if (number < low || number > high)
-            return std::nullopt;
-        return number;
-    }
-
     int year(int node, const QString &where) const
     {
         const std::optional<qint64> value = whole(node, EarliestYear, LatestYear);
