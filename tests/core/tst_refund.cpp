@@ -459,7 +459,8 @@ void TestRefund::recordNamesTheLimit()
         expense(2021, TExpenseKind::Qualification, 40000),
         expense(2021, TExpenseKind::EducationChild, 40000, u"Коля"_s, TRelation::Child)};
     input.Expenses[3].Age = 25;
-    const TRefundYearRecord &year = yearOf(compute(input, QDate(2022, 3, 1)), 2021);
+    const TRefundRecord record = compute(input, QDate(2022, 3, 1));
+    const TRefundYearRecord &year = yearOf(record, 2021);
     QCOMPARE(year.Decisions.size(), 4u);
     // Fitness is not in 2021's law.
     QCOMPARE(year.Decisions[0].Cause, TLimitCause::NotInLaw);
