@@ -132,10 +132,10 @@ void TReport::Add(QStringView fileName, const TTaxResults &results,
 
 void TReport::Add(QStringView fileName, const TLawYearResults &results,
                   const TReconciliation *reconciliation, std::string_view extraText,
-                  std::string_view extraJson)
+                  std::string_view extraJson, std::string_view leadText)
 {
-    m_writer->Add(m_buffer, {fileName, reconciliation, m_files == 0}, results, extraText,
-                  extraJson);
+    m_writer->Add(m_buffer, {fileName, reconciliation, m_files == 0}, results, extraText, extraJson,
+                  leadText);
     added();
 }
 

@@ -32,11 +32,12 @@ public:
 
     void Add(QStringView fileName, const TTaxResults &results,
              const TReconciliation *reconciliation = nullptr);
-    // `extraText` lines go after the record's table, `extraJson` members
-    // (",\"key\":value…") before its closing brace; CSV has no room for them.
+    // `extraText` lines go after the record's table and `leadText` lines
+    // right after its file line, `extraJson` members (",\"key\":value…")
+    // before its closing brace; CSV has no room for them.
     void Add(QStringView fileName, const TLawYearResults &results,
              const TReconciliation *reconciliation = nullptr, std::string_view extraText = {},
-             std::string_view extraJson = {});
+             std::string_view extraJson = {}, std::string_view leadText = {});
     // A record of its own: `text` in the text format, `json` (an object) as
     // an element of the JSON array; nothing in CSV.
     void AddRecord(std::string_view text, std::string_view json);

@@ -173,7 +173,7 @@ public:
 
     // CSV has no room for the extra lines or members.
     void Add(std::string &out, const TReportRecord &record, const TLawYearResults &results,
-             std::string_view, std::string_view) override
+             std::string_view, std::string_view, std::string_view) override
     {
         settleHeading(out, true, record.First);
         const TReconciliation *reconciliation = record.Reconciliation;

@@ -36,10 +36,11 @@ public:
     // its reconciliation.
     virtual void Open(std::string &out, bool lawYear, bool withheld) = 0;
     virtual void Add(std::string &out, const TReportRecord &record, const TTaxResults &results) = 0;
-    // `extraText` lines go after the table, `extraJson` members before the
-    // record's closing brace.
+    // `extraText` lines go after the table and `leadText` lines right after
+    // the file line, `extraJson` members before the record's closing brace.
     virtual void Add(std::string &out, const TReportRecord &record, const TLawYearResults &results,
-                     std::string_view extraText, std::string_view extraJson) = 0;
+                     std::string_view extraText, std::string_view extraJson,
+                     std::string_view leadText) = 0;
     // False where the format has no room for such a record.
     virtual bool AddRecord(std::string &out, bool first, std::string_view text,
                            std::string_view json) = 0;

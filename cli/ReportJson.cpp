@@ -121,7 +121,7 @@ public:
     }
 
     void Add(std::string &out, const TReportRecord &record, const TLawYearResults &results,
-             std::string_view, std::string_view extraJson) override
+             std::string_view, std::string_view extraJson, std::string_view) override
     {
         appendFileJson(out, record);
         out += ",\"year\":";
@@ -166,6 +166,11 @@ public:
         appendTotal("net_pay", results.NetPay);
         out += ",\"over_withheld_returned_by\":";
         out += results.ResidentReached ? "\"tax_office\"" : "\"employer\"";
+        // Months before the first at this employer computed as its payments all
+        // the same: how much, so a reader can tell.
+        appendKey(out, "first_month_at_employer");
+        AppendNumber(out, results.FirstMonth);
+        appendTotal("income_before_first_month", results.IncomeBeforeFirstMonth);
         out += ",\"children\":[";
         bool firstChild = true;
         for (std::size_t r = 0; r < results.Rights.size(); ++r) {

@@ -6,6 +6,7 @@
 #include "cli/ReportFormat.h"
 
 #include "income/IncomeTable.h"
+#include "tax/explain/Explanation.h"
 #include "tax/explain/Reconciliation.h"
 
 #include <array>
@@ -193,15 +194,21 @@ public:
     }
 
     void Add(std::string &out, const TReportRecord &record, const TLawYearResults &results,
-             std::string_view extraText, std::string_view) override
+             std::string_view extraText, std::string_view, std::string_view leadText) override
     {
         if (!record.First)
             out += '\n';
         out += "Файл: ";
         AppendUtf8(out, record.FileName);
-        out += "\nНалоговый год: ";
+        out += '\n';
+        out += leadText;
+        out += "Налоговый год: ";
         AppendNumber(out, results.Year);
         out += ", удержание работодателя нарастающим итогом\n";
+        if (const QString before = IncomeBeforeFirstMonthText(results); !before.isEmpty()) {
+            AppendUtf8(out, before);
+            out += ".\n";
+        }
         appendHeadings(out, headingsOf<LawTextColumns>(), record.Reconciliation != nullptr);
         std::string cell;
         for (std::size_t m = 0; m < 12; ++m) {

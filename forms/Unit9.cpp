@@ -12,6 +12,7 @@
 #include "platform/gui/WindowFrame.h"
 #include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
+#include "tax/explain/Explanation.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/YearFile.h"
 
@@ -345,13 +346,16 @@ void TForm9::createIncomes()
 {
     Label8 = PlaceWrappedLabel(
         *this, "Label8",
-        QStringLiteral("Прочие доходы по кодам справки о доходах, в рублях и копейках (оклад, "
-                       "премия и другие виды таблицы вводятся в окне ввода доходов):"),
+        QStringLiteral("Прочие доходы по кодам справки о доходах, в рублях и копейках, в месяце "
+                       "получения дохода (ст. 223 НК РФ, см. подсказку «Месяц»); оклад, премия и "
+                       "другие виды таблицы вводятся в окне ввода доходов:"),
         {8, 340}, 704);
     StringGrid2 = newGrid(*this, "StringGrid2", {8, 374, 560, 160},
                           {QStringLiteral("Месяц"), QStringLiteral("Код дохода"),
                            QStringLiteral("Сумма, руб."), QStringLiteral("Ребенок")},
                           {90, 260, 100});
+    StringGrid2->horizontalHeaderItem(IncomeMonth)
+        ->setToolTip(IncomeMonthText(2023) + u'\n' + IncomeMonthText(2022));
     StringGrid2->horizontalHeaderItem(IncomeChild)
         ->setToolTip(QStringLiteral("Для помощи при рождении ребенка (2762): номер ребенка, на "
                                     "которого она выплачена"));
@@ -589,16 +593,42 @@ void TForm9::childrenEdited()
     controlsChanged();
 }
 
+// Payments typed in months before the first at this employer cannot be its
+// own: offered to count as what earlier employers paid (art. 218 p. 3).
+void TForm9::offerEarlierEmployers(TYearDetails &details) const
+{
+    TKopecks before = 0;
+    for (const TYearIncome &income : details.Incomes) {
+        if (income.Month < details.FirstMonth)
+            before += income.Amount;
+    }
+    if (before <= 0 ||
+        AskYesNo(QStringLiteral("Доходы в месяцах до %1 (%2) — до начала работы у этого "
+                                "работодателя, и выплатить их он не мог. Считать их доходом у "
+                                "прежних работодателей?")
+                     .arg(MonthGenitiveText(details.FirstMonth), KopecksRubText(before))) !=
+            TQuestionAnswer::Yes)
+        return;
+    details.PreviousIncome += before;
+    std::erase_if(details.Incomes, [&details](const TYearIncome &income) {
+        return income.Month < details.FirstMonth;
+    });
+}
+
 void TForm9::Button1Click()
 {
     QStringList faults;
-    const std::optional<TYearDetails> details = ReadControls(faults);
+    std::optional<TYearDetails> details = ReadControls(faults);
     if (!details) {
         ShowMessage(
             QStringLiteral("Сведения о годе не применены, исправьте:\n%1").arg(faults.join(u'\n')));
         return;
     }
+    const TYearDetails typed = *details;
+    offerEarlierEmployers(*details);
     YearDetails->SetDetails(*details);
+    if (*details != typed)
+        ShowDetails(*details);
     controlsChanged();
 }
 

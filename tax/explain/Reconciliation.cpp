@@ -575,6 +575,8 @@ const char *ReconciliationCauseKey(TReconciliationCause cause)
         return "allowance";
     case TReconciliationCause::Rate:
         return "rate";
+    case TReconciliationCause::Arithmetic:
+        return "arithmetic";
     case TReconciliationCause::Unexplained:
         break;
     }

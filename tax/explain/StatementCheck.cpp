@@ -5,7 +5,9 @@
 #include "platform/Errors.h"
 #include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
+#include "tax/explain/Explanation.h"
 #include "tax/law/RateScale.h"
+#include "tax/law/RateScaleText.h"
 
 #include <QDate>
 
@@ -167,40 +169,106 @@ std::optional<QString> allowanceCause(const TStatementCheck &check, const TLawYe
     return std::nullopt;
 }
 
-std::optional<QString> rateCause(const TStatementCheck &check, const TLawYear &law)
+// Two digits of one figure swapped: "88 253" written "88 523".
+bool digitsSwapped(qint64 stated, qint64 computed)
+{
+    const QString a = QString::number(stated);
+    const QString b = QString::number(computed);
+    if (a.size() != b.size() || a == b)
+        return false;
+    QList<qsizetype> differ;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            differ << i;
+    }
+    return differ.size() == 2 && a[differ[0]] == b[differ[1]] && a[differ[1]] == b[differ[0]];
+}
+
+// The same base, another tax: a slip of the справка's own arithmetic where
+// one fits exactly, another split of the base between rates where one gives
+// the stated tax, else the tax is simply not the base at the rates.
+std::optional<std::pair<TReconciliationCause, QString>>
+taxCause(const TStatementCheck &check, const TLawYear &law, const TLawRules &rules)
 {
     const TStatementComparison &base = check.Total(TStatementFigure::Base);
     const TStatementComparison &tax = check.Total(TStatementFigure::Computed);
     if (base.Differs() || !tax.Stated || std::llabs(*tax.Stated - tax.Computed) <= 100)
         return std::nullopt;
+    const QString head = QStringLiteral("%1 при той же налоговой базе %2")
+                             .arg(differenceHead(StatementFigureText(TStatementFigure::Computed),
+                                                 *tax.Stated, tax.Computed),
+                                  KopecksRubText(base.Computed));
+    const auto cause = [](TReconciliationCause why, const QString &sentence) {
+        return std::make_optional(std::make_pair(why, sentence));
+    };
     const bool nonResident = check.Mapped.Year.ResidentFromMonth > 12;
     if (nonResident)
-        return WithLaw(QStringLiteral("%1 при той же налоговой базе %2: налог нерезидента — %3 % "
-                                      "каждой выплаты")
-                           .arg(differenceHead(StatementFigureText(TStatementFigure::Computed),
-                                               *tax.Stated, tax.Computed),
-                                KopecksRubText(base.Computed))
-                           .arg(law.Amount(TLawParameter::NonResidentRate)),
-                       law.LawOf(TLawParameter::NonResidentRate));
-    // The steps the year's base reaches above the first.
+        return cause(TReconciliationCause::Rate,
+                     WithLaw(QStringLiteral("%1: налог нерезидента — %2 % каждой выплаты")
+                                 .arg(head)
+                                 .arg(law.Amount(TLawParameter::NonResidentRate)),
+                             law.LawOf(TLawParameter::NonResidentRate)));
+
+    const TLawMonth &december = check.Results.Months[11];
+    const TKopecks northernTax = december.NorthernTaxFromJanuary;
+    const auto byScale = [&](const TRateScale &scale, TKopecks mainBase) {
+        return RoundedTax(scale.TaxExact(mainBase)) + northernTax;
+    };
+    const TKopecks deductions = check.Total(TStatementFigure::Deductions).Computed;
+    if (deductions > 0 &&
+        *tax.Stated == byScale(law.Scale(), december.BaseFromJanuary + deductions))
+        return cause(TReconciliationCause::Arithmetic,
+                     WithLaw(QStringLiteral("%1: налог справки исчислен с дохода без стандартных "
+                                            "вычетов (%2), хотя база — за их вычетом; это ошибка "
+                                            "в арифметике самой справки")
+                                 .arg(head, KopecksRubText(deductions)),
+                             law.LawOf(TLawParameter::RateScale)));
+    if (digitsSwapped(*tax.Stated / 100, tax.Computed / 100))
+        return cause(
+            TReconciliationCause::Arithmetic,
+            WithLaw(QStringLiteral("%1: в налоге справки переставлены две цифры (%3 "
+                                   "вместо %4) — это ошибка записи, а не расчета")
+                        .arg(head, RubText(*tax.Stated / 100), RubText(tax.Computed / 100)),
+                    law.LawOf(TLawParameter::RateScale)));
+
+    // Another split of the base: all of it at one rate of the scale, or the
+    // scale of the year before or after.
     const std::vector<TRateBracket> &brackets = law.Scale().Brackets();
-    const int reached = law.Scale().BracketOf(check.Results.Months[11].BaseFromJanuary);
-    QString steps;
-    if (reached > 0) {
-        QStringList parts;
-        for (int i = 1; i <= reached; ++i)
-            parts << QStringLiteral("%1 % свыше %2")
-                         .arg(brackets[std::size_t(i)].RatePercent)
-                         .arg(RubText(brackets[std::size_t(i)].Above));
-        steps = QStringLiteral("; по шкале года часть базы облагается по ставке %1")
-                    .arg(parts.join(QStringLiteral(", ")));
+    for (const TRateBracket &bracket : brackets) {
+        if (brackets.size() > 1 &&
+            *tax.Stated == RoundedTax(december.BaseFromJanuary * bracket.RatePercent) + northernTax)
+            return cause(TReconciliationCause::Rate,
+                         WithLaw(QStringLiteral("%1: работодатель применил ставку %2 % ко всей "
+                                                "базе, а по шкале года она делится между "
+                                                "ставками (%3)")
+                                     .arg(head)
+                                     .arg(bracket.RatePercent)
+                                     .arg(RateScaleText(law.Scale().Brackets())),
+                                 law.LawOf(TLawParameter::RateScale)));
     }
-    return WithLaw(QStringLiteral("%1 при той же налоговой базе %2: работодатель применил не те "
-                                  "ставки%3")
-                       .arg(differenceHead(StatementFigureText(TStatementFigure::Computed),
-                                           *tax.Stated, tax.Computed),
-                            KopecksRubText(base.Computed), steps),
-                   law.LawOf(TLawParameter::RateScale));
+    for (const int other : {law.Year - 1, law.Year + 1}) {
+        if (!CoversYear(rules, other))
+            continue;
+        const TLawYear otherLaw = ResolveLawYear(rules, other);
+        if (!(otherLaw.Scale() == law.Scale()) &&
+            *tax.Stated == byScale(otherLaw.Scale(), december.BaseFromJanuary))
+            return cause(TReconciliationCause::Rate,
+                         WithLaw(QStringLiteral("%1: работодатель применил шкалу %2 года (%3), "
+                                                "а в %4 году она такая: %5")
+                                     .arg(head)
+                                     .arg(other)
+                                     .arg(RateScaleText(otherLaw.Scale().Brackets()))
+                                     .arg(law.Year)
+                                     .arg(RateScaleText(law.Scale().Brackets())),
+                                 law.LawOf(TLawParameter::RateScale)));
+    }
+    return cause(TReconciliationCause::Arithmetic,
+                 WithLaw(QStringLiteral("%1: налог справки — не ее налоговая база по ставкам "
+                                        "года (%2), и ни одна известная ошибка (налог без "
+                                        "вычетов, переставленные цифры, другая шкала) его не "
+                                        "дает")
+                             .arg(head, RateScaleText(law.Scale().Brackets())),
+                         law.LawOf(TLawParameter::RateScale)));
 }
 
 std::optional<QString> roundingCause(const TStatementCheck &check, const TLawYear &law)
@@ -381,6 +449,27 @@ void requireComputable(const TIncomeStatement &statement)
     }
 }
 
+// The employer's return of what the months withheld above the year's tax,
+// as the справка shows it: withheld is the tax itself, nothing left
+// over-withheld. НК РФ ст. 231 п. 1 has the employer return it; the справка's
+// withheld is read as net of what was returned (the form's order of filling
+// its section 2 was not read among the sources kept here).
+TKopecks returnedByEmployer(const TStatementCheck &check)
+{
+    const TLawYearResults &results = check.Results;
+    const TStatementComparison &withheld = check.Total(TStatementFigure::Withheld);
+    const TStatementComparison &over = check.Total(TStatementFigure::OverWithheld);
+    if (results.OverWithheld <= 0 || results.ResidentReached || !withheld.Stated ||
+        *withheld.Stated != results.YearTax || over.Stated.value_or(0) != 0)
+        return 0;
+    return results.OverWithheld;
+}
+
+QString returnedLaw()
+{
+    return QStringLiteral("НК РФ ст. 231 п. 1");
+}
+
 } // namespace
 
 TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear &law,
@@ -447,6 +536,7 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
 
     checkSections(check, statement, law);
     check.BrokenRatios = StatementRatios(statement);
+    check.Returned = returnedByEmployer(check);
 
     // Tax reported as not withheld is not a difference when, with it, the
     // withholding is the calculation's.
@@ -465,8 +555,11 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
 
     bool agrees = check.BrokenRatios.empty();
     for (const TStatementComparison &row : check.Totals) {
+        const bool withholding = row.Figure == TStatementFigure::Withheld ||
+                                 row.Figure == TStatementFigure::OverWithheld;
         if (row.Figure == TStatementFigure::NotWithheld ||
-            (row.Figure == TStatementFigure::Withheld && notWithheldExplains))
+            (row.Figure == TStatementFigure::Withheld && notWithheldExplains) ||
+            (withholding && check.Returned > 0))
             continue;
         agrees = agrees && !row.Differs();
     }
@@ -478,17 +571,22 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
     if (agrees) {
         check.Explanation = QStringLiteral("Цифры справки совпадают с расчетом по закону %1 года.")
                                 .arg(statement.TaxYear);
+        if (check.Returned > 0)
+            check.Explanation += u' ' + WithLaw(QStringLiteral("Месяцы удержали на %1 больше "
+                                                               "налога за год, и работодатель "
+                                                               "вернул излишек: в справке "
+                                                               "удержан налог за год")
+                                                    .arg(KopecksRubText(check.Returned)),
+                                                returnedLaw());
         return check;
     }
 
     using TRule = std::optional<QString> (*)(const TStatementCheck &, const TLawYear &);
-    const std::array<std::pair<TReconciliationCause, TRule>, 5> causes = {{
+    const std::array<std::pair<TReconciliationCause, TRule>, 3> causes = {{
         {TReconciliationCause::Unexplained,
          [](const TStatementCheck &c, const TLawYear &) { return leftOutCause(c); }},
         {TReconciliationCause::Deduction, deductionCause},
         {TReconciliationCause::Allowance, allowanceCause},
-        {TReconciliationCause::Rate, rateCause},
-        {TReconciliationCause::Rounding, roundingCause},
     }};
     for (const auto &[cause, rule] : causes) {
         if (std::optional<QString> sentence = rule(check, law)) {
@@ -496,6 +594,16 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
             check.Explanation = *sentence;
             return check;
         }
+    }
+    if (const auto tax = taxCause(check, law, rules)) {
+        check.Cause = tax->first;
+        check.Explanation = tax->second;
+        return check;
+    }
+    if (std::optional<QString> sentence = roundingCause(check, law)) {
+        check.Cause = TReconciliationCause::Rounding;
+        check.Explanation = *sentence;
+        return check;
     }
     check.Cause = TReconciliationCause::Unexplained;
     if (std::optional<QString> split = splitCause(check, law)) {
@@ -644,6 +752,8 @@ QStringList StatementCheckNotes(const TStatementCheck &check, QStringView decima
                      .arg(item.What, MoneyText(item.Amount, decimalSeparator));
     for (const QString &assumption : check.Mapped.Assumptions)
         notes << QStringLiteral("Допущение: ") + assumption;
+    // The справка's months are its incomes' dates, and so are the calculation's.
+    notes << IncomeMonthText(check.Results.Year);
     return notes;
 }
 
@@ -675,6 +785,52 @@ QString StatementLabel(QStringView fileName, const TIncomeStatement &statement)
                        .arg(statement.CorrectionNumber, 2, 10, QChar(u'0'))
                  : QString(),
              StatementPersonText(statement.Person), StatementEmployerText(statement.Employer));
+}
+
+QString StatementVerdict(const TStatementCheck &check)
+{
+    const TLawYearResults &results = check.Results;
+    const std::optional<TKopecks> withheld = check.Total(TStatementFigure::Withheld).Stated;
+    const QString law = QStringLiteral("по закону %1 года").arg(results.Year);
+    if (!withheld)
+        return QStringLiteral("Справка %1 с расчетом %2; удержанного налога в ней нет — с чем "
+                              "сверить налог, неизвестно.")
+            .arg(check.Agrees ? QStringLiteral("сходится") : QStringLiteral("расходится"), law);
+    // Sums the calculation leaves out have their tax in the справка's
+    // withholding: no difference can be named.
+    const bool leftOut =
+        std::any_of(check.Mapped.LeftOut.begin(), check.Mapped.LeftOut.end(),
+                    [](const TStatementLeftOut &item) { return item.InComputedSection; });
+    if (leftOut)
+        return QStringLiteral("Справка %1 с расчетом %2 без сумм, которые программа не считает; "
+                              "сколько налога удержано лишнего или недостает, по ней сказать "
+                              "нельзя.")
+            .arg(check.Agrees ? QStringLiteral("сходится") : QStringLiteral("расходится"), law);
+    // What the person bears against what the law asks for the year.
+    const TKopecks difference = *withheld - results.YearTax;
+    const QString due = NoticeDueDate(results.Year).toString(QStringLiteral("dd.MM.yyyy"));
+    if (difference < 0)
+        return QStringLiteral("Справка расходится с расчетом %1: налог удержан на %2 меньше — "
+                              "налоговый орган пришлет уведомление, заплатить не позднее %3 (НК "
+                              "РФ ст. 228 п. 6).")
+            .arg(law, KopecksRubText(-difference), due);
+    if (difference > 0)
+        return QStringLiteral("Справка %1 с расчетом %2: налог удержан на %3 больше — излишек "
+                              "%4 (%5).")
+            .arg(check.Agrees ? QStringLiteral("сходится") : QStringLiteral("расходится"), law,
+                 KopecksRubText(difference),
+                 results.ResidentReached
+                     ? QStringLiteral("возвращает налоговый орган по декларации после года")
+                     : QStringLiteral("возвращает работодатель в течение трех месяцев со дня "
+                                      "заявления о возврате"),
+                 results.ResidentReached ? QStringLiteral("НК РФ ст. 231 п. 1.1") : returnedLaw());
+    if (check.Agrees)
+        return QStringLiteral("Справка сходится с расчетом %1: налог удержан верно%2.")
+            .arg(law, check.Returned > 0 ? QStringLiteral(", излишне удержанное возвращено")
+                                         : QString());
+    return QStringLiteral("Справка расходится с расчетом %1 в цифрах, но налог удержан верно: "
+                          "доплачивать и возвращать нечего.")
+        .arg(law);
 }
 
 QDate NoticeDueDate(int taxYear)

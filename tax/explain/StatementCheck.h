@@ -66,6 +66,9 @@ struct TStatementCheck {
     QString Explanation;
     // Tax the employer reported as not withheld: the tax office asks for it.
     QString NotWithheldNote;
+    // What the months withheld above the year's tax and the employer returned:
+    // the справка states withheld the year's tax (art. 231 p. 1).
+    TKopecks Returned = 0;
     std::vector<TBrokenRatio> BrokenRatios;
 
     const TStatementComparison &Total(TStatementFigure figure) const
@@ -118,6 +121,11 @@ QString StatementEmployerText(const TStatementEmployer &employer);
 // What names a справка in place of a file name: the file, the number, the
 // person and the employer.
 QString StatementLabel(QStringView fileName, const TIncomeStatement &statement);
+
+// The line that opens a справка's check: it agrees with the law's year, or
+// it differs by a sum withheld too little or too much, who asks for that sum
+// or returns it, and by when.
+QString StatementVerdict(const TStatementCheck &check);
 
 // Tax not withheld by an agent, and the extra the tax office assesses, are
 // paid on its notice by 1 December of the year after the tax year (НК РФ

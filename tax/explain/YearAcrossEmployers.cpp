@@ -7,6 +7,7 @@
 #include "tax/common/Spreadsheet.h"
 #include "tax/law/LawYearCalculation.h"
 #include "tax/law/RateScale.h"
+#include "tax/law/RateScaleText.h"
 
 #include <QHash>
 
@@ -172,23 +173,18 @@ TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatemen
         result.YearTax = result.ScaleTax + result.ChildExtra;
 
         if (result.ScaleExtra > 0) {
-            QStringList parts;
             const int reached = law.Scale().BracketOf(mainBases);
             const std::vector<TRateBracket> &brackets = law.Scale().Brackets();
-            for (const TRateBracket &bracket :
-                 std::vector<TRateBracket>(brackets.begin(), brackets.begin() + reached + 1))
-                parts << QStringLiteral("%1 % свыше %2")
-                             .arg(bracket.RatePercent)
-                             .arg(RubText(bracket.Above));
             result.Sentences << WithLaw(
                 QStringLiteral("Каждый работодатель применил шкалу ставок только к своей части "
                                "дохода, а она применяется к сумме налоговых баз за год (%1 — по "
                                "шкале %2 налог %3, работодатели исчислили %4): налоговый орган "
                                "доначислит %5 и пришлет уведомление, заплатить не позднее %6")
                     .arg(KopecksRubText(mainBases + northernBases),
-                         parts.join(QStringLiteral("; ")), KopecksRubText(result.ScaleTax),
-                         KopecksRubText(total.Computed), KopecksRubText(result.ScaleExtra),
-                         dueText),
+                         RateScaleText(std::vector<TRateBracket>(brackets.begin(),
+                                                                 brackets.begin() + reached + 1)),
+                         KopecksRubText(result.ScaleTax), KopecksRubText(total.Computed),
+                         KopecksRubText(result.ScaleExtra), dueText),
                 JoinLaws(
                     {law.LawOf(TLawParameter::RateScale), scaleLetter(law.Year), NoticeLaw()}));
         }
@@ -298,9 +294,12 @@ std::vector<QStringList> YearAcrossTable(const TYearAcrossEmployers &year)
 
 namespace {
 
+// The title first: a saved table names whose year it is.
 std::vector<QStringList> yearAcrossLines(const TYearAcrossEmployers &year)
 {
-    std::vector<QStringList> lines = YearAcrossTable(year);
+    std::vector<QStringList> lines{{YearAcrossTitle(year)}, {}};
+    const std::vector<QStringList> table = YearAcrossTable(year);
+    lines.insert(lines.end(), table.begin(), table.end());
     lines.push_back({});
     lines.push_back({YearTaxCaption(), MoneyWithKopecksText(year.YearTax, u",")});
     lines.push_back({});

@@ -12,7 +12,7 @@ cd "${2:-$(dirname "$0")/../..}"
 # room | the rooms it may include besides itself | the Qt it may use.
 # The most specific room first: a path belongs to the first that starts it.
 tax_engines="tax/own/ tax/law/ tax/common/ income/ platform/"
-core_all="tax/explain/ tax/calc/ $tax_engines"
+core_all="tax/explain/ tax/calc/ tax/refund/ $tax_engines"
 rules=(
     "platform/gui/|platform/|any"
     "platform/||core"
@@ -21,6 +21,7 @@ rules=(
     "tax/own/|tax/common/ income/ platform/|core"
     "tax/law/|tax/common/ income/ platform/|core"
     "tax/calc/|$tax_engines|core"
+    "tax/refund/|tax/law/ tax/common/ income/ platform/|core"
     "tax/explain/|tax/calc/ $tax_engines|core"
     "cli/|$core_all|core"
     "assets/||any"
