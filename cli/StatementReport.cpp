@@ -169,7 +169,9 @@ std::string StatementCheckJson(QStringView fileName, const TIncomeStatement &sta
 
     appendKey(out, "check");
     out += '{';
-    appendKey(out, "agrees", true);
+    appendKey(out, "verdict", true);
+    AppendJsonString(out, StatementVerdict(check));
+    appendKey(out, "agrees");
     out += check.Agrees ? "true" : "false";
     appendKey(out, "cause");
     if (check.Cause)

@@ -6,7 +6,10 @@
 // would be most of the cost of a small batch.
 
 #include "cli/CommandLine.h"
+#include "cli/DeclarationReport.h"
+#include "cli/OutputText.h"
 #include "cli/Report.h"
+#include "cli/RulesListing.h"
 #include "cli/StatementReport.h"
 #include "income/IncomeStatement.h"
 #include "income/IncomeTable.h"
@@ -156,8 +159,11 @@ bool reportStatements(const TStatementInputs &inputs, const TCommandLine &comman
                 throw ERulesError(MissingRulesText(rules, statement.TaxYear));
             TStatementCheck check = CheckStatement(statement, lawOf(statement.TaxYear), rules);
             if (!command.OnlyDiffering || !check.Agrees) {
+                std::string verdict;
+                AppendUtf8(verdict, StatementVerdict(check));
+                verdict += '\n';
                 report.Add(label, check.Results, nullptr, StatementCheckText(check, separatorUtf8),
-                           StatementCheckJson(fileName, statement, check));
+                           StatementCheckJson(fileName, statement, check), verdict);
             }
             if (command.ExportYearDir) {
                 const QString path =
@@ -213,6 +219,8 @@ int main(int argc, char **argv)
         writeAll(STDOUT_FILENO, QByteArrayLiteral("monthtax-cli " MONTHTAX_VERSION "\n"));
         return 0;
     }
+    if (command.DeclarationMode())
+        return RunDeclaration(command);
 
     // The law of a year only when asked for: the default run reads no rules.
     std::optional<TLawRules> rules;

@@ -156,7 +156,7 @@ void TStatementCheckPage::ShowStatementCheck(const QString &fileName,
         MarkGridRow(*StringGrid3, int(row), figures[row].Comparison.Differs(),
                     QStringLiteral("Расходится с расчетом"));
 
-    QStringList lines{check.Explanation};
+    QStringList lines{StatementVerdict(check), check.Explanation};
     lines << StatementCheckNotes(check, u",");
     Memo3->setPlainText(lines.join(u'\n'));
 }

@@ -12,6 +12,7 @@
 #include "platform/gui/WindowFrame.h"
 #include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
+#include "tax/explain/Explanation.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/YearFile.h"
 
@@ -140,7 +141,7 @@ TChoiceDelegate::TChoices codeChoices(const std::optional<int> &year)
     for (const auto &[code, parameter] : BuiltInRules().IncomeCodes) {
         if (year) {
             const TRuleEntry *entry = parameter.EntryOn(*year);
-            if (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value))
+            if (entry == nullptr || std::holds_alternative<TNoValue>(entry->Value))
                 continue;
         }
         choices.emplace_back(codeText(code, parameter), code);
@@ -345,13 +346,16 @@ void TForm9::createIncomes()
 {
     Label8 = PlaceWrappedLabel(
         *this, "Label8",
-        QStringLiteral("Прочие доходы по кодам справки о доходах, в рублях и копейках (оклад, "
-                       "премия и другие виды таблицы вводятся в окне ввода доходов):"),
+        QStringLiteral("Прочие доходы по кодам справки о доходах, в рублях и копейках, в месяце "
+                       "получения дохода (ст. 223 НК РФ, см. подсказку «Месяц»); оклад, премия и "
+                       "другие виды таблицы вводятся в окне ввода доходов:"),
         {8, 340}, 704);
     StringGrid2 = newGrid(*this, "StringGrid2", {8, 374, 560, 160},
                           {QStringLiteral("Месяц"), QStringLiteral("Код дохода"),
                            QStringLiteral("Сумма, руб."), QStringLiteral("Ребенок")},
                           {90, 260, 100});
+    StringGrid2->horizontalHeaderItem(IncomeMonth)
+        ->setToolTip(IncomeMonthText(2023) + u'\n' + IncomeMonthText(2022));
     StringGrid2->horizontalHeaderItem(IncomeChild)
         ->setToolTip(QStringLiteral("Для помощи при рождении ребенка (2762): номер ребенка, на "
                                     "которого она выплачена"));
@@ -525,7 +529,7 @@ std::optional<TYearDetails> TForm9::ReadControls(QStringList &faults) const
                                           : known->second.EntryOn(*year);
             if (known == BuiltInRules().IncomeCodes.end())
                 faults << QStringLiteral("%1: код дохода %2 неизвестен").arg(place, income.Code);
-            else if (year && (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value)))
+            else if (year && (entry == nullptr || std::holds_alternative<TNoValue>(entry->Value)))
                 faults << QStringLiteral("%1: код дохода %2 не применяется в %3 году")
                               .arg(place, income.Code)
                               .arg(*year);
@@ -589,16 +593,42 @@ void TForm9::childrenEdited()
     controlsChanged();
 }
 
+// Payments typed in months before the first at this employer cannot be its
+// own: offered to count as what earlier employers paid (art. 218 p. 3).
+void TForm9::offerEarlierEmployers(TYearDetails &details) const
+{
+    TKopecks before = 0;
+    for (const TYearIncome &income : details.Incomes) {
+        if (income.Month < details.FirstMonth)
+            before += income.Amount;
+    }
+    if (before <= 0 ||
+        AskYesNo(QStringLiteral("Доходы в месяцах до %1 (%2) — до начала работы у этого "
+                                "работодателя, и выплатить их он не мог. Считать их доходом у "
+                                "прежних работодателей?")
+                     .arg(MonthGenitiveText(details.FirstMonth), KopecksRubText(before))) !=
+            TQuestionAnswer::Yes)
+        return;
+    details.PreviousIncome += before;
+    std::erase_if(details.Incomes, [&details](const TYearIncome &income) {
+        return income.Month < details.FirstMonth;
+    });
+}
+
 void TForm9::Button1Click()
 {
     QStringList faults;
-    const std::optional<TYearDetails> details = ReadControls(faults);
+    std::optional<TYearDetails> details = ReadControls(faults);
     if (!details) {
         ShowMessage(
             QStringLiteral("Сведения о годе не применены, исправьте:\n%1").arg(faults.join(u'\n')));
         return;
     }
+    const TYearDetails typed = *details;
+    offerEarlierEmployers(*details);
     YearDetails->SetDetails(*details);
+    if (*details != typed)
+        ShowDetails(*details);
     controlsChanged();
 }
 

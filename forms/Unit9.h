@@ -90,6 +90,7 @@ private:
     void childrenEdited();
     void appendChildRow(const TYearChild &child);
     void appendIncomeRow(const TYearIncome &income);
+    void offerEarlierEmployers(TYearDetails &details) const;
 
     // The children are those of the deduction basis window until the list
     // is changed here.

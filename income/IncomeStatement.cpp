@@ -2,6 +2,7 @@
 
 #include "income/IncomeStatement.h"
 
+#include "income/IncomeStatementArchive.h"
 #include "income/IncomeStatementParts.h"
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
@@ -58,7 +59,13 @@ QList<TIncomeStatement> readArchive(const QByteArray &bytes, const QString &file
     QList<TIncomeStatement> statements;
     bool pdf = false;
     bool xml = false;
-    for (const TStatementArchiveEntry &entry : ReadStatementArchive(bytes, fileName)) {
+    QList<TStatementArchiveEntry> entries;
+    try {
+        entries = ReadStatementArchive(bytes, MaxFileBytes);
+    } catch (const EArchiveRefused &refused) {
+        RefuseStatementFile(fileName, QStringLiteral("архив ZIP: %1").arg(refused.Why));
+    }
+    for (const TStatementArchiveEntry &entry : entries) {
         switch (contentOf(entry.Bytes)) {
         case TContent::Xml:
             xml = true;

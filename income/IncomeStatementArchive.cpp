@@ -3,7 +3,7 @@
 // ZIP archives read into memory with libarchive, entry by entry, counting
 // every byte it unpacks so that a ZIP bomb is stopped before it costs memory.
 
-#include "income/IncomeStatementParts.h"
+#include "income/IncomeStatementArchive.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace StatementLimits;
+using namespace ArchiveLimits;
 
 struct TArchiveFree {
     void operator()(archive *handle) const { archive_read_free(handle); }
@@ -38,11 +38,9 @@ QString megabytes(qint64 bytes)
 
 } // namespace
 
-QList<TStatementArchiveEntry> ReadStatementArchive(const QByteArray &bytes, const QString &fileName)
+QList<TStatementArchiveEntry> ReadStatementArchive(const QByteArray &bytes, qint64 maxUnpacked)
 {
-    const auto refuse = [&fileName](const QString &why) {
-        RefuseStatementFile(fileName, QStringLiteral("архив ZIP: %1").arg(why));
-    };
+    const auto refuse = [](const QString &why) { throw EArchiveRefused{why}; };
     const std::unique_ptr<archive, TArchiveFree> zip(archive_read_new());
     if (!zip)
         refuse(QStringLiteral("не хватило памяти"));
@@ -82,9 +80,9 @@ QList<TStatementArchiveEntry> ReadStatementArchive(const QByteArray &bytes, cons
                 refuse(
                     QStringLiteral("файл «%1» не распаковывается (%2)").arg(name, libraryError()));
             unpacked += got;
-            if (unpacked > MaxFileBytes)
-                refuse(QStringLiteral("распакованные файлы больше %1 МБ")
-                           .arg(megabytes(MaxFileBytes)));
+            if (unpacked > maxUnpacked)
+                refuse(
+                    QStringLiteral("распакованные файлы больше %1 МБ").arg(megabytes(maxUnpacked)));
             if (unpacked > RatioFreeBytes && unpacked / MaxArchiveRatio > bytes.size())
                 refuse(QStringLiteral("файлы сжаты больше чем в %1 раз: это не справка, а "
                                       "архив-бомба")

@@ -7,6 +7,7 @@
 #include "tax/common/Sentences.h"
 #include "tax/common/Summary.h"
 #include "tax/law/LawRules.h"
+#include "tax/law/RateScaleText.h"
 #include "tax/own/ExtendedPrecision.h"
 #include "tax/own/TaxCalculation.h"
 
@@ -17,31 +18,6 @@ constexpr std::array<const char16_t *, 12> MonthAbbreviations = {
     u"янв.", u"фев.", u"март", u"апр.", u"май",   u"июнь",
     u"июль", u"авг.", u"сен.", u"окт.", u"нояб.", u"дек.",
 };
-
-QString rateScaleText(const std::vector<TRateBracket> &scale)
-{
-    if (scale.empty())
-        return QStringLiteral("ставок нет, налог не исчисляется");
-    if (scale.size() == 1)
-        return QStringLiteral("%1 % со всей налоговой базы").arg(scale.front().RatePercent);
-    QStringList brackets;
-    for (std::size_t i = 0; i < scale.size(); ++i) {
-        const TRateBracket &bracket = scale[i];
-        if (i == 0)
-            brackets << QStringLiteral("%1 % с базы до %2")
-                            .arg(bracket.RatePercent)
-                            .arg(RubText(scale[i + 1].Above));
-        else if (i + 1 < scale.size())
-            brackets << QStringLiteral("%1 % с части свыше %2 до %3")
-                            .arg(bracket.RatePercent)
-                            .arg(RubText(bracket.Above), RubText(scale[i + 1].Above));
-        else
-            brackets << QStringLiteral("%1 % с части свыше %2")
-                            .arg(bracket.RatePercent)
-                            .arg(RubText(bracket.Above));
-    }
-    return brackets.join(QStringLiteral("; "));
-}
 
 QString limitText(const std::optional<qint64> &limit)
 {
@@ -91,7 +67,7 @@ QStringList lawYearRules(const TLawYear &law)
                  .arg(law.Year);
     lines << QString();
     lines << QStringLiteral("Ставки по налоговой базе с начала года: %1 (%2).")
-                 .arg(rateScaleText(law.Scale().Brackets()), law.LawOf(TLawParameter::RateScale));
+                 .arg(RateScaleText(law.Scale().Brackets()), law.LawOf(TLawParameter::RateScale));
     lines << QStringLiteral("Налог исчисляется в полных рублях: менее 50 копеек отбрасывается, "
                             "50 копеек и более округляется до рубля (%1).")
                  .arg(law.LawOf(TLawParameter::Rounding));
@@ -175,7 +151,7 @@ QStringList lawYearRules(const TLawYear &law)
     if (const TRateScale *northern = law.NorthernScale())
         lines << QStringLiteral("Районные коэффициенты и процентные надбавки — отдельная налоговая "
                                 "база: %1; вычеты к ней — только оставшиеся от основной базы (%2).")
-                     .arg(rateScaleText(northern->Brackets()),
+                     .arg(RateScaleText(northern->Brackets()),
                           law.LawOf(TLawParameter::NorthernScale));
     lines << QStringLiteral(
                  "Нерезидент: %1 % с каждой выплаты, без стандартных вычетов (%2); когда "

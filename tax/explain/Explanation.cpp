@@ -108,16 +108,30 @@ QStringList lawSentences(int monthNumber, const TLawYearResults &results)
                                             "следующих месяцах года")
                                  .arg(name),
                              law.LawOf(TLawParameter::ResidentRecompute));
-    if (month.Changed(TLawParameter::DeductionsWhileEmployed) && !results.Rights.empty())
-        sentences << WithLaw(
-            monthNumber == results.FirstMonth
-                ? QStringLiteral("%1: работа у этого работодателя с этого месяца — стандартные "
-                                 "вычеты предоставляются с этого месяца")
-                      .arg(name)
-                : QStringLiteral("%1: работа у этого работодателя закончилась в прошлом месяце — "
-                                 "стандартные вычеты больше не предоставляются")
-                      .arg(name),
-            law.LawOf(TLawParameter::DeductionsWhileEmployed));
+    // The start says only what the months before it lose: whether this month
+    // grants a deduction is the limits' to say, in sentences of their own.
+    if (month.Changed(TLawParameter::DeductionsWhileEmployed) && !results.Rights.empty()) {
+        if (monthNumber != results.FirstMonth)
+            sentences << WithLaw(QStringLiteral("%1: работа у этого работодателя закончилась в "
+                                                "прошлом месяце — стандартные вычеты больше не "
+                                                "предоставляются")
+                                     .arg(name),
+                                 law.LawOf(TLawParameter::DeductionsWhileEmployed));
+        else if (results.PreviousIncome == 0)
+            sentences << WithLaw(QStringLiteral("%1: работа у этого работодателя с этого месяца — "
+                                                "за прошлые месяцы года стандартные вычеты не "
+                                                "предоставляются")
+                                     .arg(name),
+                                 law.LawOf(TLawParameter::DeductionsWhileEmployed));
+        else
+            sentences << WithLaw(
+                QStringLiteral("%1: работа у этого работодателя с этого месяца — за прошлые "
+                               "месяцы года стандартные вычеты не предоставляются; облагаемый "
+                               "доход с начала года включает доход у прежних работодателей (%2)")
+                    .arg(name, KopecksRubText(results.PreviousIncome)),
+                JoinLaws({law.LawOf(TLawParameter::DeductionsWhileEmployed),
+                          law.LawOf(TLawParameter::PreviousIncomeCounts)}));
+    }
     const std::array<qint64, 3> allowanceAmounts = law.Allowances();
     for (int kind = 0; kind < 3; ++kind) {
         if (month.Changed(AllowanceParameters[std::size_t(kind)]))
@@ -231,14 +245,48 @@ TExplanation ExplainLawYear(const TLawYearResults &results)
                            QStringLiteral("НДФЛ за месяц")};
     for (int m = 1; m <= 12; ++m) {
         const TLawMonth &month = results.Months[std::size_t(m - 1)];
-        explanation.Rows.push_back({m, month.Income, month.ExemptTotal, month.TaxableFromJanuary,
+        explanation.Rows.push_back({m, month.Income, month.ExemptTotal, month.LimitIncome,
                                     month.Deductions,
                                     month.BaseFromJanuary + month.NorthernBaseFromJanuary,
                                     QString::number(month.TaxFromJanuary / 100),
                                     QString::number(month.Withholding / 100)});
         explanation.Sentences << lawSentences(m, results);
     }
+    if (const QString before = IncomeBeforeFirstMonthText(results); !before.isEmpty())
+        explanation.Sentences.prepend(
+            WithLaw(before, JoinLaws({law.LawOf(TLawParameter::DeductionsWhileEmployed),
+                                      law.LawOf(TLawParameter::PreviousIncomeCounts)})));
     return explanation;
+}
+
+QString IncomeMonthText(int year)
+{
+    if (year >= 2023)
+        return QStringLiteral(
+            "Месяц дохода — месяц даты его получения: с 2023 года это день выплаты, в том числе "
+            "аванса, так что зарплата за декабрь, выплаченная в январе, — доход января следующего "
+            "года (НК РФ ст. 223 в ред. 263-ФЗ от 14.07.2022; письмо ФНС № БС-4-11/15099@; об "
+            "авансе — письмо Минфина № 03-04-06/88989).");
+    return QStringLiteral("Месяц дохода — месяц даты его получения: до 2023 года зарплата — доход "
+                          "последнего дня отработанного месяца, и аванс облагается вместе с ней, "
+                          "если выплачен не в последний день месяца (НК РФ ст. 223 п. 2 в ред. до "
+                          "263-ФЗ от 14.07.2022).");
+}
+
+QString IncomeBeforeFirstMonthText(const TLawYearResults &results)
+{
+    if (results.IncomeBeforeFirstMonth == 0)
+        return {};
+    const int last = results.FirstMonth - 1;
+    const QString months =
+        last == 1 ? TIncomeTable::MonthCaption(1)
+                  : QStringLiteral("%1 — %2").arg(TIncomeTable::MonthCaption(1),
+                                                  TIncomeTable::MonthCaption(last).toLower());
+    return QStringLiteral("%1: доход %2 — до начала работы у этого работодателя (с %3), но "
+                          "посчитан как его выплата; если его выплатили прежние работодатели, "
+                          "укажите его как доход у прежних работодателей")
+        .arg(months, KopecksRubText(results.IncomeBeforeFirstMonth),
+             MonthGenitiveText(results.FirstMonth));
 }
 
 TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasis &basis,

@@ -17,8 +17,9 @@ struct TTaxResults;
 enum class TLawParameter;
 
 // One month of a calculation as the explanation lists it; kopecks. Under a
-// law year the income from January is the taxable one (what the deduction
-// limits compare with), and base and tax are counted from January.
+// law year the income from January is what the deduction limits compare with
+// (the main base's taxable income, earlier employers' from the month of
+// hiring), and base and tax are counted from January.
 struct TExplanationRow {
     int Month = 0;
     qint64 Income = 0;
@@ -45,6 +46,14 @@ struct TExplanation {
 // The year's record in words: its figures, and its sentences citing the law
 // the record carries.
 TExplanation ExplainLawYear(const TLawYearResults &results);
+
+// Which month an income of `year` belongs to: the month of its date (НК РФ
+// ст. 223), which for a salary changed in 2023; with the sources.
+QString IncomeMonthText(int year);
+
+// What to say of the incomes put in months before the first at this employer,
+// which it cannot have paid; empty when there are none.
+QString IncomeBeforeFirstMonthText(const TLawYearResults &results);
 
 // `decimalSeparator` as the fields show the taxes.
 TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasis &basis,

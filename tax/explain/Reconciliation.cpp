@@ -579,6 +579,8 @@ const char *ReconciliationCauseKey(TReconciliationCause cause)
         return "allowance";
     case TReconciliationCause::Rate:
         return "rate";
+    case TReconciliationCause::Arithmetic:
+        return "arithmetic";
     case TReconciliationCause::Unexplained:
         break;
     }

@@ -18,7 +18,8 @@
 using TWithheldAmounts = std::array<std::optional<qint64>, 12>;
 
 // Why the withholding first parted from the calculation, tried in this order.
-enum class TReconciliationCause { Rounding, Deduction, Allowance, Rate, Unexplained };
+// Arithmetic is a справка's own: its tax is not its base at the rates.
+enum class TReconciliationCause { Rounding, Deduction, Allowance, Rate, Arithmetic, Unexplained };
 
 struct TReconciliationMonth {
     qint64 Computed = 0; // whole roubles

@@ -114,6 +114,75 @@ void requireComputable(const TIncomeStatement &statement)
     }
 }
 
+// The employer's return of what the months withheld above the year's tax,
+// as the справка shows it: withheld is the tax itself, nothing left
+// over-withheld. НК РФ ст. 231 п. 1 has the employer return it; the справка's
+// withheld is read as net of what was returned (the form's order of filling
+// its section 2 was not read among the sources kept here).
+TKopecks returnedByEmployer(const TStatementCheck &check)
+{
+    const TLawYearResults &results = check.Results;
+    const TStatementComparison &withheld = check.Total(TStatementFigure::Withheld);
+    const TStatementComparison &over = check.Total(TStatementFigure::OverWithheld);
+    if (results.OverWithheld <= 0 || results.OverWithheldBy != TReturner::Employer ||
+        !withheld.Stated || *withheld.Stated != results.YearTax || over.Stated.value_or(0) != 0)
+        return 0;
+    return results.OverWithheld;
+}
+
+// Two digits of one figure swapped: "88 253" written "88 523".
+bool digitsSwapped(qint64 stated, qint64 computed)
+{
+    const QString a = QString::number(stated);
+    const QString b = QString::number(computed);
+    if (a.size() != b.size() || a == b)
+        return false;
+    QList<qsizetype> differ;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            differ << i;
+    }
+    return differ.size() == 2 && a[differ[0]] == b[differ[1]] && a[differ[1]] == b[differ[0]];
+}
+
+// The same base, another tax: a slip of the справка's own arithmetic where
+// one fits exactly, another split of the base between rates where one gives
+// the stated tax, else Unknown.
+TTaxSlip findTaxSlip(const TStatementCheck &check, const TLawYear &law, const TLawRules &rules)
+{
+    const TStatementComparison &base = check.Total(TStatementFigure::Base);
+    const TStatementComparison &tax = check.Total(TStatementFigure::Computed);
+    if (check.Results.NonResident || base.Differs() || !tax.Stated ||
+        std::llabs(*tax.Stated - tax.Computed) <= 100)
+        return {};
+    const TLawMonth &december = check.Results.Months[11];
+    const TKopecks northernTax = december.NorthernTaxFromJanuary;
+    const auto byScale = [&](const TRateScale &scale, TKopecks mainBase) {
+        return RoundedTax(scale.TaxExact(mainBase)) + northernTax;
+    };
+    const TKopecks deductions = check.Total(TStatementFigure::Deductions).Computed;
+    if (deductions > 0 &&
+        *tax.Stated == byScale(law.Scale(), december.BaseFromJanuary + deductions))
+        return {TTaxSlipKind::WithoutDeductions};
+    if (digitsSwapped(*tax.Stated / 100, tax.Computed / 100))
+        return {TTaxSlipKind::SwappedDigits};
+    const std::vector<TRateBracket> &brackets = law.Scale().Brackets();
+    for (const TRateBracket &bracket : brackets) {
+        if (brackets.size() > 1 &&
+            *tax.Stated == RoundedTax(december.BaseFromJanuary * bracket.RatePercent) + northernTax)
+            return {TTaxSlipKind::OneRate, bracket.RatePercent};
+    }
+    for (const int other : {law.Year - 1, law.Year + 1}) {
+        if (!CoversYear(rules, other))
+            continue;
+        const TLawYear otherLaw = ResolveLawYear(rules, other);
+        if (!(otherLaw.Scale() == law.Scale()) &&
+            *tax.Stated == byScale(otherLaw.Scale(), december.BaseFromJanuary))
+            return {TTaxSlipKind::OtherYearScale, 0, other, otherLaw.Scale().Brackets()};
+    }
+    return {TTaxSlipKind::Unknown};
+}
+
 } // namespace
 
 TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear &law,
@@ -172,6 +241,8 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
 
     checkSections(check, statement, law);
     check.BrokenRatios = StatementRatios(statement);
+    check.Returned = returnedByEmployer(check);
+    check.TaxSlip = findTaxSlip(check, law, rules);
 
     // Tax reported as not withheld is not a difference when, with it, the
     // withholding is the calculation's.
@@ -182,8 +253,11 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
                                      *withheld.Stated + *notWithheld.Stated == withheld.Computed;
     bool agrees = check.BrokenRatios.empty();
     for (const TStatementComparison &row : check.Totals) {
+        const bool withholding = row.Figure == TStatementFigure::Withheld ||
+                                 row.Figure == TStatementFigure::OverWithheld;
         if (row.Figure == TStatementFigure::NotWithheld ||
-            (row.Figure == TStatementFigure::Withheld && notWithheldExplains))
+            (row.Figure == TStatementFigure::Withheld && notWithheldExplains) ||
+            (withholding && check.Returned > 0))
             continue;
         agrees = agrees && !row.Differs();
     }

@@ -6,6 +6,7 @@
 #include "tax/explain/Reconciliation.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
+#include "tax/law/RateScale.h"
 #include "tax/law/Settlement.h"
 #include "tax/law/StatementYear.h"
 
@@ -55,6 +56,27 @@ struct TBrokenRatio {
     QString Text;     // names the ratio, the section and both sides
 };
 
+// What a stated tax that is not the справка's base at the year's rates was
+// found to be: the base before its deductions, two digits swapped, all of
+// the base at one rate of the scale, the scale of the year before or after.
+// Tried only for a resident's year where the base agrees and the tax is more
+// than a rouble apart.
+enum class TTaxSlipKind {
+    NotTried,
+    WithoutDeductions,
+    SwappedDigits,
+    OneRate,
+    OtherYearScale,
+    Unknown
+};
+
+struct TTaxSlip {
+    TTaxSlipKind Kind = TTaxSlipKind::NotTried;
+    int RatePercent = 0;                  // OneRate
+    int OtherYear = 0;                    // OtherYearScale
+    std::vector<TRateBracket> OtherScale; // OtherYearScale
+};
+
 struct TStatementCheck {
     TStatementYear Mapped;                    // the справка as a year, with what was assumed
     TLawYearResults Results;                  // that year by the law of its year
@@ -67,6 +89,10 @@ struct TStatementCheck {
     QString Explanation;
     // Tax the employer reported as not withheld: the tax office asks for it.
     QString NotWithheldNote;
+    // What the months withheld above the year's tax and the employer returned:
+    // the справка states withheld the year's tax (art. 231 p. 1).
+    TKopecks Returned = 0;
+    TTaxSlip TaxSlip;
     std::vector<TBrokenRatio> BrokenRatios;
 
     const TStatementComparison &Total(TStatementFigure figure) const
@@ -125,3 +151,8 @@ QString StatementEmployerText(const TStatementEmployer &employer);
 // What names a справка in place of a file name: the file, the number, the
 // person and the employer.
 QString StatementLabel(QStringView fileName, const TIncomeStatement &statement);
+
+// The line that opens a справка's check: it agrees with the law's year, or
+// it differs by a sum withheld too little or too much, who asks for that sum
+// or returns it, and by when.
+QString StatementVerdict(const TStatementCheck &check);

@@ -5,8 +5,11 @@
 #include "tax/common/Conversions.h"
 #include "tax/common/LimitSentence.h"
 #include "tax/common/Sentences.h"
+#include "tax/explain/Explanation.h"
 #include "tax/law/RateScale.h"
+#include "tax/law/RateScaleText.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -153,39 +156,77 @@ std::optional<QString> allowanceCause(const TStatementCheck &check, const TLawYe
     return std::nullopt;
 }
 
-std::optional<QString> rateCause(const TStatementCheck &check, const TLawYear &law)
+// The same base, another tax: what the check found the stated tax to be.
+std::optional<std::pair<TReconciliationCause, QString>> taxCause(const TStatementCheck &check,
+                                                                 const TLawYear &law)
 {
     const TStatementComparison &base = check.Total(TStatementFigure::Base);
     const TStatementComparison &tax = check.Total(TStatementFigure::Computed);
     if (base.Differs() || !tax.Stated || std::llabs(*tax.Stated - tax.Computed) <= 100)
         return std::nullopt;
+    const QString head = QStringLiteral("%1 при той же налоговой базе %2")
+                             .arg(differenceHead(StatementFigureText(TStatementFigure::Computed),
+                                                 *tax.Stated, tax.Computed),
+                                  KopecksRubText(base.Computed));
+    const auto cause = [](TReconciliationCause why, const QString &sentence) {
+        return std::make_optional(std::make_pair(why, sentence));
+    };
     if (check.Results.NonResident)
-        return WithLaw(QStringLiteral("%1 при той же налоговой базе %2: налог нерезидента — %3 % "
-                                      "каждой выплаты")
-                           .arg(differenceHead(StatementFigureText(TStatementFigure::Computed),
-                                               *tax.Stated, tax.Computed),
-                                KopecksRubText(base.Computed))
-                           .arg(law.Amount(TLawParameter::NonResidentRate)),
-                       law.LawOf(TLawParameter::NonResidentRate));
-    // The steps the year's base reaches above the first.
-    const std::vector<TRateBracket> &brackets = law.Scale().Brackets();
-    const int reached = check.Results.Months[11].Bracket;
-    QString steps;
-    if (reached > 0) {
-        QStringList parts;
-        for (int i = 1; i <= reached; ++i)
-            parts << QStringLiteral("%1 % свыше %2")
-                         .arg(brackets[std::size_t(i)].RatePercent)
-                         .arg(RubText(brackets[std::size_t(i)].Above));
-        steps = QStringLiteral("; по шкале года часть базы облагается по ставке %1")
-                    .arg(parts.join(QStringLiteral(", ")));
+        return cause(TReconciliationCause::Rate,
+                     WithLaw(QStringLiteral("%1: налог нерезидента — %2 % каждой выплаты")
+                                 .arg(head)
+                                 .arg(law.Amount(TLawParameter::NonResidentRate)),
+                             law.LawOf(TLawParameter::NonResidentRate)));
+    const TTaxSlip &slip = check.TaxSlip;
+    const QString scaleLaw = law.LawOf(TLawParameter::RateScale);
+    switch (slip.Kind) {
+    case TTaxSlipKind::NotTried:
+        return std::nullopt;
+    case TTaxSlipKind::WithoutDeductions:
+        return cause(
+            TReconciliationCause::Arithmetic,
+            WithLaw(
+                QStringLiteral("%1: налог справки исчислен с дохода без стандартных "
+                               "вычетов (%2), хотя база — за их вычетом; это ошибка "
+                               "в арифметике самой справки")
+                    .arg(head, KopecksRubText(check.Total(TStatementFigure::Deductions).Computed)),
+                scaleLaw));
+    case TTaxSlipKind::SwappedDigits:
+        return cause(
+            TReconciliationCause::Arithmetic,
+            WithLaw(QStringLiteral("%1: в налоге справки переставлены две цифры (%3 "
+                                   "вместо %4) — это ошибка записи, а не расчета")
+                        .arg(head, RubText(*tax.Stated / 100), RubText(tax.Computed / 100)),
+                    scaleLaw));
+    case TTaxSlipKind::OneRate:
+        return cause(TReconciliationCause::Rate,
+                     WithLaw(QStringLiteral("%1: работодатель применил ставку %2 % ко всей "
+                                            "базе, а по шкале года она делится между "
+                                            "ставками (%3)")
+                                 .arg(head)
+                                 .arg(slip.RatePercent)
+                                 .arg(RateScaleText(law.Scale().Brackets())),
+                             scaleLaw));
+    case TTaxSlipKind::OtherYearScale:
+        return cause(TReconciliationCause::Rate,
+                     WithLaw(QStringLiteral("%1: работодатель применил шкалу %2 года (%3), "
+                                            "а в %4 году она такая: %5")
+                                 .arg(head)
+                                 .arg(slip.OtherYear)
+                                 .arg(RateScaleText(slip.OtherScale))
+                                 .arg(law.Year)
+                                 .arg(RateScaleText(law.Scale().Brackets())),
+                             scaleLaw));
+    case TTaxSlipKind::Unknown:
+        break;
     }
-    return WithLaw(QStringLiteral("%1 при той же налоговой базе %2: работодатель применил не те "
-                                  "ставки%3")
-                       .arg(differenceHead(StatementFigureText(TStatementFigure::Computed),
-                                           *tax.Stated, tax.Computed),
-                            KopecksRubText(base.Computed), steps),
-                   law.LawOf(TLawParameter::RateScale));
+    return cause(TReconciliationCause::Arithmetic,
+                 WithLaw(QStringLiteral("%1: налог справки — не ее налоговая база по ставкам "
+                                        "года (%2), и ни одна известная ошибка (налог без "
+                                        "вычетов, переставленные цифры, другая шкала) его не "
+                                        "дает")
+                             .arg(head, RateScaleText(law.Scale().Brackets())),
+                         scaleLaw));
 }
 
 std::optional<QString> roundingCause(const TStatementCheck &check, const TLawYear &law)
@@ -266,17 +307,22 @@ void ExplainStatementCheck(TStatementCheck &check)
     if (check.Agrees) {
         check.Explanation = QStringLiteral("Цифры справки совпадают с расчетом по закону %1 года.")
                                 .arg(results.Year);
+        if (check.Returned > 0)
+            check.Explanation += u' ' + WithLaw(QStringLiteral("Месяцы удержали на %1 больше "
+                                                               "налога за год, и работодатель "
+                                                               "вернул излишек: в справке "
+                                                               "удержан налог за год")
+                                                    .arg(KopecksRubText(check.Returned)),
+                                                ReturnerLaw(TReturner::Employer));
         return;
     }
 
     using TRule = std::optional<QString> (*)(const TStatementCheck &, const TLawYear &);
-    const std::array<std::pair<TReconciliationCause, TRule>, 5> causes = {{
+    const std::array<std::pair<TReconciliationCause, TRule>, 3> causes = {{
         {TReconciliationCause::Unexplained,
          [](const TStatementCheck &c, const TLawYear &) { return leftOutCause(c); }},
         {TReconciliationCause::Deduction, deductionCause},
         {TReconciliationCause::Allowance, allowanceCause},
-        {TReconciliationCause::Rate, rateCause},
-        {TReconciliationCause::Rounding, roundingCause},
     }};
     for (const auto &[cause, rule] : causes) {
         if (std::optional<QString> sentence = rule(check, results.Law)) {
@@ -284,6 +330,16 @@ void ExplainStatementCheck(TStatementCheck &check)
             check.Explanation = *sentence;
             return;
         }
+    }
+    if (const auto tax = taxCause(check, results.Law)) {
+        check.Cause = tax->first;
+        check.Explanation = tax->second;
+        return;
+    }
+    if (std::optional<QString> sentence = roundingCause(check, results.Law)) {
+        check.Cause = TReconciliationCause::Rounding;
+        check.Explanation = *sentence;
+        return;
     }
     check.Cause = TReconciliationCause::Unexplained;
     if (std::optional<QString> split = splitCause(check, results.Law)) {
@@ -354,6 +410,8 @@ QStringList StatementCheckNotes(const TStatementCheck &check, QStringView decima
                      .arg(item.What, MoneyText(item.Amount, decimalSeparator));
     for (const QString &assumption : check.Mapped.Assumptions)
         notes << QStringLiteral("Допущение: ") + assumption;
+    // The справка's months are its incomes' dates, and so are the calculation's.
+    notes << IncomeMonthText(check.Results.Year);
     return notes;
 }
 
@@ -385,4 +443,50 @@ QString StatementLabel(QStringView fileName, const TIncomeStatement &statement)
                        .arg(statement.CorrectionNumber, 2, 10, QChar(u'0'))
                  : QString(),
              StatementPersonText(statement.Person), StatementEmployerText(statement.Employer));
+}
+
+QString StatementVerdict(const TStatementCheck &check)
+{
+    const TLawYearResults &results = check.Results;
+    const std::optional<TKopecks> withheld = check.Total(TStatementFigure::Withheld).Stated;
+    const QString law = QStringLiteral("по закону %1 года").arg(results.Year);
+    if (!withheld)
+        return QStringLiteral("Справка %1 с расчетом %2; удержанного налога в ней нет — с чем "
+                              "сверить налог, неизвестно.")
+            .arg(check.Agrees ? QStringLiteral("сходится") : QStringLiteral("расходится"), law);
+    // Sums the calculation leaves out have their tax in the справка's
+    // withholding: no difference can be named.
+    const bool leftOut =
+        std::any_of(check.Mapped.LeftOut.begin(), check.Mapped.LeftOut.end(),
+                    [](const TStatementLeftOut &item) { return item.InComputedSection; });
+    if (leftOut)
+        return QStringLiteral("Справка %1 с расчетом %2 без сумм, которые программа не считает; "
+                              "сколько налога удержано лишнего или недостает, по ней сказать "
+                              "нельзя.")
+            .arg(check.Agrees ? QStringLiteral("сходится") : QStringLiteral("расходится"), law);
+    // What the person bears against what the law asks for the year.
+    const TKopecks difference = *withheld - results.YearTax;
+    const QString due = NoticeDueDate(results.Year).toString(QStringLiteral("dd.MM.yyyy"));
+    if (difference < 0)
+        return QStringLiteral("Справка расходится с расчетом %1: налог удержан на %2 меньше — "
+                              "налоговый орган пришлет уведомление, заплатить не позднее %3 (НК "
+                              "РФ ст. 228 п. 6).")
+            .arg(law, KopecksRubText(-difference), due);
+    if (difference > 0)
+        return QStringLiteral("Справка %1 с расчетом %2: налог удержан на %3 больше — излишек "
+                              "%4 (%5).")
+            .arg(check.Agrees ? QStringLiteral("сходится") : QStringLiteral("расходится"), law,
+                 KopecksRubText(difference),
+                 results.OverWithheldBy == TReturner::TaxOffice
+                     ? QStringLiteral("возвращает налоговый орган по декларации после года")
+                     : QStringLiteral("возвращает работодатель в течение трех месяцев со дня "
+                                      "заявления о возврате"),
+                 ReturnerLaw(results.OverWithheldBy));
+    if (check.Agrees)
+        return QStringLiteral("Справка сходится с расчетом %1: налог удержан верно%2.")
+            .arg(law, check.Returned > 0 ? QStringLiteral(", излишне удержанное возвращено")
+                                         : QString());
+    return QStringLiteral("Справка расходится с расчетом %1 в цифрах, но налог удержан верно: "
+                          "доплачивать и возвращать нечего.")
+        .arg(law);
 }

@@ -7,6 +7,7 @@
 #include "tax/common/Sentences.h"
 #include "tax/common/Spreadsheet.h"
 #include "tax/law/RateScale.h"
+#include "tax/law/RateScaleText.h"
 
 #include <QHash>
 
@@ -52,20 +53,18 @@ QString reasonSentence(const TEmployersYearResults &year, const TEmployersReason
     const QString dueText = year.DueDate.toString(QStringLiteral("dd.MM.yyyy"));
     switch (reason.Cause) {
     case TEmployersCause::ScaleJoined: {
-        QStringList parts;
         const std::vector<TRateBracket> &brackets = year.Law.Scale().Brackets();
-        for (int i = 0; i <= year.Bracket && i < int(brackets.size()); ++i)
-            parts << QStringLiteral("%1 % свыше %2")
-                         .arg(brackets[std::size_t(i)].RatePercent)
-                         .arg(RubText(brackets[std::size_t(i)].Above));
+        const std::vector<TRateBracket> reached(
+            brackets.begin(),
+            brackets.begin() + std::min<std::ptrdiff_t>(year.Bracket + 1, brackets.size()));
         return WithLaw(
             QStringLiteral("Каждый работодатель применил шкалу ставок только к своей части "
                            "дохода, а она применяется к сумме налоговых баз за год (%1 — по "
                            "шкале %2 налог %3, работодатели исчислили %4): налоговый орган "
                            "доначислит %5 и пришлет уведомление, заплатить не позднее %6")
-                .arg(KopecksRubText(year.MainBase + year.NorthernBase),
-                     parts.join(QStringLiteral("; ")), KopecksRubText(year.ScaleTax),
-                     KopecksRubText(total.Computed), KopecksRubText(year.ScaleExtra), dueText),
+                .arg(KopecksRubText(year.MainBase + year.NorthernBase), RateScaleText(reached),
+                     KopecksRubText(year.ScaleTax), KopecksRubText(total.Computed),
+                     KopecksRubText(year.ScaleExtra), dueText),
             reason.Law);
     }
     case TEmployersCause::ChildBeyond: {
@@ -216,9 +215,12 @@ std::vector<QStringList> YearAcrossTable(const TYearAcrossEmployers &year)
 
 namespace {
 
+// The title first: a saved table names whose year it is.
 std::vector<QStringList> yearAcrossLines(const TYearAcrossEmployers &year)
 {
-    std::vector<QStringList> lines = YearAcrossTable(year);
+    std::vector<QStringList> lines{{YearAcrossTitle(year)}, {}};
+    const std::vector<QStringList> table = YearAcrossTable(year);
+    lines.insert(lines.end(), table.begin(), table.end());
     lines.push_back({});
     lines.push_back({YearTaxCaption(), MoneyWithKopecksText(year.YearTax, u",")});
     lines.push_back({});

@@ -45,7 +45,7 @@ void pictureOfLawYear(const TLawYearResults &results, TYearPicture &picture)
     picture.Title = QStringLiteral("%1 год: облагаемый доход с начала года против пределов и "
                                    "порогов, НДФЛ по месяцам")
                         .arg(results.Year);
-    picture.IncomeName = QStringLiteral("Доход с начала года");
+    picture.IncomeName = QStringLiteral("Облагаемый доход с начала года");
     for (std::size_t m = 0; m < 12; ++m) {
         const TLawMonth &month = results.Months[m];
         picture.Income[m] = month.LimitIncome;

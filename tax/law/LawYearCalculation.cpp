@@ -78,15 +78,22 @@ TDeductionRight childRight(const TYearChild &child, int index, const TLawYear &l
     return right;
 }
 
+// One payment as the law treats it, kept for a non-resident's tax, which is
+// worked on each payment on its own (art. 226 p. 3).
+struct TPayment {
+    TIncomeTreatment Treatment = TIncomeTreatment::Taxed;
+    TKopecks Amount = 0;
+    int Child = 0;
+};
+
 // What the incomes of one month are, by what the law does with them.
 struct TMonthIncomes {
     TKopecks Total = 0;
-    TKopecks Taxed = 0;                  // the main base in full
-    TKopecks Northern = 0;               // the separate base
-    std::array<TKopecks, 3> Allowance{}; // gift, material aid, medicine
-    QHash<int, TKopecks> BirthAid;       // by child
-    TKopecks Voucher = 0;
-    TKopecks Bereavement = 0;
+    TKopecks Taxed = 0;                    // the main base in full
+    TKopecks Northern = 0;                 // the separate base
+    std::array<TKopecks, 3> Allowance{};   // gift, material aid, medicine
+    QHash<int, TKopecks> BirthAid;         // by child
+    QVarLengthArray<TPayment, 8> Payments; // in the year's order
 };
 
 std::array<TMonthIncomes, 12> monthIncomes(const TTaxpayerYear &year, const TLawYear &law)
@@ -108,7 +115,9 @@ std::array<TMonthIncomes, 12> monthIncomes(const TTaxpayerYear &year, const TLaw
                                   .arg(law.Year));
         TMonthIncomes &month = months[std::size_t(std::clamp(income.Month, 1, 12) - 1)];
         month.Total += income.Amount;
-        switch (std::get<TIncomeTreatment>(code->Value)) {
+        const auto treatment = std::get<TIncomeTreatment>(code->Value);
+        month.Payments.push_back({treatment, income.Amount, income.Child});
+        switch (treatment) {
         case TIncomeTreatment::Taxed:
             month.Taxed += income.Amount;
             break;
@@ -128,10 +137,7 @@ std::array<TMonthIncomes, 12> monthIncomes(const TTaxpayerYear &year, const TLaw
             month.BirthAid[income.Child] += income.Amount;
             break;
         case TIncomeTreatment::SanatoriumVoucher:
-            month.Voucher += income.Amount;
-            break;
         case TIncomeTreatment::BereavementAid:
-            month.Bereavement += income.Amount;
             break;
         }
     }
@@ -140,13 +146,19 @@ std::array<TMonthIncomes, 12> monthIncomes(const TTaxpayerYear &year, const TLaw
 
 // The part of an amount that an allowance counted from January exempts, so
 // that a later correction below the allowance gives the exemption back.
-TKopecks exemptPart(TKopecks &fromJanuary, TKopecks amount, TKopecks allowance, bool &usedUp)
+TKopecks exemptPart(TKopecks &fromJanuary, TKopecks amount, TKopecks allowance)
 {
     const TKopecks before = fromJanuary;
     const TKopecks after = before + amount;
     fromJanuary = after;
-    usedUp = before <= allowance && after > allowance;
     return std::clamp<TKopecks>(after, 0, allowance) - std::clamp<TKopecks>(before, 0, allowance);
+}
+
+// A payment's tax at a flat rate in whole roubles; a correction's is negative
+// and rounds as a payment of its size would.
+TKopecks paymentTax(qint64 exact)
+{
+    return exact < 0 ? -RoundedTax(-exact) : RoundedTax(exact);
 }
 
 } // namespace
@@ -286,41 +298,76 @@ TLawYearResults ComputeLawYear(const TTaxpayerYear &year, const TLawYear &law)
             ? year.ResidentFromMonth
             : NonResidentAllYear;
 
-    // The exempt parts first: whether payments go on is known only once the
-    // whole year is.
+    // The exempt parts first, payment by payment: whether payments go on is
+    // known only once the whole year is.
     const std::array<TMonthIncomes, 12> incomes = monthIncomes(year, law);
     std::array<TKopecks, 3> allowanceIncome{}; // the kind's income from January
     QHash<int, TKopecks> birthAidIncome;       // by child
+    std::array<TKopecks, 12> nonResidentTax{}; // the month's payments' taxes
+    // The last month that paid taxable income: a month of corrections only
+    // pays nothing, so it neither keeps nor brings back the deductions (Минфин
+    // 04.09.2017 № 03-04-06/56583 gives them back with income received).
     int lastPayment = 0;
     for (std::size_t m = 0; m < 12; ++m) {
         const TMonthIncomes &in = incomes[m];
         TLawMonth &month = results.Months[m];
         month.Income = in.Total;
         month.AllowanceIncome = in.Allowance;
+        const std::array<TKopecks, 3> allowanceBefore = allowanceIncome;
+        QHash<int, TKopecks> birthAidBefore;
+        for (auto it = in.BirthAid.cbegin(); it != in.BirthAid.cend(); ++it)
+            birthAidBefore[it.key()] = birthAidIncome.value(it.key());
+        bool paid = false;
+        for (const TPayment &payment : in.Payments) {
+            TExemptKind kind = TExemptKind::Gift;
+            TKopecks exempt = 0;
+            switch (payment.Treatment) {
+            case TIncomeTreatment::Taxed:
+            case TIncomeTreatment::Northern:
+                break;
+            case TIncomeTreatment::Gift:
+            case TIncomeTreatment::MaterialAid:
+            case TIncomeTreatment::Medicine: {
+                const auto k = std::size_t(int(payment.Treatment) - int(TIncomeTreatment::Gift));
+                kind = TExemptKind(k);
+                exempt = exemptPart(allowanceIncome[k], payment.Amount, allowances[k]);
+                break;
+            }
+            case TIncomeTreatment::BirthAid:
+                kind = TExemptKind::BirthAid;
+                exempt = exemptPart(birthAidIncome[payment.Child], payment.Amount, birthAllowance);
+                break;
+            case TIncomeTreatment::SanatoriumVoucher:
+                kind = TExemptKind::SanatoriumVoucher;
+                exempt = voucherExempt ? payment.Amount : 0;
+                break;
+            case TIncomeTreatment::BereavementAid:
+                kind = TExemptKind::BereavementAid;
+                exempt = bereavementExempt ? payment.Amount : 0;
+                break;
+            }
+            month.Exempt[std::size_t(kind)] += exempt;
+            const TKopecks taxable = payment.Amount - exempt;
+            nonResidentTax[m] += paymentTax(taxable * nonResidentRate);
+            paid = paid || taxable > 0;
+        }
+        // An allowance is used up in the month whose payments together pass it.
         for (std::size_t k = 0; k < 3; ++k) {
-            bool usedUp = false;
-            month.Exempt[k] =
-                exemptPart(allowanceIncome[k], in.Allowance[k], allowances[k], usedUp);
-            if (usedUp)
+            if (allowanceBefore[k] <= allowances[k] && allowanceIncome[k] > allowances[k])
                 month.Changes |= bit(AllowanceParameters[k]);
         }
-        for (auto it = in.BirthAid.cbegin(); it != in.BirthAid.cend(); ++it) {
-            bool usedUp = false;
-            month.Exempt[std::size_t(TExemptKind::BirthAid)] +=
-                exemptPart(birthAidIncome[it.key()], it.value(), birthAllowance, usedUp);
-            if (usedUp)
+        for (auto it = birthAidBefore.cbegin(); it != birthAidBefore.cend(); ++it) {
+            if (it.value() <= birthAllowance && birthAidIncome[it.key()] > birthAllowance)
                 month.Changes |= bit(TLawParameter::BirthAidAllowance);
         }
-        if (voucherExempt)
-            month.Exempt[std::size_t(TExemptKind::SanatoriumVoucher)] = in.Voucher;
-        if (bereavementExempt)
-            month.Exempt[std::size_t(TExemptKind::BereavementAid)] = in.Bereavement;
         for (const TKopecks exempt : month.Exempt)
             month.ExemptTotal += exempt;
         month.TaxableIncome = month.Income - month.ExemptTotal;
         month.NorthernIncome = in.Northern;
-        if (month.TaxableIncome != 0)
+        if (paid)
             lastPayment = int(m + 1);
+        if (int(m + 1) < year.FirstMonth)
+            results.IncomeBeforeFirstMonth += month.Income;
     }
 
     TKopecks incomeFromJanuary = 0;
@@ -399,11 +446,11 @@ TLawYearResults ComputeLawYear(const TTaxpayerYear &year, const TLawYear &law)
 
         // A non-resident's every payment is taxed on its own at the
         // non-resident rate, without deductions (art. 224 p. 3, art. 210
-        // p. 4); once the status of a resident is final, the year is taxed
-        // again from January as a resident's.
+        // p. 4, art. 226 p. 3), a correction taking its tax back; once the
+        // status of a resident is final, the year is taxed again from January
+        // as a resident's.
         month.Resident = monthNumber >= residentFrom;
-        const TKopecks monthTaxable = month.TaxableIncome;
-        nonResidentDue += RoundedTax(monthTaxable * nonResidentRate);
+        nonResidentDue += nonResidentTax[m];
         if (month.Resident) {
             month.TaxFromJanuary =
                 RoundedTax(month.TaxFromJanuaryExact) + month.NorthernTaxFromJanuary;
@@ -418,7 +465,7 @@ TLawYearResults ComputeLawYear(const TTaxpayerYear &year, const TLawYear &law)
             if (monthNumber == residentFrom && monthNumber > 1)
                 month.Changes |= bit(TLawParameter::ResidentRecompute);
         } else {
-            month.TaxFromJanuary = nonResidentDue;
+            month.TaxFromJanuary = std::max<TKopecks>(0, nonResidentDue);
             month.HighestRatePercent = int(nonResidentRate);
             if (monthNumber == 1)
                 month.Changes |= bit(TLawParameter::NonResidentRate);
@@ -462,6 +509,7 @@ TLawYearResults ComputeLawYear(const TTaxpayerYear &year, const TLawYear &law)
             addParts(*northernScale, december.NorthernBaseFromJanuary, true);
     }
     results.FirstMonth = year.FirstMonth;
+    results.PreviousIncome = previousIncome;
     results.LastMonth = year.LastMonth;
     return results;
 }

@@ -150,6 +150,11 @@ struct TLawYearResults {
     std::vector<TRatePart> RateParts;
     int FirstMonth = 1; // the months at this employer
     int LastMonth = 12;
+    // What the incomes put in months before FirstMonth, which this employer
+    // cannot have paid: computed as its payments all the same, and said so.
+    TKopecks IncomeBeforeFirstMonth = 0;
+    // Earlier employers' income the limits count from FirstMonth on.
+    TKopecks PreviousIncome = 0;
 };
 
 // The deductions `year`'s grounds give under `law`, before any limit or month.

@@ -2,6 +2,11 @@
 
 #include "tax/law/RateScale.h"
 
+#include "tax/common/Sentences.h"
+#include "tax/law/RateScaleText.h"
+
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -12,6 +17,31 @@ qint64 kopecksOf(qint64 roubles)
 }
 
 } // namespace
+
+QString RateScaleText(const std::vector<TRateBracket> &scale)
+{
+    if (scale.empty())
+        return QStringLiteral("ставок нет, налог не исчисляется");
+    if (scale.size() == 1)
+        return QStringLiteral("%1 % со всей налоговой базы").arg(scale.front().RatePercent);
+    QStringList brackets;
+    for (std::size_t i = 0; i < scale.size(); ++i) {
+        const TRateBracket &bracket = scale[i];
+        if (i == 0)
+            brackets << QStringLiteral("%1 % с базы до %2")
+                            .arg(bracket.RatePercent)
+                            .arg(RubText(scale[i + 1].Above));
+        else if (i + 1 < scale.size())
+            brackets << QStringLiteral("%1 % с части свыше %2 до %3")
+                            .arg(bracket.RatePercent)
+                            .arg(RubText(bracket.Above), RubText(scale[i + 1].Above));
+        else
+            brackets << QStringLiteral("%1 % с части свыше %2")
+                            .arg(bracket.RatePercent)
+                            .arg(RubText(bracket.Above));
+    }
+    return brackets.join(QStringLiteral("; "));
+}
 
 qint64 TRateScale::TaxExact(qint64 baseKopecks) const
 {

@@ -177,6 +177,8 @@ private Q_SLOTS:
     void statementsBesideOtherFiles();
     void hostileStatements_data();
     void hostileStatements();
+    void declaration_data();
+    void declaration();
 };
 
 void TestCli::deductionGrounds_data()
@@ -603,6 +605,9 @@ void TestCli::rulesListing()
     QVERIFY(text.indexOf(u"  rate_scale = 13 % свыше 0; 15 % свыше 2400000; 18 % свыше 5000000; "
                          "20 % свыше 20000000; 22 % свыше 50000000 (с 2025)"_s) > year2025);
     QVERIFY(text.contains(u"  personal_400_limit = отменен (с 2012)"_s));
+    // A scale that had not begun is not called abolished.
+    QVERIFY(text.contains(u"  northern_scale = еще нет в законе (с 2009)"_s));
+    QVERIFY(!text.contains(u"  northern_scale = отменен"_s));
 }
 
 void TestCli::rulesFileAccepted()
@@ -863,6 +868,26 @@ void TestCli::yearFiles()
     QCOMPARE(file[u"months"_s][7][u"income"_s].toDouble(), 52345.67);
     QCOMPARE(file[u"children"_s][1][u"disabled"_s].toBool(), true);
     QCOMPARE(file[u"children"_s][1][u"monthly"_s].toInt(), 13400);
+    QCOMPARE(file[u"first_month_at_employer"_s].toInt(), 7);
+    QCOMPARE(file[u"income_before_first_month"_s].toInt(), 0); // its payments from July
+
+    // A July hire whose file pays in March: computed as this employer's
+    // payment all the same, and said so in the text and the JSON.
+    writeFile(folder.filePath(u"hired.json"_s),
+              R"({"format": "monthtax-year/1", "year": 2025, "employment": {"first_month": 7},
+ "incomes": [{"month": 3, "code": "2000", "amount": 50000},
+             {"month": 8, "code": "2000", "amount": 50000}]})");
+    const TRun hiredText = run({u"hired.json"_s}, {}, folder.path());
+    QVERIFY2(hiredText.Out.contains(
+                 u"Налоговый год: 2025, удержание работодателя нарастающим итогом\nЯнварь — июнь: "
+                 u"доход 50 000 руб. — до начала работы у этого работодателя (с июля), но посчитан "
+                 u"как его выплата; если его выплатили прежние работодатели, укажите его как доход "
+                 u"у прежних работодателей.\n"_s.toUtf8()),
+             hiredText.Out.constData());
+    const TRun hiredJson = run({u"--format=json"_s, u"hired.json"_s}, {}, folder.path());
+    const QJsonObject hired = jsonOf(hiredJson.Out).at(0).toObject();
+    QCOMPARE(hired[u"first_month_at_employer"_s].toInt(), 7);
+    QCOMPARE(hired[u"income_before_first_month"_s].toInt(), 50000);
 }
 
 void TestCli::yearFileAsItsSalaryFile()
@@ -937,6 +962,15 @@ void TestCli::statementsText()
                              "ИНН 7701123589, КПП 770101001\n"_s),
              result.Out.constData());
     QCOMPARE(text.count(u"Проверка справки: цифры совпадают с расчетом"_s), 1);
+    // Each справка opens with its verdict.
+    QVERIFY2(text.contains(u"КПП 770101001\nСправка сходится с расчетом по закону 2025 года: налог "
+                           u"удержан верно.\nНалоговый год: 2025"_s),
+             result.Out.constData());
+    QCOMPARE(text.count(u"\nСправка расходится с расчетом по закону 2025 года"_s), 5);
+    // An income left out of the calculation leaves no sum to name.
+    QVERIFY(text.contains(u"\nСправка расходится с расчетом по закону 2025 года без сумм, которые "
+                          u"программа не считает; сколько налога удержано лишнего или недостает, "
+                          u"по ней сказать нельзя.\n"_s));
     QCOMPARE(text.count(u"Проверка справки: цифры расходятся с расчетом"_s), 5);
     for (const char *cause : {"deduction", "allowance", "rate", "rounding", "unexplained"})
         QVERIFY2(text.contains(u"Причина (%1): "_s.arg(QLatin1StringView(cause))), cause);
@@ -966,6 +1000,7 @@ void TestCli::statementsJson()
     QCOMPARE(limit[u"statement"_s][u"employer"_s][u"kpp"_s].toString(), u"770101001"_s);
     const QJsonObject check = limit[u"check"_s].toObject();
     QCOMPARE(check[u"agrees"_s].toBool(), false);
+    QVERIFY(check[u"verdict"_s].toString().startsWith(u"Справка расходится с расчетом"_s));
     QCOMPARE(check[u"cause"_s].toString(), u"deduction"_s);
     QCOMPARE(check[u"figures"_s][u"deductions"_s][u"stated"_s].toDouble(), 16800.0);
     QCOMPARE(check[u"figures"_s][u"deductions"_s][u"computed"_s].toDouble(), 5600.0);
@@ -1126,6 +1161,52 @@ void TestCli::hostileStatements()
     QVERIFY2(error.contains(message), qPrintable(error));
     QCOMPARE(error.count(u'\n'), 1);
     QCOMPARE(QString::fromUtf8(result.Out).count(u"Проверка справки: "_s), 2);
+}
+
+// The refund of a declaration: from its file, from the quick options, and
+// what is refused (a file at fault: status 1; an option: status 2).
+void TestCli::declaration_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected");
+    const QString file = u"declaration/family-2024.json"_s;
+    QTest::newRow("text") << QStringList{u"--declaration"_s, file} << 0
+                          << u"Итого к возврату: 271232"_s;
+    QTest::newRow("text: the limit and its law")
+        << QStringList{u"--declaration"_s, file} << 0
+        << u"социальный вычет, обучение ребенка (Маша): заявлено 80000.50, предоставлено 80000.50"_s;
+    QTest::newRow("text: sheet 7")
+        << QStringList{u"--declaration"_s, file} << 0
+        << u"Приложение 7 («Квартира, Москва, ул. Лесная, 5-12»): право возникло 15.06.2023"_s;
+    QTest::newRow("json") << QStringList{u"--declaration"_s, file, u"--format=json"_s} << 0
+                          << u"\"refund\": 271232.00"_s;
+    QTest::newRow("csv") << QStringList{u"--declaration"_s, file, u"--format"_s, u"csv"_s} << 0
+                         << u"2024;claimable;social;education_child;80000.50;80000.50;none;"_s;
+    QTest::newRow("quick") << QStringList{u"--income"_s,      u"2024:1200000"_s,
+                                          u"--expense"_s,     u"2024:treatment:200000"_s,
+                                          u"--filing-date"_s, u"2025-03-01"_s}
+                           << 0 << u"Итого к возврату: 19500"_s;
+    QTest::newRow("filed too late")
+        << QStringList{u"--income"_s, u"2020:1200000"_s, u"--expense"_s, u"2020:treatment:100000"_s,
+                       u"--filing-date=2025-03-01"_s}
+        << 0 << u"Не возвращено из-за истечения срока: 13000."_s;
+    QTest::newRow("bad expense") << QStringList{u"--income"_s, u"2024:1000"_s, u"--expense"_s,
+                                                u"2024:dentist:100"_s}
+                                 << 2 << u"неизвестный вид расходов «dentist»"_s;
+    QTest::newRow("bad file") << QStringList{u"--declaration"_s, u"salary/sample-year.ndfl"_s} << 1
+                              << u"Декларация «salary/sample-year.ndfl»: это не JSON"_s;
+}
+
+void TestCli::declaration()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+    const TRun result = run(arguments);
+    QCOMPARE(result.ExitCode, exitCode);
+    const QString output = QString::fromUtf8(exitCode == 0 ? result.Out : result.Err);
+    QVERIFY2(output.contains(expected), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

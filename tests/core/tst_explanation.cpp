@@ -31,7 +31,23 @@ TExplanation explainYear(int year, const TTableAmounts &incomes, const TDeductio
     return ExplainLawYear(ComputeLawYear(incomes, basis, law));
 }
 
+// A salary of `roubles` a month from `from` to December, one child, at this
+// employer from `first` after `previous` roubles elsewhere.
+TTaxpayerYear hiredYear(int year, int from, qint64 roubles, int first, qint64 previous)
+{
+    TTaxpayerYear taxpayer;
+    taxpayer.Year = year;
+    for (int month = from; month <= 12; ++month)
+        taxpayer.Incomes.push_back({month, u"2000"_s, roubles * 100, 0});
+    taxpayer.Children.push_back({});
+    taxpayer.FirstMonth = first;
+    taxpayer.PreviousIncome = previous * 100;
+    return taxpayer;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TTaxpayerYear)
 
 class TestExplanation : public QObject {
     Q_OBJECT
@@ -48,6 +64,8 @@ private Q_SLOTS:
     void sampleYearSentencesUnder2025();
     void sentencesOfALawYear_data();
     void sentencesOfALawYear();
+    void sentencesOfAHiring_data();
+    void sentencesOfAHiring();
     void ownFormulasRowsAndSentences();
     void ownFormulasNegativeMonth();
     void copiedAndSavedTable();
@@ -171,6 +189,60 @@ void TestExplanation::sentencesOfALawYear()
     QCOMPARE(explanation.Sentences, sentences);
 }
 
+void TestExplanation::sentencesOfAHiring_data()
+{
+    QTest::addColumn<TTaxpayerYear>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("incomeFromJanuary"); // the month's cell
+    QTest::addColumn<QStringList>("sentences");
+
+    const TLawYear law = ResolveLawYear(BuiltInRules(), 2025);
+    const QString employed = law.LawOf(TLawParameter::DeductionsWhileEmployed);
+    const QString previous = law.LawOf(TLawParameter::PreviousIncomeCounts);
+    const QString limit = law.LawOf(TLawParameter::ChildLimit);
+    // Hired in July after 400 000 elsewhere (art. 218 p. 3): the column, the
+    // sentence and the limit count the same 430 000 in July, 460 000 in
+    // August; the start says nothing the stop contradicts. Worked by hand.
+    QTest::newRow("2025, hired in July after 400 000")
+        << hiredYear(2025, 7, 30000, 7, 400000) << 8 << u"460000"_s
+        << QStringList{
+               u"Июль: работа у этого работодателя с этого месяца — за прошлые месяцы года "
+               u"стандартные вычеты не предоставляются; облагаемый доход с начала года включает "
+               u"доход у прежних работодателей (400 000 руб.) (%1)."_s.arg(
+                   JoinLaws({employed, previous})),
+               u"Август: облагаемый доход с начала года (460 000 руб.) больше 450 000 руб. — "
+               u"вычеты на детей (1 400 руб. в месяц) с этого месяца до конца года не "
+               u"предоставляются (%1)."_s.arg(limit)};
+    // The table's 200 000 a month all year for a July hire: January to June
+    // said to be before the hiring; the limit passed in March on them (600 000
+    // > 450 000), and July's start does not say the deductions begin again.
+    QTest::newRow("2025, income before the hiring in July")
+        << hiredYear(2025, 1, 200000, 7, 0) << 7 << u"1400000"_s
+        << QStringList{
+               u"Январь — июнь: доход 1 200 000 руб. — до начала работы у этого работодателя (с "
+               u"июля), но посчитан как его выплата; если его выплатили прежние работодатели, "
+               u"укажите его как доход у прежних работодателей (%1)."_s.arg(
+                   JoinLaws({employed, previous})),
+               u"Март: облагаемый доход с начала года (600 000 руб.) больше 450 000 руб. — "
+               u"вычеты на детей (1 400 руб. в месяц) с этого месяца до конца года не "
+               u"предоставляются (%1)."_s.arg(limit),
+               u"Июль: работа у этого работодателя с этого месяца — за прошлые месяцы года "
+               u"стандартные вычеты не предоставляются (%1)."_s.arg(employed)};
+}
+
+void TestExplanation::sentencesOfAHiring()
+{
+    QFETCH(TTaxpayerYear, year);
+    QFETCH(int, month);
+    QFETCH(QString, incomeFromJanuary);
+    QFETCH(QStringList, sentences);
+
+    const TLawYear law = ResolveLawYear(BuiltInRules(), year.Year);
+    const TExplanation explanation = ExplainLawYear(ComputeLawYear(year, law), law);
+    QCOMPARE(ExplanationCells(explanation.Rows[std::size_t(month - 1)]).at(3), incomeFromJanuary);
+    QCOMPARE(explanation.Sentences, sentences);
+}
+
 void TestExplanation::ownFormulasRowsAndSentences()
 {
     TIncomeTable table;
@@ -273,6 +345,13 @@ void TestExplanation::periodTexts()
     QCOMPARE(lawLines.size(), 28);
     QCOMPARE(lawLines.mid(0, 3),
              (QStringList{u"Расчет НДФЛ за 2025 год"_s, QString(), u"НДФЛ за Январь23218"_s}));
+    // An income's month: the day paid from 2023 (263-ФЗ), the month worked
+    // for a salary before.
+    QVERIFY(IncomeMonthText(2023).contains(u"зарплата за декабрь, выплаченная в январе, — доход "
+                                           u"января следующего года"_s));
+    QVERIFY(IncomeMonthText(2023).contains(u"БС-4-11/15099@"_s));
+    QVERIFY(IncomeMonthText(2022).contains(u"последнего дня отработанного месяца"_s));
+    QVERIFY(IncomeMonthText(2022).contains(u"НК РФ ст. 223 п. 2"_s));
     QCOMPARE(RoublesText(2532200), u"2 532 200"_s);
     QCOMPARE(RoublesText(-400), u"-400"_s);
     QCOMPARE(RoublesText(999), u"999"_s);

@@ -398,6 +398,14 @@ void TestLawYear::fallingBase()
     QCOMPARE(results.YearWithholding, rub(13000));
     QCOMPARE(results.OverWithheld, rub(6500));
 
+    // A year of corrections only pays nothing: no deduction is granted.
+    TTaxpayerYear corrections = yearOf(2024, {{3, u"2000"_s, -500000, 0}});
+    corrections.Children = {child(1)};
+    const TLawYearResults onlyCorrections =
+        ComputeLawYear(corrections, ResolveLawYear(BuiltInRules(), 2024));
+    QCOMPARE(GrantedInYear(onlyCorrections, true), 0);
+    QCOMPARE(onlyCorrections.YearTax, 0);
+
     // Deductions above all income: the base stays at zero, never below.
     const TLawYearResults small =
         computeYear(2025, {{1, 12, 1, 1000}}, BasisOf(TChildrenCount::Three));
@@ -428,6 +436,16 @@ void TestLawYear::changesRecorded()
     QCOMPARE(status.Rights.size(), std::size_t(2));
     QCOMPARE(status.Months[11].Granted[rightOf(status, TDeductionKind::Chernobyl3000)], rub(3000));
     QCOMPARE(status.Months[11].Granted[rightOf(status, TDeductionKind::Child)], rub(1000));
+
+    // Hired in July 2024 with 30 000 a month all year: January to June are
+    // computed as this employer's payments and recorded as before the hiring.
+    TTaxpayerYear before = yearOf(2024, monthly(1, 12, "2000", 30000));
+    before.FirstMonth = 7;
+    const TLawYearResults beforeHiring =
+        ComputeLawYear(before, ResolveLawYear(BuiltInRules(), 2024));
+    QCOMPARE(beforeHiring.IncomeBeforeFirstMonth, rub(180000));
+    QCOMPARE(beforeHiring.Months[0].Withholding, rub(3900));
+    QCOMPARE(status.IncomeBeforeFirstMonth, 0);
 }
 
 void TestLawYear::taxpayerYears_data()
@@ -519,6 +537,15 @@ void TestLawYear::taxpayerYears_data()
     stopped.Children = {child(1)};
     QTest::newRow("2024, payments stop after March")
         << stopped << repeated(3718, 3) + repeated(0, 9) << 11154LL << 0LL;
+    // The same with -1 000 in December: a correction pays nothing, so the
+    // deductions of April to December do not come back (Минфин 04.09.2017
+    // № 03-04-06/56583 gives them back with income received). Worked by
+    // hand: (89 000 - 3 x 1 400) x 13 % = 11 024; 11 154 - 11 024 = 130
+    // over-withheld.
+    TTaxpayerYear correctedLater = stopped;
+    correctedLater.Incomes.push_back({12, u"2000"_s, -100000, 0});
+    QTest::newRow("2024, a correction alone in December")
+        << correctedLater << repeated(3718, 3) + repeated(0, 9) << 11024LL << 130LL;
 
     // Salary and compensation for unused leave in October, hired that month,
     // one child: (10 000 + 9 523.92 - 1 400) x 13 % = 2 356.11, 2 356
@@ -544,6 +571,28 @@ void TestLawYear::taxpayerYears_data()
     nonResident.ResidentFromMonth = NonResidentAllYear;
     nonResident.Children = {child(1)};
     QTest::newRow("2024, a non-resident") << nonResident << repeated(6000, 12) << 72000LL << 0LL;
+    // A correction takes its 30 % back as a resident's takes its 13 %: 10 000
+    // gives 3 000, -3 000 gives -900, so 2 100 for the year and 900
+    // over-withheld (art. 224 p. 3; worked by hand).
+    TTaxpayerYear nonResidentCorrected =
+        yearOf(2024, {{1, u"2000"_s, 1000000, 0}, {2, u"2000"_s, -300000, 0}});
+    nonResidentCorrected.ResidentFromMonth = NonResidentAllYear;
+    QTest::newRow("2024, a non-resident's correction")
+        << nonResidentCorrected << TAmounts{3000} + repeated(0, 11) << 2100LL << 900LL;
+    // Each payment's tax on its own (art. 226 p. 3, «отдельно по каждой сумме
+    // дохода»): 1,70 x 30 % = 0,51, a rouble for each of two payments, where
+    // 3,40 at once would give 1,02, one rouble.
+    TTaxpayerYear nonResidentSmall = yearOf(2024, {{1, u"2000"_s, 170, 0}, {1, u"2000"_s, 170, 0}});
+    nonResidentSmall.ResidentFromMonth = NonResidentAllYear;
+    QTest::newRow("2024, a non-resident's two payments of 1,70")
+        << nonResidentSmall << TAmounts{2} + repeated(0, 11) << 2LL << 0LL;
+    // A gift of 3 000 and then one of 2 000: the second's first 1 000 is
+    // still within the 4 000 (art. 217 p. 28), so 1 000 x 30 % = 300.
+    TTaxpayerYear nonResidentGifts =
+        yearOf(2024, {{1, u"2720"_s, 300000, 0}, {1, u"2720"_s, 200000, 0}});
+    nonResidentGifts.ResidentFromMonth = NonResidentAllYear;
+    QTest::newRow("2024, a non-resident's gifts past 4 000")
+        << nonResidentGifts << TAmounts{300} + repeated(0, 11) << 300LL << 0LL;
     // The status of a resident final in June 2024: 30 % until May, then the
     // year again from January at 13 % with the child's deduction, the excess
     // set off against the later months (Минфин 27.02.2018 № 03-04-06/12086;

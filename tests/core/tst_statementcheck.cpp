@@ -8,6 +8,7 @@
 #include "income/IncomeStatement.h"
 #include "platform/Errors.h"
 #include "tax/common/Sentences.h"
+#include "tax/explain/Explanation.h"
 #include "tax/explain/StatementCheck.h"
 #include "tax/explain/YearAcrossEmployers.h"
 #include "tax/law/LawRules.h"
@@ -65,6 +66,22 @@ TIncomeStatement statementOf(int year, qint64 monthlyKopecks, const TCodes &dedu
     return statement;
 }
 
+// The справка's totals of its one section: the income the sum of its months,
+// the base and taxes as given.
+TIncomeStatement withTotals(TIncomeStatement statement, qint64 baseKopecks, qint64 taxRoubles,
+                            qint64 withheldRoubles)
+{
+    TStatementRateSection &section = statement.Sections[0];
+    qint64 income = 0;
+    for (const TStatementIncome &payment : section.Incomes)
+        income += payment.AmountKopecks;
+    section.Totals.TotalIncomeKopecks = income;
+    section.Totals.TaxBaseKopecks = baseKopecks;
+    section.Totals.TaxComputedRoubles = taxRoubles;
+    section.Totals.WithheldRoubles = withheldRoubles;
+    return statement;
+}
+
 QString childrenText(const TTaxpayerYear &year)
 {
     QStringList children;
@@ -87,6 +104,8 @@ private Q_SLOTS:
     void mapping();
     void causes_data();
     void causes();
+    void builtCauses_data();
+    void builtCauses();
     void agreeingFigures();
     void notWithheld();
     void correction();
@@ -262,6 +281,86 @@ void TestStatementCheck::causes()
     }
     // The cases are the employer's figures, not the справка's arithmetic.
     QVERIFY(check.BrokenRatios.empty());
+    // The notes say which month an income belongs to, by the справка's year.
+    QVERIFY(StatementCheckNotes(check, u",").contains(IncomeMonthText(check.Results.Year)));
+    // The verdict opens with the same word as the check.
+    QVERIFY2(StatementVerdict(check).startsWith(agrees ? u"Справка сходится"_s
+                                                       : u"Справка расходится"_s),
+             qPrintable(StatementVerdict(check)));
+}
+
+Q_DECLARE_METATYPE(TIncomeStatement)
+
+void TestStatementCheck::builtCauses_data()
+{
+    QTest::addColumn<TIncomeStatement>("statement");
+    QTest::addColumn<bool>("agrees");
+    QTest::addColumn<QString>("cause"); // ReconciliationCauseKey, empty when it agrees
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("verdict");
+
+    // 2024, one child, 30 000 a month to November and 1 000 in December. Worked
+    // by hand: November withheld (330 000 - 11 x 1 400) x 13 % = 40 898 from
+    // January; the year's tax is (331 000 - 16 800) x 13 % = 40 846; the
+    // employer returned 52 (НК РФ ст. 231 п. 1) and states withheld 40 846.
+    TIncomeStatement returned = statementOf(2024, 3'000'000, {{u"126"_s, 1'680'000}});
+    returned.Sections[0].Incomes[11].AmountKopecks = 100'000;
+    QTest::newRow("over-withheld and returned")
+        << withTotals(returned, 31'420'000, 40'846, 40'846) << true << QString()
+        << u"Месяцы удержали на 52 руб. больше налога за год, и работодатель вернул излишек"_s
+        << u"Справка сходится с расчетом по закону 2024 года: налог удержан верно, излишне "
+           "удержанное возвращено."_s;
+    // 2024, one child, 50 000 a month: the 1 400 to July (400 000 passes
+    // 350 000 in August), base 590 200 and tax 76 726; the справка's 78 000 is
+    // 600 000 x 13 %, the income without its deductions. Worked by hand.
+    QTest::newRow("tax on the income without the deductions")
+        << withTotals(statementOf(2024, 5'000'000, {{u"126"_s, 980'000}}), 59'020'000, 78'000,
+                      78'000)
+        << false << u"arithmetic"_s << u"исчислен с дохода без стандартных вычетов (9 800 руб.)"_s
+        << u"Справка расходится с расчетом по закону 2024 года: налог удержан на 1 274 руб. "
+           "больше — излишек возвращает работодатель в течение трех месяцев со дня заявления о "
+           "возврате (НК РФ ст. 231 п. 1)."_s;
+    // 360 000 x 13 % = 46 800, written 48 600; withheld right.
+    QTest::newRow("two digits swapped")
+        << withTotals(statementOf(2024, 3'000'000, {}), 36'000'000, 48'600, 46'800) << false
+        << u"arithmetic"_s << u"переставлены две цифры (48 600 руб. вместо 46 800 руб.)"_s
+        << u"Справка расходится с расчетом по закону 2024 года в цифрах, но налог удержан верно: "
+           "доплачивать и возвращать нечего."_s;
+    // 678 870 x 13 % = 88 253,10, so 88 253; the справка's 88 071 is 182
+    // short, and no rate, scale or known slip gives it.
+    QTest::newRow("tax not the base at the rate")
+        << withTotals(statementOf(2024, 5'657'250, {}), 67'887'000, 88'071, 88'071) << false
+        << u"arithmetic"_s
+        << u"на 182 руб. меньше при той же налоговой базе 678 870 руб.: налог справки — не ее "
+           "налоговая база по ставкам года"_s
+        << u"Справка расходится с расчетом по закону 2024 года: налог удержан на 182 руб. меньше "
+           "— налоговый орган пришлет уведомление, заплатить не позднее 01.12.2025 (НК РФ ст. 228 "
+           "п. 6)."_s;
+    // 6 000 000 in 2025 by the 2024 scale: 5 000 000 x 13 % + 1 000 000 x 15 %
+    // = 800 000; the 2025 scale gives 312 000 + 390 000 + 180 000 = 882 000
+    // (art. 224 p. 1 ed. 176-ФЗ).
+    QTest::newRow("the scale of the year before")
+        << withTotals(statementOf(2025, 50'000'000, {}), 600'000'000, 800'000, 800'000) << false
+        << u"rate"_s << u"работодатель применил шкалу 2024 года"_s
+        << u"Справка расходится с расчетом по закону 2025 года: налог удержан на 82 000 руб. "
+           "меньше — налоговый орган пришлет уведомление, заплатить не позднее 01.12.2026 (НК РФ "
+           "ст. 228 п. 6)."_s;
+}
+
+void TestStatementCheck::builtCauses()
+{
+    QFETCH(TIncomeStatement, statement);
+    QFETCH(bool, agrees);
+    QFETCH(QString, cause);
+    QFETCH(QString, words);
+    QFETCH(QString, verdict);
+
+    const TStatementCheck check = checkOf(statement);
+    QVERIFY2(check.Agrees == agrees, qPrintable(check.Explanation));
+    QCOMPARE(check.Cause ? QString::fromLatin1(ReconciliationCauseKey(*check.Cause)) : QString(),
+             cause);
+    QVERIFY2(check.Explanation.contains(words), qPrintable(check.Explanation));
+    QCOMPARE(StatementVerdict(check), verdict);
 }
 
 void TestStatementCheck::agreeingFigures()
@@ -425,6 +524,11 @@ void TestStatementCheck::acrossEmployers()
     const QString all = year.Sentences.join(u'\n');
     QVERIFY2(all.contains(words), qPrintable(all));
     QVERIFY2(all.contains(u"НК РФ ст. 228 п. 6"_s), qPrintable(all));
+    // The scale named as the law words it, never "13 % свыше 0 руб.".
+    QVERIFY2(!all.contains(u"свыше 0 руб."_s), qPrintable(all));
+    // A saved table names whose year it is.
+    QVERIFY(QString::fromUtf8(YearAcrossCsv(year))
+                .contains(u"Год по всем работодателям: %1"_s.arg(StatementPersonText(a.Person))));
     QVERIFY2(year.Sentences.last().contains(u"не позднее 01.12.%1"_s.arg(a.TaxYear + 1)) ||
                  year.Sentences.last().startsWith(u"Вернуть"_s),
              qPrintable(all));

@@ -295,14 +295,18 @@ private Q_SLOTS:
         QApplication::clipboard()->clear();
         page.Button2->click();
         const QStringList copied = QApplication::clipboard()->text().split(u'\n');
-        QCOMPARE(copied.at(0), u"Работодатель\tИНН/КПП\tСправка №\tОбщая сумма дохода\t"
+        // Whose year it is, then the table.
+        QCOMPARE(copied.at(0), YearAcrossTitle(year));
+        QVERIFY(copied.at(0).contains(u"Снегирёва Алёна Викторовна"_s));
+        QCOMPARE(copied.at(1), QString());
+        QCOMPARE(copied.at(2), u"Работодатель\tИНН/КПП\tСправка №\tОбщая сумма дохода\t"
                                "Налоговая база\tНалог исчисленный\tНалог удержанный\t"
                                "Налог не удержанный"_s);
-        QCOMPARE(copied.at(1), u"ООО «Северный ветер»\t7701123589/770101001\t3\t1800000,00\t"
+        QCOMPARE(copied.at(3), u"ООО «Северный ветер»\t7701123589/770101001\t3\t1800000,00\t"
                                "1800000,00\t234000,00\t234000,00\t0,00"_s);
-        QCOMPARE(copied.at(3), u"Всего\t\t\t3000000,00\t3000000,00\t390000,00\t390000,00\t0,00"_s);
-        QCOMPARE(copied.at(5), u"Налог за год по всему доходу\t402000,00"_s);
-        QCOMPARE(copied.mid(7, year.Sentences.size()), year.Sentences);
+        QCOMPARE(copied.at(5), u"Всего\t\t\t3000000,00\t3000000,00\t390000,00\t390000,00\t0,00"_s);
+        QCOMPARE(copied.at(7), u"Налог за год по всему доходу\t402000,00"_s);
+        QCOMPARE(copied.mid(9, year.Sentences.size()), year.Sentences);
 
         QTemporaryDir folder;
         const QString path = folder.filePath(u"год.csv"_s);
@@ -327,10 +331,10 @@ private Q_SLOTS:
         // a sentence with ";" in it stays one field.
         const QList<QByteArray> lines = bytes.split('\n');
         QCOMPARE(lines.at(0).left(3), QByteArray("\xEF\xBB\xBF"));
-        QCOMPARE(QString::fromUtf8(lines.at(1)),
+        QCOMPARE(QString::fromUtf8(lines.at(3)),
                  u"ООО «Северный ветер»;7701123589/770101001;3;1800000,00;1800000,00;234000,00;"
                  "234000,00;0,00\r"_s);
-        const QString firstSentence = QString::fromUtf8(lines.at(7));
+        const QString firstSentence = QString::fromUtf8(lines.at(9));
         QVERIFY2(firstSentence.startsWith(u'"') && firstSentence.endsWith(u"\"\r"_s),
                  qPrintable(firstSentence));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"год.csv"_s});
@@ -412,7 +416,9 @@ private Q_SLOTS:
         QVERIFY2(rows.contains(row), qPrintable(rows.join(u'\n')));
         QCOMPARE(markedFigures(), marked);
         const QStringList lines = page.Memo3->toPlainText().split(u'\n');
-        QCOMPARE(lines.first(), one.Check.Explanation);
+        // The verdict first, then the cause.
+        QCOMPARE(lines.first(), StatementVerdict(one.Check));
+        QCOMPARE(lines.at(1), one.Check.Explanation);
         QVERIFY2(lines.contains(memo), qPrintable(lines.join(u'\n')));
         QCOMPARE(m_errors, QStringList());
     }
@@ -450,7 +456,7 @@ private Q_SLOTS:
         Form8->ShowStatementCheck(second.FileName, second.Statement, second.Check);
         QVERIFY(checkPage().Label20->text().contains(u"справка № 1:"_s));
         QCOMPARE(markedFigures(), QStringList());
-        QCOMPARE(checkPage().Memo3->toPlainText().split(u'\n').first(), second.Check.Explanation);
+        QCOMPARE(checkPage().Memo3->toPlainText().split(u'\n').at(1), second.Check.Explanation);
         Form8->ShowYearAcross(yearOf(u"child-two-employers-2024"_s));
         QVERIFY(acrossPage().Label18->text().endsWith(u"2024 год"_s));
         QCOMPARE(acrossPage().StringGrid2->rowCount(), 3);

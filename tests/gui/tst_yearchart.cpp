@@ -150,13 +150,14 @@ void TestYearChart::chartOfAYearPassingTheChildLimitAnd2400000()
     const QString childLimit = u"Предел дохода для вычетов на детей: 450 000 руб."_s;
     const QString rate15 = u"Ставка 15 % с базы свыше 2 400 000 руб."_s;
     const QString rate18 = u"Ставка 18 % с базы свыше 5 000 000 руб."_s;
-    QCOMPARE(seriesNames(*chart),
-             (QStringList{u"НДФЛ за месяц"_s, u"Доход с начала года"_s, u"База с начала года"_s,
-                          childLimit, rate15, rate18, u"Предел пройден"_s}));
+    QCOMPARE(
+        seriesNames(*chart),
+        (QStringList{u"НДФЛ за месяц"_s, u"Облагаемый доход с начала года"_s,
+                     u"База с начала года"_s, childLimit, rate15, rate18, u"Предел пройден"_s}));
 
     // The lines and bars are the calculation's record, month by month.
     const auto &results = std::get<TLawYearResults>(Form5->LastCalculation()->Results);
-    auto *income = seriesNamed<QLineSeries>(*chart, u"Доход с начала года"_s);
+    auto *income = seriesNamed<QLineSeries>(*chart, u"Облагаемый доход с начала года"_s);
     auto *base = seriesNamed<QLineSeries>(*chart, u"База с начала года"_s);
     auto *bars = seriesNamed<QBarSeries>(*chart, u"НДФЛ за месяц"_s);
     QVERIFY(income && base && bars);

@@ -204,6 +204,8 @@ private Q_SLOTS:
     void closingAsksAboutWhatIsNotApplied();
     void theOwnFormulasSaySo();
     void lawYearFollowsTheYearModel();
+    void paymentsBeforeTheFirstMonth_data();
+    void paymentsBeforeTheFirstMonth();
     void yearInWindowsKeepsEveryPayment();
     void yearFileRoundTripThroughTheWindows();
     void refusedYearFileChangesNothing();
@@ -492,6 +494,42 @@ void TestYearWindow::theOwnFormulasSaySo()
     ChoosePeriod(u"2025 год"_s);
     QVERIFY2(Form9->Label1->text().startsWith(u"Сведения для расчета по закону 2025 года"_s),
              qPrintable(Form9->Label1->text()));
+}
+
+void TestYearWindow::paymentsBeforeTheFirstMonth_data()
+{
+    QTest::addColumn<TQuestionAnswer>("answer");
+    QTest::addColumn<qlonglong>("previousIncome"); // kopecks
+    QTest::addColumn<int>("incomes");
+
+    // Hired in July, 50 000 typed in March: this employer cannot have paid
+    // it; "Да" counts it with what earlier employers paid (art. 218 p. 3).
+    QTest::newRow("counted as earlier employers'") << TQuestionAnswer::Yes << 5000000LL << 0;
+    QTest::newRow("kept as typed") << TQuestionAnswer::No << 0LL << 1;
+}
+
+void TestYearWindow::paymentsBeforeTheFirstMonth()
+{
+    QFETCH(TQuestionAnswer, answer);
+    QFETCH(qlonglong, previousIncome);
+    QFETCH(int, incomes);
+
+    ChoosePeriod(u"2025 год"_s);
+    openYearWindow();
+    Form9->ComboBox1->setCurrentIndex(6); // from July
+    Form9->Button4->click();
+    chooseInCell(Form9->StringGrid2, 0, TForm9::IncomeMonth, u"Март"_s);
+    chooseInCell(Form9->StringGrid2, 0, TForm9::IncomeCode, u"2012 "_s);
+    typeInCell(Form9->StringGrid2, 0, TForm9::IncomeAmount, u"50000"_s);
+    m_answer = answer;
+    Form9->Button1->click();
+    QCOMPARE(m_questions, QStringList{u"Доходы в месяцах до июля (50 000 руб.) — до начала работы "
+                                      u"у этого работодателя, и выплатить их он не мог. Считать "
+                                      u"их доходом у прежних работодателей?"_s});
+    QCOMPARE(YearDetails->Details().PreviousIncome, previousIncome);
+    QCOMPARE(int(YearDetails->Details().Incomes.size()), incomes);
+    QCOMPARE(Form9->StringGrid2->rowCount(), incomes);
+    QVERIFY(!Form9->HasUnappliedChanges());
 }
 
 // Under a law year the calculation, the explanation, the payslip check and
