@@ -254,8 +254,8 @@ TExplanation ExplainLawYear(const TLawYearResults &results)
     }
     if (const QString before = IncomeBeforeFirstMonthText(results); !before.isEmpty())
         explanation.Sentences.prepend(
-            WithLaw(before, JoinLaws({law.LawOf(TLawParameter::DeductionsWhileEmployed),
-                                      law.LawOf(TLawParameter::PreviousIncomeCounts)})));
+            WithLaw(before, JoinLaws({results.Law.LawOf(TLawParameter::DeductionsWhileEmployed),
+                                      results.Law.LawOf(TLawParameter::PreviousIncomeCounts)})));
     return explanation;
 }
 

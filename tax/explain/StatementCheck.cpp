@@ -163,14 +163,14 @@ TTaxSlip findTaxSlip(const TStatementCheck &check, const TLawYear &law, const TL
     const TKopecks deductions = check.Total(TStatementFigure::Deductions).Computed;
     if (deductions > 0 &&
         *tax.Stated == byScale(law.Scale(), december.BaseFromJanuary + deductions))
-        return {TTaxSlipKind::WithoutDeductions};
+        return {TTaxSlipKind::WithoutDeductions, 0, 0, {}};
     if (digitsSwapped(*tax.Stated / 100, tax.Computed / 100))
-        return {TTaxSlipKind::SwappedDigits};
+        return {TTaxSlipKind::SwappedDigits, 0, 0, {}};
     const std::vector<TRateBracket> &brackets = law.Scale().Brackets();
     for (const TRateBracket &bracket : brackets) {
         if (brackets.size() > 1 &&
             *tax.Stated == RoundedTax(december.BaseFromJanuary * bracket.RatePercent) + northernTax)
-            return {TTaxSlipKind::OneRate, bracket.RatePercent};
+            return {TTaxSlipKind::OneRate, bracket.RatePercent, 0, {}};
     }
     for (const int other : {law.Year - 1, law.Year + 1}) {
         if (!CoversYear(rules, other))
@@ -180,7 +180,7 @@ TTaxSlip findTaxSlip(const TStatementCheck &check, const TLawYear &law, const TL
             *tax.Stated == byScale(otherLaw.Scale(), december.BaseFromJanuary))
             return {TTaxSlipKind::OtherYearScale, 0, other, otherLaw.Scale().Brackets()};
     }
-    return {TTaxSlipKind::Unknown};
+    return {TTaxSlipKind::Unknown, 0, 0, {}};
 }
 
 } // namespace

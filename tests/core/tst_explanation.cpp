@@ -238,7 +238,7 @@ void TestExplanation::sentencesOfAHiring()
     QFETCH(QStringList, sentences);
 
     const TLawYear law = ResolveLawYear(BuiltInRules(), year.Year);
-    const TExplanation explanation = ExplainLawYear(ComputeLawYear(year, law), law);
+    const TExplanation explanation = ExplainLawYear(ComputeLawYear(year, law));
     QCOMPARE(ExplanationCells(explanation.Rows[std::size_t(month - 1)]).at(3), incomeFromJanuary);
     QCOMPARE(explanation.Sentences, sentences);
 }
