@@ -9,8 +9,6 @@
 #include "tax/law/RateScale.h"
 #include "tax/law/RateScaleText.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 namespace {
@@ -47,35 +45,51 @@ QString PersonYearKey(const TIncomeStatement &statement)
     return PersonKey(statement.Person) + u'\x1e' + QString::number(statement.TaxYear);
 }
 
-std::vector<std::vector<qsizetype>> PeopleYears(const QList<TIncomeStatement> &statements,
-                                                const QList<qsizetype> &inForce)
+TEmployerYear EmployerYearOf(const TIncomeStatement &statement, const TStatementCheck &check)
 {
-    std::vector<std::vector<qsizetype>> years;
-    QHash<QString, std::size_t> yearOf;
-    for (const qsizetype index : inForce) {
-        const TIncomeStatement &statement = statements[index];
-        if (statement.Sign == u"2")
-            continue;
-        const QString key = PersonYearKey(statement);
-        auto found = yearOf.constFind(key);
-        if (found == yearOf.cend()) {
-            found = yearOf.insert(key, years.size());
-            years.emplace_back();
-        }
-        years[found.value()].push_back(index);
+    TEmployerYear employer{statement.Person, {}, check.Mapped.Year};
+    TEmployerShare &share = employer.Share;
+    share.Employer = statement.Employer;
+    share.Number = statement.Number;
+    share.Income = statedOf(check, TStatementFigure::Income);
+    share.Base = statedOf(check, TStatementFigure::Base);
+    share.Computed = statedOf(check, TStatementFigure::Computed);
+    share.Withheld = statedOf(check, TStatementFigure::Withheld);
+    share.OverWithheld = statedOf(check, TStatementFigure::OverWithheld);
+    share.NotWithheld = statedOf(check, TStatementFigure::NotWithheld);
+    for (const TStatementDeductionCode &code : check.Mapped.Deductions) {
+        if (code.Meaning.Kind == TDeductionCodeKind::Child)
+            share.ChildDeductions += code.Amount;
     }
-    return years;
+    for (std::size_t s = 0; s < check.Sections.size(); ++s) {
+        const TStatementSectionCheck &section = check.Sections[s];
+        if (!section.Northern || section.Use == TSectionUse::NotComputed)
+            continue;
+        const TStatementTotals &totals = statement.Sections[qsizetype(s)].Totals;
+        share.NorthernBase += totals.TaxBaseKopecks.value_or(0);
+        share.NorthernComputed += totals.TaxComputedRoubles.value_or(0) * 100;
+    }
+    return employer;
 }
 
 TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatement *> &statements,
                                          const std::vector<const TStatementCheck *> &checks,
                                          const TLawYear &law)
 {
+    std::vector<TEmployerYear> employers;
+    for (std::size_t i = 0; i < statements.size(); ++i)
+        employers.push_back(EmployerYearOf(*statements[i], *checks[i]));
+    return YearAcrossEmployers(employers, law);
+}
+
+TYearAcrossEmployers YearAcrossEmployers(const std::vector<TEmployerYear> &employers,
+                                         const TLawYear &law)
+{
     TYearAcrossEmployers result;
     result.Year = law.Year;
     result.DueDate = NoticeDueDate(law.Year);
-    if (!statements.empty())
-        result.Person = statements.front()->Person;
+    if (!employers.empty())
+        result.Person = employers.front().Person;
 
     // The year of the whole income: every employer's incomes, the children of
     // the справка that gives the most, the statuses of all.
@@ -86,34 +100,12 @@ TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatemen
     TKopecks mostChildren = -1;
     TKopecks mainBases = 0;
     TKopecks northernBases = 0;
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        const TIncomeStatement &statement = *statements[i];
-        const TStatementCheck &check = *checks[i];
-        TEmployerShare share;
-        share.Employer = statement.Employer;
-        share.Number = statement.Number;
-        share.Income = statedOf(check, TStatementFigure::Income);
-        share.Base = statedOf(check, TStatementFigure::Base);
-        share.Computed = statedOf(check, TStatementFigure::Computed);
-        share.Withheld = statedOf(check, TStatementFigure::Withheld);
-        share.OverWithheld = statedOf(check, TStatementFigure::OverWithheld);
-        share.NotWithheld = statedOf(check, TStatementFigure::NotWithheld);
-        for (const TStatementDeductionCode &code : check.Mapped.Deductions) {
-            if (code.Meaning.Kind == TDeductionCodeKind::Child)
-                share.ChildDeductions += code.Amount;
-        }
-        for (std::size_t s = 0; s < check.Sections.size(); ++s) {
-            const TStatementSectionCheck &section = check.Sections[s];
-            if (!section.Northern || section.Use == TSectionUse::NotComputed)
-                continue;
-            const TStatementTotals &totals = statement.Sections[qsizetype(s)].Totals;
-            share.NorthernBase += totals.TaxBaseKopecks.value_or(0);
-            share.NorthernComputed += totals.TaxComputedRoubles.value_or(0) * 100;
-        }
+    for (const TEmployerYear &employer : employers) {
+        TEmployerShare share = employer.Share;
         mainBases += share.Base - share.NorthernBase;
         northernBases += share.NorthernBase;
 
-        const TTaxpayerYear &year = check.Mapped.Year;
+        const TTaxpayerYear &year = employer.Year;
         if (year.ResidentFromMonth > 1)
             result.Resident = false;
         whole.Incomes.insert(whole.Incomes.end(), year.Incomes.begin(), year.Incomes.end());
@@ -156,7 +148,7 @@ TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatemen
                                          : 0;
         result.ScaleTax = mainTax + northernTax;
         result.ScaleExtra = result.ScaleTax - total.Computed;
-        if (std::llabs(result.ScaleExtra) <= 100 * qint64(statements.size()))
+        if (std::llabs(result.ScaleExtra) <= 100 * qint64(employers.size()))
             result.ScaleExtra = 0;
 
         // The child deductions due once for the whole income.
