@@ -6,8 +6,10 @@
 // would be most of the cost of a small batch.
 
 #include "cli/CommandLine.h"
+#include "cli/DeclarationReport.h"
 #include "cli/OutputText.h"
 #include "cli/Report.h"
+#include "cli/RulesListing.h"
 #include "cli/StatementReport.h"
 #include "income/IncomeStatement.h"
 #include "income/IncomeTable.h"
@@ -292,6 +294,8 @@ int main(int argc, char **argv)
         writeAll(STDOUT_FILENO, QByteArrayLiteral("monthtax-cli " MONTHTAX_VERSION "\n"));
         return 0;
     }
+    if (command.DeclarationMode())
+        return RunDeclaration(command);
 
     // The law of a year only when asked for: the default run reads no rules.
     std::optional<TLawRules> rules;

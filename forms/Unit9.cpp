@@ -141,7 +141,7 @@ TChoiceDelegate::TChoices codeChoices(const std::optional<int> &year)
     for (const auto &[code, parameter] : BuiltInRules().IncomeCodes) {
         if (year) {
             const TRuleEntry *entry = parameter.EntryOn(*year);
-            if (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value))
+            if (entry == nullptr || std::holds_alternative<TNoValue>(entry->Value))
                 continue;
         }
         choices.emplace_back(codeText(code, parameter), code);
@@ -529,7 +529,7 @@ std::optional<TYearDetails> TForm9::ReadControls(QStringList &faults) const
                                           : known->second.EntryOn(*year);
             if (known == BuiltInRules().IncomeCodes.end())
                 faults << QStringLiteral("%1: код дохода %2 неизвестен").arg(place, income.Code);
-            else if (year && (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value)))
+            else if (year && (entry == nullptr || std::holds_alternative<TNoValue>(entry->Value)))
                 faults << QStringLiteral("%1: код дохода %2 не применяется в %3 году")
                               .arg(place, income.Code)
                               .arg(*year);

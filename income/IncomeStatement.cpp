@@ -2,6 +2,7 @@
 
 #include "income/IncomeStatement.h"
 
+#include "income/IncomeStatementArchive.h"
 #include "income/IncomeStatementParts.h"
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
@@ -80,7 +81,7 @@ TContent contentOf(QByteArrayView bytes)
 
 // The first bytes of a source, enough to tell what it holds and to find an
 // XML declaration; fewer only where the source ends.
-QByteArray headOf(TStatementSource &source)
+QByteArray headOf(TByteSource &source)
 {
     constexpr qsizetype HeadBytes = 64 * 1024;
     QByteArray head(HeadBytes, Qt::Uninitialized);
@@ -95,25 +96,29 @@ QByteArray headOf(TStatementSource &source)
     return head;
 }
 
-void readArchive(TStatementSource &source, const QString &fileName, const TStatementTake &take)
+void readArchive(TByteSource &source, const QString &fileName, const TStatementTake &take)
 {
     bool pdf = false;
     bool xml = false;
-    ReadStatementArchive(source, fileName, [&](const QString &name, TStatementSource &entry) {
-        const QByteArray head = headOf(entry);
-        switch (contentOf(head)) {
-        case TContent::Xml:
-            xml = true;
-            ReadStatementXml(head, entry, QStringLiteral("%1: %2").arg(fileName, name), take);
-            break;
-        case TContent::Pdf:
-            pdf = true;
-            break;
-        default:
-            // The signature (.p7s) and anything else the archive carries.
-            break;
-        }
-    });
+    try {
+        ReadStatementArchive(source, MaxFileBytes, [&](const QString &name, TByteSource &entry) {
+            const QByteArray head = headOf(entry);
+            switch (contentOf(head)) {
+            case TContent::Xml:
+                xml = true;
+                ReadStatementXml(head, entry, QStringLiteral("%1: %2").arg(fileName, name), take);
+                break;
+            case TContent::Pdf:
+                pdf = true;
+                break;
+            default:
+                // The signature (.p7s) and anything else the archive carries.
+                break;
+            }
+        });
+    } catch (const EArchiveRefused &refused) {
+        RefuseStatementFile(fileName, QStringLiteral("архив ZIP: %1").arg(refused.Why));
+    }
     if (!xml && pdf)
         refusePdf(fileName, true);
     if (!xml)
@@ -128,7 +133,7 @@ void readArchive(TStatementSource &source, const QString &fileName, const TState
 }
 
 // Reads what the source holds, told by its first bytes.
-void readSource(TStatementSource &source, const QString &fileName, const TStatementTake &take)
+void readSource(TByteSource &source, const QString &fileName, const TStatementTake &take)
 {
     if (source.Size() > MaxFileBytes)
         refuseTooLarge(fileName);
@@ -155,7 +160,7 @@ void readSource(TStatementSource &source, const QString &fileName, const TStatem
     RefuseStatementFile(fileName, QStringLiteral("это не XML и не архив ZIP"));
 }
 
-class TMemorySource final : public TStatementSource {
+class TMemorySource final : public TByteSource {
 public:
     explicit TMemorySource(QByteArrayView bytes) : m_bytes(bytes) {}
 
@@ -188,7 +193,7 @@ private:
     throw EStatementError(RussianFileErrorText(error, fileName));
 }
 
-class TFileSource final : public TStatementSource {
+class TFileSource final : public TByteSource {
 public:
     TFileSource(TRegularFileReader &file, const QString &fileName)
         : m_file(file), m_fileName(fileName)

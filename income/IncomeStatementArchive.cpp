@@ -5,9 +5,7 @@
 // sizes the archive declares before anything is unpacked, and by the bytes
 // that come out against those that went in while it is unpacked.
 
-#include "income/IncomeStatementParts.h"
-
-#include "platform/Errors.h"
+#include "income/IncomeStatementArchive.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +19,7 @@
 
 namespace {
 
-using namespace StatementLimits;
+using namespace ArchiveLimits;
 
 struct TArchiveFree {
     void operator()(archive *handle) const { archive_read_free(handle); }
@@ -45,9 +43,9 @@ QString megabytes(qint64 bytes)
 // over counted, and a failure of the source kept to be thrown again outside
 // libarchive's C frames.
 struct TArchiveInput {
-    explicit TArchiveInput(TStatementSource &source) : Source(source) {}
+    explicit TArchiveInput(TByteSource &source) : Source(source) {}
 
-    TStatementSource &Source;
+    TByteSource &Source;
     std::array<char, 64 * 1024> Buffer{};
     qint64 BytesIn = 0;
     std::exception_ptr Failure;
@@ -78,13 +76,13 @@ struct TArchiveInput {
 };
 
 // The bytes of the entry libarchive stands at, as they are unpacked.
-class TEntrySource final : public TStatementSource {
+class TEntrySource final : public TByteSource {
 public:
-    TEntrySource(archive *zip, const TArchiveInput &input, qint64 &unpacked, qint64 declared,
-                 const std::function<void(const QString &)> &refuse, const QString &name,
-                 const std::function<QString()> &libraryError)
-        : m_zip(zip), m_input(input), m_unpacked(unpacked), m_declared(declared), m_refuse(refuse),
-          m_name(name), m_libraryError(libraryError)
+    TEntrySource(archive *zip, const TArchiveInput &input, qint64 &unpacked, qint64 maxUnpacked,
+                 qint64 declared, const std::function<void(const QString &)> &refuse,
+                 const QString &name, const std::function<QString()> &libraryError)
+        : m_zip(zip), m_input(input), m_unpacked(unpacked), m_maxUnpacked(maxUnpacked),
+          m_declared(declared), m_refuse(refuse), m_name(name), m_libraryError(libraryError)
     {}
 
     std::size_t Read(char *data, std::size_t size) override
@@ -100,9 +98,9 @@ public:
         if (m_declared >= 0 && m_entryBytes > m_declared)
             m_refuse(QStringLiteral("файл «%1» распаковывается больше, чем объявлено в архиве")
                          .arg(m_name));
-        if (m_unpacked > MaxFileBytes)
+        if (m_unpacked > m_maxUnpacked)
             m_refuse(
-                QStringLiteral("распакованные файлы больше %1 МБ").arg(megabytes(MaxFileBytes)));
+                QStringLiteral("распакованные файлы больше %1 МБ").arg(megabytes(m_maxUnpacked)));
         if (m_unpacked > RatioFreeBytes && m_unpacked / MaxArchiveRatio > m_input.BytesIn)
             refuseBomb(m_refuse);
         return std::size_t(got);
@@ -118,6 +116,7 @@ private:
     archive *m_zip;
     const TArchiveInput &m_input;
     qint64 &m_unpacked;
+    qint64 m_maxUnpacked;
     qint64 m_declared;
     qint64 m_entryBytes = 0;
     const std::function<void(const QString &)> &m_refuse;
@@ -127,12 +126,11 @@ private:
 
 } // namespace
 
-void ReadStatementArchive(
-    TStatementSource &source, const QString &fileName,
-    const std::function<void(const QString &name, TStatementSource &bytes)> &entry)
+void ReadStatementArchive(TByteSource &source, qint64 maxUnpacked,
+                          const std::function<void(const QString &name, TByteSource &bytes)> &entry)
 {
-    const std::function<void(const QString &)> refuse = [&fileName](const QString &why) {
-        RefuseStatementFile(fileName, QStringLiteral("архив ZIP: %1").arg(why));
+    const std::function<void(const QString &)> refuse = [](const QString &why) {
+        throw EArchiveRefused{why};
     };
     const std::unique_ptr<archive, TArchiveFree> zip(archive_read_new());
     if (!zip)
@@ -178,11 +176,12 @@ void ReadStatementArchive(
             if (archiveBytes > 0 && declaredTotal > RatioFreeBytes &&
                 declaredTotal / MaxArchiveRatio > archiveBytes)
                 TEntrySource::refuseBomb(refuse);
-            if (declaredTotal > MaxFileBytes)
-                refuse(QStringLiteral("распакованные файлы больше %1 МБ")
-                           .arg(megabytes(MaxFileBytes)));
+            if (declaredTotal > maxUnpacked)
+                refuse(
+                    QStringLiteral("распакованные файлы больше %1 МБ").arg(megabytes(maxUnpacked)));
         }
-        TEntrySource bytes(zip.get(), input, unpacked, declared, refuse, name, libraryError);
+        TEntrySource bytes(zip.get(), input, unpacked, maxUnpacked, declared, refuse, name,
+                           libraryError);
         entry(name, bytes);
     }
 }

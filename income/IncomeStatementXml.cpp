@@ -261,7 +261,7 @@ private:
 
 class TStatementXmlReader final {
 public:
-    TStatementXmlReader(TStatementSource &rest, const QString &fileName, const TStatementTake &take)
+    TStatementXmlReader(TByteSource &rest, const QString &fileName, const TStatementTake &take)
         : m_rest(rest), m_fileName(fileName), m_guard(fileName), m_take(take)
     {}
 
@@ -898,7 +898,7 @@ private:
         std::vector<TIncomeStatement> Pending;
     };
 
-    TStatementSource &m_rest;
+    TByteSource &m_rest;
     QXmlStreamReader m_xml;
     // The attributes of the latest start element, kept so that looking one
     // up copies nothing.
@@ -917,7 +917,7 @@ private:
 
 } // namespace
 
-void ReadStatementXml(const QByteArray &head, TStatementSource &rest, const QString &fileName,
+void ReadStatementXml(const QByteArray &head, TByteSource &rest, const QString &fileName,
                       const TStatementTake &take)
 {
     TStatementXmlReader(rest, fileName, take).Read(head);

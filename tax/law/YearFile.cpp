@@ -79,7 +79,7 @@ public:
         if (!m_json.Parse(json)) {
             const TJsonTree::TError &error = m_json.Error();
             if (error.RepeatedIn)
-                fail(fieldOfPath(*error.RepeatedIn),
+                fail(JsonFieldOfPath(*error.RepeatedIn),
                      QStringLiteral("поле %1 повторяется").arg(quoted(error.What)));
             fail(QString(),
                  QStringLiteral("это не JSON (%1, символ %2)").arg(error.What).arg(error.Offset));
@@ -112,19 +112,6 @@ public:
 
 private:
     using TKind = TJsonTree::TKind;
-
-    // "children/1/order" as the messages name it: "children[1].order".
-    static QString fieldOfPath(const QString &path)
-    {
-        QString field;
-        for (const QString &part : path.split(u'/', Qt::SkipEmptyParts)) {
-            bool index = false;
-            part.toInt(&index);
-            field += index ? QStringLiteral("[%1]").arg(part)
-                           : (field.isEmpty() ? part : QStringLiteral(".") + part);
-        }
-        return field;
-    }
 
     QString describe(int node) const
     {
@@ -201,73 +188,15 @@ private:
     {
         std::optional<TKopecks> kopecks;
         if (node >= 0 && kind(node) == TKind::Number)
-            kopecks = kopecksOf(m_json.Node(node).Raw, false);
+            kopecks = JsonKopecks(m_json.Node(node).Raw, false);
         else if (node >= 0 && kind(node) == TKind::String)
-            kopecks = kopecksOf(m_json.Text(node).trimmed().toLatin1(), true);
+            kopecks = JsonKopecks(m_json.Text(node).trimmed().toLatin1(), true);
         if (!kopecks)
             fail(field, QStringLiteral("сумма должна быть числом рублей с не более чем двумя "
                                        "знаками после точки, по модулю не больше %1, а не %2")
                             .arg(MaxYearAmountKopecks / 100)
                             .arg(describe(node)));
         return *kopecks;
-    }
-
-    // "-123.45", "1e3", and in a string "47781,58": exact kopecks, or nullopt
-    // for more than two decimals (other than zeros) or too large a sum.
-    static std::optional<TKopecks> kopecksOf(QByteArrayView text, bool comma)
-    {
-        qsizetype at = 0;
-        const bool negative = at < text.size() && text[at] == '-';
-        if (negative)
-            ++at;
-        qint64 mantissa = 0;
-        int significant = 0; // digits in the mantissa after leading zeros
-        int decimals = 0;
-        bool point = false;
-        bool anyDigit = false;
-        for (; at < text.size(); ++at) {
-            const char c = text[at];
-            if (c >= '0' && c <= '9') {
-                anyDigit = true;
-                decimals += point ? 1 : 0;
-                if (mantissa == 0 && c == '0')
-                    continue;
-                if (++significant > 18)
-                    return std::nullopt;
-                mantissa = mantissa * 10 + (c - '0');
-            } else if ((c == '.' || (comma && c == ',')) && !point) {
-                point = true;
-            } else {
-                break;
-            }
-        }
-        int exponent = 0;
-        if (at < text.size() && !comma && (text[at] == 'e' || text[at] == 'E')) {
-            bool ok = false;
-            exponent = text.sliced(at + 1).toInt(&ok);
-            if (!ok || exponent < -40 || exponent > 40)
-                return std::nullopt;
-            at = text.size();
-        }
-        if (at != text.size() || !anyDigit)
-            return std::nullopt;
-        // The number is mantissa x 10^(exponent - decimals); in kopecks, +2.
-        for (int shift = exponent - decimals + 2; shift != 0 && mantissa != 0;) {
-            if (shift < 0) {
-                if (mantissa % 10 != 0)
-                    return std::nullopt;
-                mantissa /= 10;
-                ++shift;
-            } else {
-                if (mantissa > MaxYearAmountKopecks)
-                    return std::nullopt;
-                mantissa *= 10;
-                --shift;
-            }
-        }
-        if (mantissa > MaxYearAmountKopecks)
-            return std::nullopt;
-        return negative ? -mantissa : mantissa;
     }
 
     void readEmployment(int node, TTaxpayerYear &year) const
@@ -387,7 +316,7 @@ private:
         if (found == m_rules.IncomeCodes.end())
             return {};
         const TRuleEntry *entry = found->second.EntryOn(taxYear);
-        if (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value))
+        if (entry == nullptr || std::holds_alternative<TNoValue>(entry->Value))
             return {};
         return found->first;
     }
@@ -438,6 +367,62 @@ private:
 };
 
 } // namespace
+
+std::optional<TKopecks> JsonKopecks(QByteArrayView text, bool comma)
+{
+    qsizetype at = 0;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (negative)
+        ++at;
+    qint64 mantissa = 0;
+    int significant = 0; // digits in the mantissa after leading zeros
+    int decimals = 0;
+    bool point = false;
+    bool anyDigit = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            decimals += point ? 1 : 0;
+            if (mantissa == 0 && c == '0')
+                continue;
+            if (++significant > 18)
+                return std::nullopt;
+            mantissa = mantissa * 10 + (c - '0');
+        } else if ((c == '.' || (comma && c == ',')) && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    int exponent = 0;
+    if (at < text.size() && !comma && (text[at] == 'e' || text[at] == 'E')) {
+        bool ok = false;
+        exponent = text.sliced(at + 1).toInt(&ok);
+        if (!ok || exponent < -40 || exponent > 40)
+            return std::nullopt;
+        at = text.size();
+    }
+    if (at != text.size() || !anyDigit)
+        return std::nullopt;
+    // The number is mantissa x 10^(exponent - decimals); in kopecks, +2.
+    for (int shift = exponent - decimals + 2; shift != 0 && mantissa != 0;) {
+        if (shift < 0) {
+            if (mantissa % 10 != 0)
+                return std::nullopt;
+            mantissa /= 10;
+            ++shift;
+        } else {
+            if (mantissa > MaxYearAmountKopecks)
+                return std::nullopt;
+            mantissa *= 10;
+            --shift;
+        }
+    }
+    if (mantissa > MaxYearAmountKopecks)
+        return std::nullopt;
+    return negative ? -mantissa : mantissa;
+}
 
 bool LooksLikeYearFile(const QByteArray &bytes)
 {

@@ -202,6 +202,8 @@ private Q_SLOTS:
     void binaryFirstLineQuotedShort();
     void exportThroughPlantedLink();
     void exportNameOfHostileNames();
+    void declaration_data();
+    void declaration();
 };
 
 void TestCli::deductionGrounds_data()
@@ -629,6 +631,9 @@ void TestCli::rulesListing()
     QVERIFY(text.indexOf(u"  rate_scale = 13 % свыше 0; 15 % свыше 2400000; 18 % свыше 5000000; "
                          "20 % свыше 20000000; 22 % свыше 50000000 (с 2025)"_s) > year2025);
     QVERIFY(text.contains(u"  personal_400_limit = отменен (с 2012)"_s));
+    // A scale that had not begun is not called abolished.
+    QVERIFY(text.contains(u"  northern_scale = еще нет в законе (с 2009)"_s));
+    QVERIFY(!text.contains(u"  northern_scale = отменен"_s));
 }
 
 void TestCli::rulesFileAccepted()
@@ -1304,6 +1309,52 @@ void TestCli::exportNameOfHostileNames()
     // No folder: refused in Russian, naming it.
     QCOMPARE(result.ExitCode, 1);
     QVERIFY2(result.Err.contains("год справки не записан: папки «"), result.Err.constData());
+}
+
+// The refund of a declaration: from its file, from the quick options, and
+// what is refused (a file at fault: status 1; an option: status 2).
+void TestCli::declaration_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected");
+    const QString file = u"declaration/family-2024.json"_s;
+    QTest::newRow("text") << QStringList{u"--declaration"_s, file} << 0
+                          << u"Итого к возврату: 271232"_s;
+    QTest::newRow("text: the limit and its law")
+        << QStringList{u"--declaration"_s, file} << 0
+        << u"социальный вычет, обучение ребенка (Маша): заявлено 80000.50, предоставлено 80000.50"_s;
+    QTest::newRow("text: sheet 7")
+        << QStringList{u"--declaration"_s, file} << 0
+        << u"Приложение 7 («Квартира, Москва, ул. Лесная, 5-12»): право возникло 15.06.2023"_s;
+    QTest::newRow("json") << QStringList{u"--declaration"_s, file, u"--format=json"_s} << 0
+                          << u"\"refund\": 271232.00"_s;
+    QTest::newRow("csv") << QStringList{u"--declaration"_s, file, u"--format"_s, u"csv"_s} << 0
+                         << u"2024;claimable;social;education_child;80000.50;80000.50;none;"_s;
+    QTest::newRow("quick") << QStringList{u"--income"_s,      u"2024:1200000"_s,
+                                          u"--expense"_s,     u"2024:treatment:200000"_s,
+                                          u"--filing-date"_s, u"2025-03-01"_s}
+                           << 0 << u"Итого к возврату: 19500"_s;
+    QTest::newRow("filed too late")
+        << QStringList{u"--income"_s, u"2020:1200000"_s, u"--expense"_s, u"2020:treatment:100000"_s,
+                       u"--filing-date=2025-03-01"_s}
+        << 0 << u"Не возвращено из-за истечения срока: 13000."_s;
+    QTest::newRow("bad expense") << QStringList{u"--income"_s, u"2024:1000"_s, u"--expense"_s,
+                                                u"2024:dentist:100"_s}
+                                 << 2 << u"неизвестный вид расходов «dentist»"_s;
+    QTest::newRow("bad file") << QStringList{u"--declaration"_s, u"salary/sample-year.ndfl"_s} << 1
+                              << u"Декларация «salary/sample-year.ndfl»: это не JSON"_s;
+}
+
+void TestCli::declaration()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+    const TRun result = run(arguments);
+    QCOMPARE(result.ExitCode, exitCode);
+    const QString output = QString::fromUtf8(exitCode == 0 ? result.Out : result.Err);
+    QVERIFY2(output.contains(expected), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
