@@ -124,9 +124,11 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv)
             line.RulesFiles.push_back(value().data());
         else if (name == "--withheld-file")
             line.WithheldFile = value().data();
-        else if (name == "--export-year")
+        else if (name == "--export-year") {
             line.ExportYearDir = value().data();
-        else if (name == "--declaration")
+            if (*line.ExportYearDir == '\0')
+                usage(QStringLiteral("у параметра --export-year пустой каталог"));
+        } else if (name == "--declaration")
             line.Declaration = value().data();
         else if (name == "--expense")
             line.Expenses.push_back(value().data());

@@ -9,42 +9,13 @@
 #include "tax/law/RateScale.h"
 #include "tax/law/RateScaleText.h"
 
-#include <QHash>
+#include <algorithm>
 
 namespace {
 
 TKopecks statedOf(const TStatementCheck &check, TStatementFigure figure)
 {
     return check.Total(figure).Stated.value_or(0);
-}
-
-// One справка's part of the year, as its check read it.
-TEmployerYear employerOf(const TIncomeStatement &statement, const TStatementCheck &check)
-{
-    TEmployerYear employer;
-    TEmployerShare &share = employer.Share;
-    share.Employer = statement.Employer;
-    share.Number = statement.Number;
-    share.Income = statedOf(check, TStatementFigure::Income);
-    share.Base = statedOf(check, TStatementFigure::Base);
-    share.Computed = statedOf(check, TStatementFigure::Computed);
-    share.Withheld = statedOf(check, TStatementFigure::Withheld);
-    share.OverWithheld = statedOf(check, TStatementFigure::OverWithheld);
-    share.NotWithheld = statedOf(check, TStatementFigure::NotWithheld);
-    for (const TStatementDeductionCode &code : check.Mapped.Deductions) {
-        if (code.Meaning.Kind == TDeductionCodeKind::Child)
-            share.ChildDeductions += code.Amount;
-    }
-    for (std::size_t s = 0; s < check.Sections.size(); ++s) {
-        const TStatementSectionCheck &section = check.Sections[s];
-        if (!section.Northern || section.Use == TSectionUse::NotComputed)
-            continue;
-        const TStatementTotals &totals = statement.Sections[qsizetype(s)].Totals;
-        share.NorthernBase += totals.TaxBaseKopecks.value_or(0);
-        share.NorthernComputed += totals.TaxComputedRoubles.value_or(0) * 100;
-    }
-    employer.Year = check.Mapped.Year;
-    return employer;
 }
 
 QString reasonSentence(const TEmployersYearResults &year, const TEmployersReason &reason)
@@ -113,24 +84,31 @@ QString PersonYearKey(const TIncomeStatement &statement)
     return PersonKey(statement.Person) + u'\x1e' + QString::number(statement.TaxYear);
 }
 
-std::vector<std::vector<qsizetype>> PeopleYears(const QList<TIncomeStatement> &statements,
-                                                const QList<qsizetype> &inForce)
+TCheckedEmployer EmployerYearOf(const TIncomeStatement &statement, const TStatementCheck &check)
 {
-    std::vector<std::vector<qsizetype>> years;
-    QHash<QString, std::size_t> yearOf;
-    for (const qsizetype index : inForce) {
-        const TIncomeStatement &statement = statements[index];
-        if (statement.Sign == u"2")
-            continue;
-        const QString key = PersonYearKey(statement);
-        auto found = yearOf.constFind(key);
-        if (found == yearOf.cend()) {
-            found = yearOf.insert(key, years.size());
-            years.emplace_back();
-        }
-        years[found.value()].push_back(index);
+    TCheckedEmployer checked{statement.Person, {{}, check.Mapped.Year}};
+    TEmployerShare &share = checked.Employer.Share;
+    share.Employer = statement.Employer;
+    share.Number = statement.Number;
+    share.Income = statedOf(check, TStatementFigure::Income);
+    share.Base = statedOf(check, TStatementFigure::Base);
+    share.Computed = statedOf(check, TStatementFigure::Computed);
+    share.Withheld = statedOf(check, TStatementFigure::Withheld);
+    share.OverWithheld = statedOf(check, TStatementFigure::OverWithheld);
+    share.NotWithheld = statedOf(check, TStatementFigure::NotWithheld);
+    for (const TStatementDeductionCode &code : check.Mapped.Deductions) {
+        if (code.Meaning.Kind == TDeductionCodeKind::Child)
+            share.ChildDeductions += code.Amount;
     }
-    return years;
+    for (std::size_t s = 0; s < check.Sections.size(); ++s) {
+        const TStatementSectionCheck &section = check.Sections[s];
+        if (!section.Northern || section.Use == TSectionUse::NotComputed)
+            continue;
+        const TStatementTotals &totals = statement.Sections[qsizetype(s)].Totals;
+        share.NorthernBase += totals.TaxBaseKopecks.value_or(0);
+        share.NorthernComputed += totals.TaxComputedRoubles.value_or(0) * 100;
+    }
+    return checked;
 }
 
 TYearAcrossEmployers WordYearAcross(TEmployersYearResults record, const TStatementPerson &person)
@@ -144,16 +122,26 @@ TYearAcrossEmployers WordYearAcross(TEmployersYearResults record, const TStateme
     return year;
 }
 
+TYearAcrossEmployers YearAcrossEmployers(const std::vector<TCheckedEmployer> &employers,
+                                         const TLawYear &law)
+{
+    std::vector<TEmployerYear> years;
+    years.reserve(employers.size());
+    for (const TCheckedEmployer &checked : employers)
+        years.push_back(checked.Employer);
+    return WordYearAcross(ComputeEmployersYear(years, law),
+                          employers.empty() ? TStatementPerson() : employers.front().Person);
+}
+
 TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatement *> &statements,
                                          const std::vector<const TStatementCheck *> &checks,
                                          const TLawYear &law)
 {
-    std::vector<TEmployerYear> employers;
+    std::vector<TCheckedEmployer> employers;
     employers.reserve(statements.size());
     for (std::size_t i = 0; i < statements.size(); ++i)
-        employers.push_back(employerOf(*statements[i], *checks[i]));
-    return WordYearAcross(ComputeEmployersYear(employers, law),
-                          statements.empty() ? TStatementPerson() : statements.front()->Person);
+        employers.push_back(EmployerYearOf(*statements[i], *checks[i]));
+    return YearAcrossEmployers(employers, law);
 }
 
 QString YearAcrossTitle(const TYearAcrossEmployers &year)

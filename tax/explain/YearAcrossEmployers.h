@@ -26,9 +26,23 @@ struct TYearAcrossEmployers : TEmployersYearResults {
 // справки are.
 TYearAcrossEmployers WordYearAcross(TEmployersYearResults record, const TStatementPerson &person);
 
-// `statements` are one person's справки of one year (StatementsInForce, from
-// several employers), `checks` their checks in the same order: their year
-// computed and worded.
+// What one справка brings to its person's year across employers, all that is
+// kept of it once it is checked: whose it is, its figures and its year as the
+// check mapped it.
+struct TCheckedEmployer {
+    TStatementPerson Person;
+    TEmployerYear Employer;
+};
+
+TCheckedEmployer EmployerYearOf(const TIncomeStatement &statement, const TStatementCheck &check);
+
+// `employers` are one person's справки of one year (in force, from several
+// employers), each as EmployerYearOf gives it: their year computed and
+// worded.
+TYearAcrossEmployers YearAcrossEmployers(const std::vector<TCheckedEmployer> &employers,
+                                         const TLawYear &law);
+
+// The same from the справки and their checks, in the same order.
 TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatement *> &statements,
                                          const std::vector<const TStatementCheck *> &checks,
                                          const TLawYear &law);
@@ -56,11 +70,3 @@ QByteArray YearAcrossCsv(const TYearAcrossEmployers &year);
 // The key that tells one person's справки from another's: the ИНН, or the
 // name and date of birth where there is none; with the tax year.
 QString PersonYearKey(const TIncomeStatement &statement);
-
-// The справки at `inForce` (StatementsInForceIndexes) as people's years: the
-// positions of each person's справки of one year, people and справки in the
-// order of their first справка. A 2-НДФЛ of sign 2 repeats the income of its
-// sign 1 справка that the tax was not withheld from: it is no employer of its
-// own and belongs to no year.
-std::vector<std::vector<qsizetype>> PeopleYears(const QList<TIncomeStatement> &statements,
-                                                const QList<qsizetype> &inForce);
