@@ -399,8 +399,10 @@ void TForm5::Button6Click()
     const TPdfImage chart{QStringLiteral("chart.png"), TabSheet4->RenderImage(QSize(2000, 1250))};
     const TCalculationReport report{*m_lastCalculation,        period,         Form1->FileName,
                                     Form1->ChangedSinceFile(), reconciliation, chart.Name};
-    WriteFileWhole(SaveDialog3->FileName,
-                   PdfOfHtml(CalculationReportHtml(report), CalculationCaption(period), {chart}));
+    const QByteArray pdf =
+        PdfOfHtml(CalculationReportHtml(report), CalculationCaption(period), {chart});
+    const QString &fileName = SaveDialog3->FileName;
+    SaveFileInRussian(fileName, [&] { WriteFileWhole(fileName, pdf); });
 }
 
 void TForm5::TabSheet1MouseMove()

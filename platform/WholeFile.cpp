@@ -158,6 +158,17 @@ QString RussianFileErrorText(const EInOutError &error, const QString &fileName)
     }
 }
 
+void SaveFileInRussian(const QString &fileName, const std::function<void()> &save)
+{
+    try {
+        save();
+    } catch (const EInOutError &error) {
+        throw EInOutError(
+            QStringLiteral("Файл не сохранен: %1").arg(RussianFileErrorText(error, fileName)),
+            error.ErrorNumber(), error.NotRegularFile());
+    }
+}
+
 TRegularFileReader::TRegularFileReader(const QString &fileName) : m_fileName(fileName)
 {
     off_t size = 0;

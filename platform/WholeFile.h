@@ -24,6 +24,12 @@ QString FileErrorText(int error, const QString &fileName);
 // symbolic link, or too long, or the disk full.
 QString RussianFileErrorText(const EInOutError &error, const QString &fileName);
 
+// Runs `save`, which writes `fileName`, and throws a failure of the file
+// again worded in Russian: "Файл не сохранен: нет доступа к файлу «…»". For
+// the files the windows save beside the salary file, whose save keeps the
+// messages its users know.
+void SaveFileInRussian(const QString &fileName, const std::function<void()> &save);
+
 // A regular file read block by block, never further than the size it had
 // when opened. A folder, a pipe, a device or a socket is refused at once.
 class TRegularFileReader final {

@@ -203,7 +203,8 @@ public:
         SaveDialog4.FileName = yearFileName(*lawYear);
         if (!SaveDialog4.Execute())
             return false;
-        WriteYearFile(SaveDialog4.FileName, year);
+        const QString &fileName = SaveDialog4.FileName;
+        SaveFileInRussian(fileName, [&] { WriteYearFile(fileName, year); });
         Form1->MarkTableAsFile(SaveDialog4.FileName);
         yearFileDetails = YearDetails->Details();
         return true;
