@@ -105,7 +105,8 @@ void TExplanationPage::Button4Click()
                                 : QStringLiteral("НДФЛ.csv");
     if (!SaveDialog2->Execute())
         return;
-    WriteFileWhole(SaveDialog2->FileName, ExplanationCsv(m_explanation));
+    const QString &fileName = SaveDialog2->FileName;
+    SaveFileInRussian(fileName, [&] { WriteFileWhole(fileName, ExplanationCsv(m_explanation)); });
 }
 
 void TExplanationPage::Button5Click()

@@ -5,30 +5,25 @@
 #include "forms/Windows.h"
 #include "platform/Errors.h"
 #include "platform/gui/MessageBox.h"
+#include "tax/explain/StatementFiles.h"
 #include "tax/law/LawRules.h"
 
+#include <map>
 #include <vector>
 
 namespace {
 
-struct TReadStatement {
-    QString FileName;
-    TIncomeStatement Statement;
-};
-
 // "Иванов Иван Иванович, ИНН 770112345678, 2025 год: справок 2".
-QString personYearText(const std::vector<TReadStatement> &read,
-                       const std::vector<qsizetype> &statements)
+QString personYearText(const TPersonYearSummary &year)
 {
-    const TIncomeStatement &first = read[std::size_t(statements.front())].Statement;
-    QString text = StatementPersonText(first.Person);
-    if (first.Person.Inn.isEmpty() && first.Person.BirthDate.isValid())
-        text += QStringLiteral(", дата рождения %1")
-                    .arg(first.Person.BirthDate.toString(u"dd.MM.yyyy"));
-    text += QStringLiteral(", %1 год").arg(first.TaxYear);
-    if (statements.size() == 1)
-        return text + QStringLiteral(": налоговый агент %1").arg(first.Employer.Name);
-    return text + QStringLiteral(": справок %1").arg(statements.size());
+    QString text = StatementPersonText(year.Person);
+    if (year.Person.Inn.isEmpty() && year.Person.BirthDate.isValid())
+        text +=
+            QStringLiteral(", дата рождения %1").arg(year.Person.BirthDate.toString(u"dd.MM.yyyy"));
+    text += QStringLiteral(", %1 год").arg(year.Year);
+    if (year.Statements == 1)
+        return text + QStringLiteral(": налоговый агент %1").arg(year.EmployerName);
+    return text + QStringLiteral(": справок %1").arg(year.Statements);
 }
 
 TLawYear lawOfYear(int year)
@@ -47,54 +42,52 @@ TLawYear lawOfYear(int year)
 
 std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList &fileNames)
 {
-    std::vector<TReadStatement> read;
-    QList<TIncomeStatement> statements;
-    for (const QString &fileName : fileNames) {
-        for (TIncomeStatement &statement : ReadIncomeStatements(fileName)) {
-            statements.append(statement);
-            read.push_back({fileName, std::move(statement)});
-        }
-    }
-    const std::vector<std::vector<qsizetype>> years =
-        PeopleYears(statements, StatementsInForceIndexes(statements));
-    if (years.empty())
-        throw EStatementError(
-            QStringLiteral("В %1 нет справки, по которой можно вести расчет: каждая справка "
-                           "аннулирована или составлена с признаком 2.")
-                .arg(fileNames.size() == 1 ? QStringLiteral("файле %1").arg(fileNames.front())
-                                           : QStringLiteral("выбранных файлах")));
-
-    std::size_t chosen = 0;
-    if (years.size() > 1) {
+    std::vector<TStatementFile> files;
+    for (const QString &fileName : fileNames)
+        files.push_back({fileName, fileName});
+    std::optional<TStatementsForWindows> result;
+    std::map<int, TLawYear> laws;
+    TStatementFilesRun run;
+    run.Rules = &WindowRules();
+    run.LawOf = [&laws](int year) -> const TLawYear & {
+        auto found = laws.find(year);
+        if (found == laws.end())
+            found = laws.emplace(year, lawOfYear(year)).first;
+        return found->second;
+    };
+    run.Choose = [&fileNames](const std::vector<TPersonYearSummary> &years)
+        -> std::optional<std::vector<std::size_t>> {
+        if (years.empty())
+            throw EStatementError(
+                QStringLiteral("В %1 нет справки, по которой можно вести расчет: каждая справка "
+                               "аннулирована или составлена с признаком 2.")
+                    .arg(fileNames.size() == 1 ? QStringLiteral("файле %1").arg(fileNames.front())
+                                               : QStringLiteral("выбранных файлах")));
+        if (years.size() == 1)
+            return std::vector<std::size_t>{0};
         QStringList items;
-        for (const std::vector<qsizetype> &year : years)
-            items << personYearText(read, year);
+        for (const TPersonYearSummary &year : years)
+            items << personYearText(year);
         const std::optional<qsizetype> answer = AskChoice(
             QStringLiteral("В справках годы нескольких людей. Чей год рассчитать?"), items);
         if (!answer)
             return std::nullopt;
-        chosen = std::size_t(*answer);
-    }
-
-    const std::vector<qsizetype> &year = years[chosen];
-    const TReadStatement &first = read[std::size_t(year.front())];
-    const TLawYear law = lawOfYear(first.Statement.TaxYear);
-    std::vector<TStatementCheck> checks;
-    checks.reserve(year.size());
-    for (const qsizetype index : year)
-        checks.push_back(CheckStatement(read[std::size_t(index)].Statement, law, WindowRules()));
-
-    TStatementsForWindows result{first.FileName, first.Statement, std::nullopt, std::nullopt};
-    if (year.size() == 1) {
-        result.Check = std::move(checks.front());
-        return result;
-    }
-    std::vector<const TIncomeStatement *> ofPerson;
-    std::vector<const TStatementCheck *> checked;
-    for (std::size_t i = 0; i < year.size(); ++i) {
-        ofPerson.push_back(&read[std::size_t(year[i])].Statement);
-        checked.push_back(&checks[i]);
-    }
-    result.Across = YearAcrossEmployers(ofPerson, checked, law);
+        return std::vector<std::size_t>{std::size_t(*answer)};
+    };
+    // Every file whole, or none: the first failure refuses them all.
+    run.FileRefused = [](const TStatementFile &, const EAppError &error) { throw error; };
+    run.CheckFailed = [](const TStatementFile &, const TIncomeStatement &, const EAppError &error) {
+        throw error;
+    };
+    run.Checked = [&result](const TStatementFile &file, const TIncomeStatement &statement,
+                            const TStatementCheck &check) {
+        if (!result)
+            result = TStatementsForWindows{file.Path, statement, check, std::nullopt};
+        else
+            result->Check.reset();
+    };
+    run.Across = [&result](const TYearAcrossEmployers &year) { result->Across = year; };
+    if (!CheckStatementFiles(files, run))
+        return std::nullopt;
     return result;
 }

@@ -122,7 +122,8 @@ void TYearAcrossPage::Button3Click()
                                 .arg(m_year->Person.Surname);
     if (!SaveDialog1->Execute())
         return;
-    WriteFileWhole(SaveDialog1->FileName, YearAcrossCsv(*m_year));
+    const QString &fileName = SaveDialog1->FileName;
+    SaveFileInRussian(fileName, [&] { WriteFileWhole(fileName, YearAcrossCsv(*m_year)); });
 }
 
 TStatementCheckPage::TStatementCheckPage(QWidget *parent) : QWidget(parent)

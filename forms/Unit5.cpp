@@ -398,8 +398,10 @@ void TForm5::Button6Click()
     const TIncomeTable &table = IncomeTable();
     const TCalculationReport report{*m_lastCalculation,       period,         table.FileName(),
                                     table.ChangedSinceFile(), reconciliation, chart.Name};
-    WriteFileWhole(SaveDialog3->FileName,
-                   PdfOfHtml(CalculationReportHtml(report), CalculationCaption(period), {chart}));
+    const QByteArray pdf =
+        PdfOfHtml(CalculationReportHtml(report), CalculationCaption(period), {chart});
+    const QString &fileName = SaveDialog3->FileName;
+    SaveFileInRussian(fileName, [&] { WriteFileWhole(fileName, pdf); });
 }
 
 void TForm5::TabSheet1MouseMove()

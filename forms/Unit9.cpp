@@ -139,7 +139,7 @@ TChoiceDelegate::TChoices codeChoices(const std::optional<int> &year)
     for (const auto &[code, parameter] : WindowRules().IncomeCodes) {
         if (year) {
             const TRuleEntry *entry = parameter.EntryOn(*year);
-            if (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value))
+            if (entry == nullptr || std::holds_alternative<TNoValue>(entry->Value))
                 continue;
         }
         choices.emplace_back(codeText(code, parameter), code);

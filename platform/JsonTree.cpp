@@ -336,6 +336,23 @@ int TJsonTree::Member(int object, QByteArrayView key) const
     return -1;
 }
 
+int TJsonTree::UnknownMember(int object, std::initializer_list<const char *> keys) const
+{
+    const TNode &parent = Node(object);
+    int child = object + 1;
+    for (int i = 0; i < parent.Count; ++i) {
+        const TNode &node = Node(child);
+        const bool known =
+            !node.KeyEscaped && std::any_of(keys.begin(), keys.end(), [&](const char *key) {
+                return node.Key == QByteArrayView(key);
+            });
+        if (!known)
+            return child;
+        child = node.Next;
+    }
+    return -1;
+}
+
 std::vector<int> TJsonTree::Children(int node) const
 {
     std::vector<int> children;
@@ -376,4 +393,16 @@ QString TJsonTree::Describe(int node) const
         return QStringLiteral("объект");
     }
     return {};
+}
+
+QString JsonFieldOfPath(const QString &path)
+{
+    QString field;
+    for (const QString &part : path.split(u'/', Qt::SkipEmptyParts)) {
+        bool index = false;
+        part.toInt(&index);
+        field += index ? QStringLiteral("[%1]").arg(part)
+                       : (field.isEmpty() ? part : QStringLiteral(".") + part);
+    }
+    return field;
 }

@@ -11,6 +11,7 @@
 #include "forms/YearDetails.h"
 #include "forms/YearInput.h"
 #include "income/IncomeTable.h"
+#include "platform/WholeFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/OpenDialog.h"
@@ -58,8 +59,9 @@ bool saveYear(TSaveDialog &dialog)
     dialog.FileName = yearFileName(*lawYear);
     if (!dialog.Execute())
         return false;
-    WriteYearFile(dialog.FileName, year);
-    IncomeTable().MarkAsFile(dialog.FileName);
+    const QString &fileName = dialog.FileName;
+    SaveFileInRussian(fileName, [&] { WriteYearFile(fileName, year); });
+    IncomeTable().MarkAsFile(fileName);
     yearFileDetails = YearDetails->Details();
     return true;
 }

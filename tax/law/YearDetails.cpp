@@ -173,7 +173,7 @@ std::vector<TYearFault> YearDetailsFaults(const TYearDetails &details,
         else if (known == rules.IncomeCodes.end())
             faults.push_back({TYearPart::Incomes, int(i),
                               QStringLiteral("код дохода %1 неизвестен").arg(code.left(40))});
-        else if (year && (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value)))
+        else if (year && (entry == nullptr || std::holds_alternative<TNoValue>(entry->Value)))
             faults.push_back(
                 {TYearPart::Incomes, int(i),
                  QStringLiteral("код дохода %1 не применяется в %2 году").arg(code).arg(*year)});

@@ -270,9 +270,9 @@ private:
     {
         std::optional<TKopecks> kopecks;
         if (node >= 0 && kind(node) == TKind::Number)
-            kopecks = kopecksOf(m_json.Node(node).Raw, false);
+            kopecks = JsonKopecks(m_json.Node(node).Raw, false);
         else if (node >= 0 && kind(node) == TKind::String)
-            kopecks = kopecksOf(m_json.Text(node).trimmed().toLatin1(), true);
+            kopecks = JsonKopecks(m_json.Text(node).trimmed().toLatin1(), true);
         if (!kopecks)
             fail(field,
                  QStringLiteral("сумма должна быть числом рублей с не более чем двумя знаками "
@@ -281,64 +281,6 @@ private:
                      .arg(describe(node)),
                  node);
         return *kopecks;
-    }
-
-    // "-123.45", "1e3", and in a string "47781,58": exact kopecks, or nullopt
-    // for more than two decimals (other than zeros) or too large a sum.
-    static std::optional<TKopecks> kopecksOf(QByteArrayView text, bool comma)
-    {
-        qsizetype at = 0;
-        const bool negative = at < text.size() && text[at] == '-';
-        if (negative)
-            ++at;
-        qint64 mantissa = 0;
-        int significant = 0; // digits in the mantissa after leading zeros
-        int decimals = 0;
-        bool point = false;
-        bool anyDigit = false;
-        for (; at < text.size(); ++at) {
-            const char c = text[at];
-            if (c >= '0' && c <= '9') {
-                anyDigit = true;
-                decimals += point ? 1 : 0;
-                if (mantissa == 0 && c == '0')
-                    continue;
-                if (++significant > 18)
-                    return std::nullopt;
-                mantissa = mantissa * 10 + (c - '0');
-            } else if ((c == '.' || (comma && c == ',')) && !point) {
-                point = true;
-            } else {
-                break;
-            }
-        }
-        int exponent = 0;
-        if (at < text.size() && !comma && (text[at] == 'e' || text[at] == 'E')) {
-            bool ok = false;
-            exponent = text.sliced(at + 1).toInt(&ok);
-            if (!ok || exponent < -40 || exponent > 40)
-                return std::nullopt;
-            at = text.size();
-        }
-        if (at != text.size() || !anyDigit)
-            return std::nullopt;
-        // The number is mantissa x 10^(exponent - decimals); in kopecks, +2.
-        for (int shift = exponent - decimals + 2; shift != 0 && mantissa != 0;) {
-            if (shift < 0) {
-                if (mantissa % 10 != 0)
-                    return std::nullopt;
-                mantissa /= 10;
-                ++shift;
-            } else {
-                if (mantissa > MaxYearAmountKopecks)
-                    return std::nullopt;
-                mantissa *= 10;
-                --shift;
-            }
-        }
-        if (mantissa > MaxYearAmountKopecks)
-            return std::nullopt;
-        return negative ? -mantissa : mantissa;
     }
 
     void readEmployment(int node, TTaxpayerYear &year)
@@ -508,6 +450,62 @@ private:
 };
 
 } // namespace
+
+std::optional<TKopecks> JsonKopecks(QByteArrayView text, bool comma)
+{
+    qsizetype at = 0;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (negative)
+        ++at;
+    qint64 mantissa = 0;
+    int significant = 0; // digits in the mantissa after leading zeros
+    int decimals = 0;
+    bool point = false;
+    bool anyDigit = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            decimals += point ? 1 : 0;
+            if (mantissa == 0 && c == '0')
+                continue;
+            if (++significant > 18)
+                return std::nullopt;
+            mantissa = mantissa * 10 + (c - '0');
+        } else if ((c == '.' || (comma && c == ',')) && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    int exponent = 0;
+    if (at < text.size() && !comma && (text[at] == 'e' || text[at] == 'E')) {
+        bool ok = false;
+        exponent = text.sliced(at + 1).toInt(&ok);
+        if (!ok || exponent < -40 || exponent > 40)
+            return std::nullopt;
+        at = text.size();
+    }
+    if (at != text.size() || !anyDigit)
+        return std::nullopt;
+    // The number is mantissa x 10^(exponent - decimals); in kopecks, +2.
+    for (int shift = exponent - decimals + 2; shift != 0 && mantissa != 0;) {
+        if (shift < 0) {
+            if (mantissa % 10 != 0)
+                return std::nullopt;
+            mantissa /= 10;
+            ++shift;
+        } else {
+            if (mantissa > MaxYearAmountKopecks)
+                return std::nullopt;
+            mantissa *= 10;
+            --shift;
+        }
+    }
+    if (mantissa > MaxYearAmountKopecks)
+        return std::nullopt;
+    return negative ? -mantissa : mantissa;
+}
 
 bool LooksLikeYearFile(const QByteArray &bytes)
 {

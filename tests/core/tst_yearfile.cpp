@@ -5,14 +5,24 @@
 
 #include "income/IncomeTable.h"
 #include "income/SalaryFile.h"
+#include "platform/Errors.h"
+#include "platform/WholeFile.h"
 #include "tax/common/TableAmounts.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
 #include "tax/law/YearFile.h"
 #include "tests/support/DeductionGrounds.h"
 
+#include "platform/Errors.h"
+#include "platform/WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +67,8 @@ private Q_SLOTS:
     void roundTrip();
     void salaryFileAndYearFileAgree();
     void readingFiles();
+    void writeFailuresInRussian_data();
+    void writeFailuresInRussian();
 };
 
 void TestYearFile::defaults()
@@ -258,6 +270,44 @@ void TestYearFile::readingFiles()
     }
     QVERIFY(LooksLikeYearFile(" \r\n{\"format\""));
     QVERIFY(!LooksLikeYearFile("180000\r\n"));
+}
+
+void TestYearFile::writeFailuresInRussian_data()
+{
+    QTest::addColumn<QString>("name"); // in a fresh folder
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a folder") << u"folder"_s << u"«%1» — папка, а не файл"_s;
+    QTest::newRow("a pipe") << u"pipe"_s << u"«%1» — не обычный файл, а канал"_s;
+    QTest::newRow("a link") << u"link"_s
+                            << u"«%1» — символическая ссылка: файл, на который она указывает, "
+                               "не перезаписывается"_s;
+    QTest::newRow("a name too long")
+        << QString(300, u'я') << u"имя «%1…» длиннее, чем допускает файловая система"_s;
+    QTest::newRow("no such folder") << u"gone/2025.json"_s << u"папки «%1» нет"_s;
+}
+
+// What the year's export says of a name it cannot write: which it was.
+void TestYearFile::writeFailuresInRussian()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(name);
+    QVERIFY(QDir(folder.path()).mkdir(u"folder"_s));
+    QVERIFY(::mkfifo(QFile::encodeName(folder.filePath(u"pipe"_s)).constData(), 0600) == 0);
+    QVERIFY(QFile::link(folder.filePath(u"elsewhere"_s), folder.filePath(u"link"_s)));
+    try {
+        WriteYearFile(path, TTaxpayerYear{});
+        QFAIL("written");
+    } catch (const EInOutError &error) {
+        const QString shown = name.size() > 100     ? path.left(80)
+                              : name.contains(u'/') ? QFileInfo(path).absolutePath()
+                                                    : path;
+        QCOMPARE(RussianFileErrorText(error, path), message.arg(shown));
+    }
+    QVERIFY(!QFileInfo::exists(folder.filePath(u"elsewhere"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestYearFile)
