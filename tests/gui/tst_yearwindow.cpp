@@ -765,7 +765,7 @@ void TestYearWindow::yearFileSaveFailure()
     QVERIFY(QFile::link(target, m_folder->filePath(u"link.json"_s)));
     ChoosePeriod(u"2025 год"_s);
     Form1->Table.FillSampleYear();
-    const QString tableFile = Form1->FileName;
+    const QString tableFile = Form1->Table.FileName();
 
     TSaveDialog::SetNextResult(m_folder->filePath(name));
     triggerAction(menuItem("N15"));
@@ -774,7 +774,7 @@ void TestYearWindow::yearFileSaveFailure()
     QCOMPARE(FileBytes(target), QByteArray("target"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
              (QStringList{u"link.json"_s, u"target.json"_s}));
-    QCOMPARE(Form1->FileName, tableFile);
+    QCOMPARE(Form1->Table.FileName(), tableFile);
 }
 
 // A year file given on the command line, as a file manager gives it, is
