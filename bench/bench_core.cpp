@@ -16,6 +16,8 @@
 #include "tax/law/YearFile.h"
 #include "tax/own/ExtendedPrecision.h"
 #include "tax/own/TaxCalculation.h"
+#include "tax/refund/RefundEngine.h"
+#include "tax/refund/RefundRules.h"
 #include "tests/support/StatementFiles.h"
 
 #include <QByteArray>
@@ -86,6 +88,51 @@ void BM_YearFile(benchmark::State &state)
     }
 }
 BENCHMARK(BM_YearFile);
+
+// A declaration's refund: three years, twenty expenses across them, two homes
+// (one with a loan), computed from the input; the target is 20 µs.
+void BM_Refund(benchmark::State &state)
+{
+    TRefundInput input;
+    for (const int year : {2022, 2023, 2024}) {
+        TRefundYearInput y;
+        y.Year = year;
+        TRefundIncome income;
+        income.Income = 150000000;
+        income.StandardGiven = 1680000;
+        income.TaxWithheld = 19281600;
+        y.Incomes = {income, income};
+        input.Years.push_back(y);
+    }
+    constexpr std::array<TExpenseKind, 5> kinds = {
+        TExpenseKind::Treatment, TExpenseKind::EducationChild, TExpenseKind::Medicines,
+        TExpenseKind::Fitness, TExpenseKind::IisA};
+    for (int i = 0; i < 20; ++i) {
+        TRefundExpense expense;
+        expense.Year = 2022 + i % 3;
+        expense.Kind = kinds[std::size_t(i % 5)];
+        expense.Amount = 3000000 + i * 100;
+        expense.Whom = QStringLiteral("Маша");
+        input.Expenses.push_back(expense);
+    }
+    TRefundObject flat;
+    flat.RightYear = 2022;
+    flat.LoanYear = 2022;
+    flat.Cost = 700000000;
+    flat.ShareDenominator = 2;
+    flat.InterestPaid = {{2022, 30000000}, {2023, 60000000}, {2024, 55000000}};
+    TRefundObject house = flat;
+    house.RightYear = 2023;
+    house.LoanYear = 0;
+    house.InterestPaid.clear();
+    input.Objects = {flat, house};
+    const TLawRules &rules = BuiltInRules();
+    const TRefundRules &refundRules = BuiltInRefundRules();
+    const QDate filing(2025, 3, 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeRefund(input, filing, rules, refundRules));
+}
+BENCHMARK(BM_Refund);
 
 void BM_ParseAmount(benchmark::State &state)
 {

@@ -124,8 +124,22 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv)
             line.RulesFiles.push_back(value().data());
         else if (name == "--withheld-file")
             line.WithheldFile = value().data();
-        else if (name == "--export-year")
+        else if (name == "--export-year") {
             line.ExportYearDir = value().data();
+            if (*line.ExportYearDir == '\0')
+                usage(QStringLiteral("у параметра --export-year пустой каталог"));
+        } else if (name == "--declaration")
+            line.Declaration = value().data();
+        else if (name == "--expense")
+            line.Expenses.push_back(value().data());
+        else if (name == "--income")
+            line.Incomes.push_back(value().data());
+        else if (name == "--home")
+            line.Homes.push_back(value().data());
+        else if (name == "--filing-date")
+            line.FilingDate = value().data();
+        else if (name == "--pensioner")
+            flag(line.Pensioner);
         else if (name == "--only-differing")
             flag(line.OnlyDiffering);
         else if (name == "--rules")
@@ -149,7 +163,8 @@ TCommandLine ParseCommandLine(int argc, const char *const *argv)
         else
             usage(QStringLiteral("неизвестный параметр %1").arg(QString::fromUtf8(name)));
     }
-    if (line.Files.empty() && !line.Help && !line.Version && !line.ListRules)
+    if (line.Files.empty() && !line.Help && !line.Version && !line.ListRules &&
+        !line.DeclarationMode())
         usage(QStringLiteral("не указан ни один файл зарплаты"));
     if (line.Basis.ChildDisability && line.Basis.DisabledChild > line.Basis.Children() &&
         line.Basis.Children() > 0)
@@ -205,6 +220,21 @@ QString HelpText()
                "  --only-differing         только справки, цифры которых расходятся\n"
                "                           с расчетом, и годы, по которым есть доплата\n"
                "  --export-year КАТАЛОГ    записать год каждой справки файлом года\n"
+               "\n"
+               "Возврат налога по декларации (3-НДФЛ): социальные, инвестиционные,\n"
+               "имущественные вычеты и ГТО по закону каждого года; ФАЙЛ... - справки\n"
+               "о доходах, чьи доходы входят в декларацию:\n"
+               "  --declaration ФАЙЛ       файл декларации (JSON, monthtax-declaration/1)\n"
+               "  --expense ГОД:ВИД:СУММА[:КОМУ]  расход без файла, например\n"
+               "                           2024:treatment:150000 или\n"
+               "                           2024:education_child:110000:Маша\n"
+               "  --income ГОД:СУММА[:УДЕРЖАНО]  доход по ставке 13 % без справки\n"
+               "                           (удержанное по умолчанию - налог по шкале)\n"
+               "  --home ГОД:СТОИМОСТЬ     жилье: год возникновения права и стоимость\n"
+               "  --filing-date ГГГГ-ММ-ДД  дата подачи (по умолчанию сегодня): какие\n"
+               "                           годы еще можно вернуть (п. 7 ст. 78 НК РФ)\n"
+               "  --pensioner              пенсионер: перенос остатка имущественного\n"
+               "                           вычета на прошлые годы\n"
                "\n"
                "Вывод:\n"
                "  --decimal-separator C    десятичный разделитель сумм налога\n"

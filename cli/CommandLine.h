@@ -27,8 +27,22 @@ struct TCommandLine {
     const char *WithheldFile = nullptr;   // the amounts withheld, checked against each file
     const char *ExportYearDir = nullptr;  // each справка's year written there as a year file
     bool OnlyDiffering = false;           // of the справки, only those that differ
+    // The refund of a declaration: its file, and the quick way without one
+    // ("ГОД:ВИД:СУММА[:КОМУ]", "ГОД:СУММА[:УДЕРЖАНО]", "ГОД:СТОИМОСТЬ"); the
+    // files are then справки whose incomes it takes.
+    const char *Declaration = nullptr;
+    std::vector<const char *> Expenses;
+    std::vector<const char *> Incomes;
+    std::vector<const char *> Homes;
+    const char *FilingDate = nullptr; // ГГГГ-ММ-ДД; today when not given
+    bool Pensioner = false;
     bool ListRules = false;
     bool Help = false;
+
+    bool DeclarationMode() const
+    {
+        return Declaration != nullptr || !Expenses.empty() || !Incomes.empty() || !Homes.empty();
+    }
     bool Version = false;
 };
 

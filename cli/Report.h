@@ -6,15 +6,17 @@
 
 #include <QStringView>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-struct TLawRules;
+class TReportWriter;
 struct TLawYearResults;
 struct TReconciliation;
 struct TTaxResults;
 
-// The results of all files in one of the three formats, collected in memory
+// The results of all files in one of the three formats (each written by a
+// file of its own: ReportText, ReportCsv, ReportJson), collected in memory
 // and written to a file descriptor in large blocks: a batch of thousands of
 // files must not cost a system call per line.
 class TReport final {
@@ -24,6 +26,7 @@ public:
     // the text format.
     TReport(TReportFormat format, int fd, bool lawYear = false, bool withheld = false,
             QStringView decimalSeparator = u".");
+    ~TReport();
     TReport(const TReport &) = delete;
     TReport &operator=(const TReport &) = delete;
 
@@ -44,35 +47,12 @@ public:
     int WriteError() const { return m_writeError; }
 
 private:
-    template <typename TResults>
-    void add(QStringView fileName, const TResults &results, const TReconciliation *reconciliation,
-             std::string_view extraText = {}, std::string_view extraJson = {},
-             std::string_view leadText = {});
-    void addText(QStringView fileName, const TTaxResults &results,
-                 const TReconciliation *reconciliation);
-    void addCsv(QStringView fileName, const TTaxResults &results,
-                const TReconciliation *reconciliation);
-    void addJson(QStringView fileName, const TTaxResults &results,
-                 const TReconciliation *reconciliation);
-    void addText(QStringView fileName, const TLawYearResults &results,
-                 const TReconciliation *reconciliation, std::string_view leadText);
-    void addCsv(QStringView fileName, const TLawYearResults &results,
-                const TReconciliation *reconciliation);
-    void addJson(QStringView fileName, const TLawYearResults &results,
-                 const TReconciliation *reconciliation);
-    void appendCsvHeading();
-    void flushIfLarge();
+    void added();
     bool flush();
 
-    TReportFormat m_format;
+    std::unique_ptr<TReportWriter> m_writer;
     int m_fd;
-    std::string m_separator;
-    bool m_csvLaw;
-    bool m_withheld;
     std::string m_buffer;
     int m_files = 0;
     int m_writeError = 0;
 };
-
-// Every covered year, each parameter with its value, law and source.
-std::string RulesListing(const TLawRules &rules);

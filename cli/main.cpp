@@ -6,8 +6,10 @@
 // would be most of the cost of a small batch.
 
 #include "cli/CommandLine.h"
+#include "cli/DeclarationReport.h"
 #include "cli/OutputText.h"
 #include "cli/Report.h"
+#include "cli/RulesListing.h"
 #include "cli/StatementReport.h"
 #include "income/IncomeStatement.h"
 #include "income/IncomeTable.h"
@@ -19,6 +21,7 @@
 #include "tax/calc/YearCalculation.h"
 #include "tax/common/Conversions.h"
 #include "tax/explain/StatementCheck.h"
+#include "tax/explain/StatementFiles.h"
 #include "tax/explain/YearAcrossEmployers.h"
 #include "tax/explain/YearDescription.h"
 #include "tax/law/YearFile.h"
@@ -27,15 +30,16 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unistd.h>
@@ -58,66 +62,153 @@ void printError(const QString &text)
 // file at least the lines that count. A salary file's lines fit well within
 // the first megabytes, as a year file must.
 constexpr qsizetype MaxArgumentBytes = 4 * 1024 * 1024;
-// An employer's whole calculation can be far larger: standard input keeps as
-// much as the statement reader takes, which refuses what is beyond it.
-constexpr qsizetype MaxStandardInputBytes = 256 * 1024 * 1024;
+// An employer's whole calculation can be far larger: standard input is taken
+// up to what the statement reader takes, and refused beyond it.
+constexpr qint64 MaxStandardInputBytes = 256 * 1024 * 1024;
 
-QByteArray readArgument(const char *file, const QString &fileName)
+[[noreturn]] void refuseLongInput()
 {
-    QByteArray bytes;
-    const bool standardInput = std::string_view(file) == "-";
-    const qsizetype limit = standardInput ? MaxStandardInputBytes : MaxArgumentBytes;
-    const auto keep = [&bytes, limit](const char *data, std::size_t size) {
-        bytes.append(data,
-                     qsizetype(std::min<std::size_t>(size, std::size_t(limit + 1 - bytes.size()))));
-        return bytes.size() <= limit;
-    };
-    if (!standardInput) {
-        ReadRegularFile(fileName, keep);
-        return bytes;
+    throw EInOutError(QStringLiteral("на стандартном входе больше %1 МБ, чтение остановлено")
+                          .arg(MaxStandardInputBytes / (1024 * 1024)),
+                      EFBIG);
+}
+
+// Up to `limit` bytes of standard input, fewer only at its end.
+QByteArray readStandardInputHead(qsizetype limit)
+{
+    QByteArray bytes(limit, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < limit) {
+        const ssize_t got = ReadSome(STDIN_FILENO, bytes.data() + done, std::size_t(limit - done));
+        if (got < 0)
+            throw EInOutError(InOutErrorText(errno), errno);
+        if (got == 0)
+            break;
+        done += got;
     }
-    ReadStandardInput([&](const char *data, std::size_t size) {
-        if (bytes.size() <= limit)
-            keep(data, size);
+    bytes.truncate(done);
+    return bytes;
+}
+
+// The first bytes of a file argument: what tells its kind, and all of a
+// salary or year file (one byte more, to tell a file past the limit).
+QByteArray readArgumentHead(const char *file, const QString &fileName)
+{
+    constexpr qsizetype Limit = MaxArgumentBytes + 1;
+    if (std::string_view(file) == "-")
+        return readStandardInputHead(Limit);
+    QByteArray bytes;
+    ReadRegularFile(fileName, [&bytes](const char *data, std::size_t size) {
+        bytes.append(data,
+                     qsizetype(std::min<std::size_t>(size, std::size_t(Limit - bytes.size()))));
+        return bytes.size() < Limit;
     });
     return bytes;
 }
 
+// The rest of standard input after its first bytes: read to its end, as a
+// pipe's writer expects, but never past the limit; kept only where `keep`
+// is given.
+void readStandardInputRest(qint64 alreadyRead, int keep)
+{
+    try {
+        ReadStandardInput(MaxStandardInputBytes - alreadyRead,
+                          [keep](const char *data, std::size_t size) {
+                              if (keep < 0)
+                                  return;
+                              if (const int error = WriteAll(keep, data, size))
+                                  throw EInOutError(InOutErrorText(error), error);
+                          });
+    } catch (const EInOutError &error) {
+        if (error.ErrorNumber() == EFBIG)
+            refuseLongInput();
+        throw;
+    }
+}
+
+// A справка on standard input, kept in a file of its own so that it can be
+// read twice as a stream, as every file of справки is. Removed at exit.
+TStatementFile standardInputStatements(const QByteArray &head,
+                                       std::vector<std::unique_ptr<QTemporaryFile>> &kept)
+{
+    auto file = std::make_unique<QTemporaryFile>(
+        QDir::temp().filePath(QStringLiteral("monthtax-cli-XXXXXX.xml")));
+    if (!file->open())
+        throw EInOutError(QStringLiteral("стандартный вход не сохранен во временный файл: %1")
+                              .arg(file->errorString()));
+    if (const int error = WriteAll(file->handle(), head.constData(), std::size_t(head.size())))
+        throw EInOutError(InOutErrorText(error), error);
+    readStandardInputRest(head.size(), file->handle());
+    TStatementFile statements{file->fileName(), QStringLiteral("-")};
+    kept.push_back(std::move(file));
+    return statements;
+}
+
+// A cell as a message quotes it: at most a short piece, every control
+// character escaped, so that a line of binary bytes or of megabytes reaches
+// standard error as a few harmless characters.
+QString quotedPiece(const QString &cell)
+{
+    constexpr qsizetype ShownChars = 40;
+    QString piece;
+    for (const QChar ch : cell.left(ShownChars)) {
+        const QChar::Category category = ch.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Other_Surrogate || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            piece += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QChar(u'0'));
+        else
+            piece += ch;
+    }
+    if (cell.size() > ShownChars)
+        piece += QStringLiteral("…");
+    return piece;
+}
+
 // A bad cell of a salary file named by its line, as the file has it.
-QString lineOfCell(const EConvertError &error)
+QString lineOfCell(const EConvertError &error, const TIncomeTable &table)
 {
     if (error.Month() == 0)
         return error.Message();
     const int line = (error.Kind() - 1) * TIncomeTable::Months + error.Month();
-    return QStringLiteral("строка %1: %2").arg(line).arg(error.Message());
+    // The message quotes the whole cell after its opening quotes.
+    QString message = error.Message();
+    const QString &cell = table.Cell(error.Month(), error.Kind());
+    if (message.mid(2, cell.size()) == cell)
+        message.replace(2, cell.size(), quotedPiece(cell));
+    return QStringLiteral("строка %1: %2").arg(line).arg(message);
 }
 
-// The справки read from the arguments, each with the file it came from.
-struct TStatementInputs {
-    QList<TIncomeStatement> Statements;
-    QStringList FileNames; // one a справка
-};
-
 // A file name for a справка's year: the year, the person, the employer and
-// the справка, with nothing a file system objects to.
+// the справка, with nothing a file system objects to, no character that
+// changes how a name is shown (U+202E turns the rest around), and short
+// enough for any file system (255 bytes) whatever the справка's names.
 QString exportName(const TIncomeStatement &statement)
 {
+    constexpr qsizetype MaxPartChars = 60;
     const TStatementPerson &person = statement.Person;
     const QString who =
         person.Inn.isEmpty()
             ? QStringList{person.Surname, person.Name, person.BirthDate.toString(Qt::ISODate)}.join(
                   u'_')
             : person.Inn;
-    QString name =
-        QStringLiteral("%1-%2-%3").arg(statement.TaxYear).arg(who, statement.Employer.Inn);
+    QString name = QStringLiteral("%1-%2-%3")
+                       .arg(statement.TaxYear)
+                       .arg(who.left(MaxPartChars), statement.Employer.Inn.left(MaxPartChars));
     if (!statement.Employer.Kpp.isEmpty())
-        name += u'-' + statement.Employer.Kpp;
-    name += QStringLiteral("-%1.json").arg(statement.Number);
-    for (QChar &ch : name) {
-        if (ch == u'/' || ch == u'\\' || ch.unicode() < 0x20 || ch == u' ')
-            ch = u'_';
+        name += u'-' + statement.Employer.Kpp.left(MaxPartChars);
+    name += QStringLiteral("-%1.json").arg(statement.Number.left(MaxPartChars));
+    QString safe;
+    for (const QChar ch : std::as_const(name)) {
+        const QChar::Category category = ch.category();
+        if (category == QChar::Other_Format)
+            continue;
+        safe += ch == u'/' || ch == u'\\' || ch == u' ' || category == QChar::Other_Control ||
+                        category == QChar::Separator_Line || category == QChar::Separator_Paragraph
+                    ? u'_'
+                    : ch;
     }
-    return name;
+    return safe;
 }
 
 void printUsageError(const EUsageError &error)
@@ -128,73 +219,59 @@ void printUsageError(const EUsageError &error)
 
 // Every справка in force: its month table and check, its year written out
 // when asked, and for a person with several справки of one year the year
-// across employers. False when some справка could not be computed or written.
+// across employers. False when some file or справка could not be read,
+// computed or written.
 template <typename TLawOf>
-bool reportStatements(const TStatementInputs &inputs, const TCommandLine &command,
+bool reportStatements(const std::vector<TStatementFile> &files, const TCommandLine &command,
                       const TLawOf &lawOf, const TLawRules &rules, const QString &separator,
                       TReport &report)
 {
     bool allDone = true;
-    const QList<TIncomeStatement> &all = inputs.Statements;
-    const QList<qsizetype> inForce = StatementsInForceIndexes(all);
-
-    // A person's справки of a year; only those of people with several are
-    // kept after their own report.
-    const std::vector<std::vector<qsizetype>> peopleYears = PeopleYears(all, inForce);
-    QSet<qsizetype> ofSeveral;
-    for (const std::vector<qsizetype> &list : peopleYears) {
-        if (list.size() > 1)
-            ofSeveral.unite(QSet<qsizetype>(list.begin(), list.end()));
-    }
-    std::map<qsizetype, TStatementCheck> kept;
     const std::string separatorUtf8 = separator.toStdString();
-    for (const qsizetype index : inForce) {
-        const TIncomeStatement &statement = all[index];
-        const QString &fileName = inputs.FileNames[index];
-        const QString label = StatementLabel(fileName, statement);
-        try {
-            if (!CoversYear(rules, statement.TaxYear))
-                throw ERulesError(MissingRulesText(rules, statement.TaxYear));
-            TStatementCheck check = CheckStatement(statement, lawOf(statement.TaxYear), rules);
-            if (!command.OnlyDiffering || !check.Agrees) {
-                std::string verdict;
-                AppendUtf8(verdict, StatementVerdict(check));
-                verdict += '\n';
-                report.Add(label, check.Results, nullptr, StatementCheckText(check, separatorUtf8),
-                           StatementCheckJson(fileName, statement, check), verdict);
-            }
-            if (command.ExportYearDir) {
-                const QString path =
-                    QDir(QFile::decodeName(command.ExportYearDir)).filePath(exportName(statement));
+    TStatementFilesRun run;
+    run.Rules = &rules;
+    run.LawOf = [&](int year) -> const TLawYear & {
+        if (!CoversYear(rules, year))
+            throw ERulesError(MissingRulesText(rules, year));
+        return lawOf(year);
+    };
+    run.FileRefused = [&](const TStatementFile &file, const EAppError &error) {
+        allDone = false;
+        printError(file.Name + QStringLiteral(": ") + WithFullStop(error.Message()));
+    };
+    run.Checked = [&](const TStatementFile &file, const TIncomeStatement &statement,
+                      const TStatementCheck &check) {
+        if (!command.OnlyDiffering || !check.Agrees) {
+            std::string verdict;
+            AppendUtf8(verdict, StatementVerdict(check));
+            verdict += '\n';
+            report.Add(StatementLabel(file.Name, statement), check.Results, nullptr,
+                       StatementCheckText(check, separatorUtf8),
+                       StatementCheckJson(file.Name, statement, check), verdict);
+        }
+        if (command.ExportYearDir) {
+            const QString path =
+                QDir(QFile::decodeName(command.ExportYearDir)).filePath(exportName(statement));
+            try {
                 WriteYearFile(path, check.Mapped.Year);
+            } catch (const EInOutError &error) {
+                throw EAppError(QStringLiteral("год справки не записан: %1")
+                                    .arg(RussianFileErrorText(error, path)));
             }
-            if (ofSeveral.contains(index))
-                kept.emplace(index, std::move(check));
-        } catch (const EAppError &error) {
-            allDone = false;
-            printError(label + QStringLiteral(": ") + WithFullStop(error.Message()));
         }
-    }
-    for (const std::vector<qsizetype> &list : peopleYears) {
-        if (list.size() < 2)
-            continue;
-        std::vector<const TIncomeStatement *> ofPerson;
-        std::vector<const TStatementCheck *> checks;
-        for (const qsizetype index : list) {
-            const auto found = kept.find(index);
-            if (found == kept.end())
-                continue;
-            ofPerson.push_back(&all[index]);
-            checks.push_back(&found->second);
-        }
-        if (ofPerson.size() < 2)
-            continue;
-        const TYearAcrossEmployers year =
-            YearAcrossEmployers(ofPerson, checks, lawOf(ofPerson.front()->TaxYear));
+    };
+    run.CheckFailed = [&](const TStatementFile &file, const TIncomeStatement &statement,
+                          const EAppError &error) {
+        allDone = false;
+        printError(StatementLabel(file.Name, statement) + QStringLiteral(": ") +
+                   WithFullStop(error.Message()));
+    };
+    run.Across = [&](const TYearAcrossEmployers &year) {
         if (command.OnlyDiffering && year.ToPay == 0 && year.ToClaim == 0)
-            continue;
+            return;
         report.AddRecord(YearAcrossText(year, separatorUtf8), YearAcrossJson(year));
-    }
+    };
+    CheckStatementFiles(files, run);
     return allDone;
 }
 
@@ -217,6 +294,8 @@ int main(int argc, char **argv)
         writeAll(STDOUT_FILENO, QByteArrayLiteral("monthtax-cli " MONTHTAX_VERSION "\n"));
         return 0;
     }
+    if (command.DeclarationMode())
+        return RunDeclaration(command);
 
     // The law of a year only when asked for: the default run reads no rules.
     std::optional<TLawRules> rules;
@@ -276,25 +355,23 @@ int main(int argc, char **argv)
         return found->second;
     };
     bool someFailed = false;
-    TStatementInputs statements;
+    std::vector<TStatementFile> statementFiles;
+    std::vector<std::unique_ptr<QTemporaryFile>> standardInputCopies;
     for (const char *file : command.Files) {
         const QString fileName = QFile::decodeName(file);
+        const bool standardInput = std::string_view(file) == "-";
         try {
-            const QByteArray bytes = readArgument(file, fileName);
-            std::optional<TYearCalculation> year;
+            const QByteArray bytes = readArgumentHead(file, fileName);
             if (LooksLikeIncomeStatement(bytes)) {
-                // Read whole: a regular file past the first megabytes again,
-                // by the reader's own limits.
-                const bool whole =
-                    bytes.size() <= MaxArgumentBytes || std::string_view(file) == "-";
-                const QList<TIncomeStatement> read = whole
-                                                         ? ReadIncomeStatementBytes(bytes, fileName)
-                                                         : ReadIncomeStatements(fileName);
-                statements.Statements += read;
-                for (qsizetype i = 0; i < read.size(); ++i)
-                    statements.FileNames << fileName;
+                // Read as a stream, by the statement reader's own limits.
+                statementFiles.push_back(standardInput
+                                             ? standardInputStatements(bytes, standardInputCopies)
+                                             : TStatementFile{fileName, fileName});
                 continue;
             }
+            if (standardInput)
+                readStandardInputRest(bytes.size(), -1);
+            std::optional<TYearCalculation> year;
             if (LooksLikeYearFile(bytes)) {
                 if (bytes.size() > MaxArgumentBytes)
                     throw EYearFileError(QStringLiteral("Файл года «%1» больше %2 байт")
@@ -316,15 +393,15 @@ int main(int argc, char **argv)
                 year->Results);
         } catch (const EConvertError &error) {
             someFailed = true;
-            printError(fileName + QStringLiteral(": ") + WithFullStop(lineOfCell(error)));
+            printError(fileName + QStringLiteral(": ") + WithFullStop(lineOfCell(error, table)));
         } catch (const EAppError &error) {
             someFailed = true;
             printError(fileName + QStringLiteral(": ") + WithFullStop(error.Message()));
         }
     }
-    if (!statements.Statements.empty()) {
+    if (!statementFiles.empty()) {
         try {
-            if (!reportStatements(statements, command, lawOf, rulesOf(), separator, report))
+            if (!reportStatements(statementFiles, command, lawOf, rulesOf(), separator, report))
                 someFailed = true;
         } catch (const EAppError &error) {
             someFailed = true;

@@ -2,6 +2,7 @@
 
 #include "forms/CalculationReport.h"
 
+#include "forms/Windows.h"
 #include "forms/YearDetails.h"
 #include "income/IncomeTable.h"
 #include "tax/common/Conversions.h"
@@ -200,9 +201,9 @@ QString otherIncomesHtml(const std::vector<TYearIncome> &others)
 {
     std::vector<QStringList> rows;
     for (const TYearIncome &income : others) {
-        const auto code = BuiltInRules().IncomeCodes.find(income.Code);
+        const auto code = WindowRules().IncomeCodes.find(income.Code);
         const QString name =
-            code == BuiltInRules().IncomeCodes.end() ? QString() : code->second.Description;
+            code == WindowRules().IncomeCodes.end() ? QString() : code->second.Description;
         rows.push_back({TIncomeTable::MonthCaption(income.Month), income.Code, name,
                         MoneyText(income.Amount, u","),
                         income.Child == 0 ? QString() : QString::number(income.Child)});
@@ -283,54 +284,38 @@ QString monthsHtml(const TCalculationReport &report, const TExplanation &explana
 
 QString totalsHtml(const TYearCalculation &year)
 {
-    qint64 income = 0;
-    for (std::size_t month = 0; month < 12; ++month)
-        income += monthIncome(year.Amounts, month);
     QStringList lines;
     if (const auto *law = std::get_if<TLawYearResults>(&year.Results)) {
         // Every payment of the year, the year window's too.
-        qint64 kopecks = 0;
-        for (const TLawMonth &month : law->Months)
-            kopecks += month.Income;
-        lines << QStringLiteral("Доходы за год: %1").arg(KopecksRubText(kopecks));
-        qint64 exempt = 0;
-        qint64 deductions = 0;
-        for (const TLawMonth &month : law->Months) {
-            exempt += month.ExemptTotal;
-            deductions += month.Deductions;
-        }
-        lines << QStringLiteral("Не облагается: %1").arg(KopecksRubText(exempt));
-        lines << QStringLiteral("Стандартные вычеты: %1").arg(KopecksRubText(deductions));
+        const TLawMonth &december = law->Months[11];
+        lines
+            << QStringLiteral("Доходы за год: %1").arg(KopecksRubText(december.IncomeFromJanuary));
+        lines << QStringLiteral("Не облагается: %1")
+                     .arg(KopecksRubText(december.IncomeFromJanuary - december.TaxableFromJanuary));
+        lines << QStringLiteral("Стандартные вычеты: %1")
+                     .arg(KopecksRubText(december.DeductionsFromJanuary));
         lines << QStringLiteral("НДФЛ за период (удержано за год): %1")
                      .arg(KopecksRubText(law->YearWithholding));
         if (law->OverWithheld > 0)
-            lines << (law->ResidentReached
-                          ? QStringLiteral("Налог за год: %1, излишне удержано: %2 — возвращает "
-                                           "налоговый орган (НК РФ ст. 231 п. 1.1).")
-                          : QStringLiteral("Налог за год: %1, излишне удержано: %2 — работодатель "
-                                           "возвращает по заявлению работника (НК РФ ст. 231 п. "
-                                           "1)."))
-                         .arg(KopecksRubText(law->YearTax), KopecksRubText(law->OverWithheld));
+            lines << WithLaw(
+                QStringLiteral("Налог за год: %1, излишне удержано: %2 — %3")
+                    .arg(KopecksRubText(law->YearTax), KopecksRubText(law->OverWithheld),
+                         law->OverWithheldBy == TReturner::TaxOffice
+                             ? QStringLiteral("возвращает налоговый орган")
+                             : QStringLiteral("работодатель возвращает по заявлению работника")),
+                ReturnerLaw(law->OverWithheldBy));
         lines << QStringLiteral("К выплате за год: %1").arg(KopecksRubText(law->NetPay));
     } else {
-        lines << QStringLiteral("Доходы за год: %1").arg(RubText(income));
         const auto &own = std::get<TTaxResults>(year.Results);
-        qint64 allowance = 0;
-        qint64 nonTaxable = 0;
-        qint64 deductions = 0;
-        for (std::size_t month = 0; month < 12; ++month) {
-            allowance += own.MonthAllowance[month];
-            nonTaxable += own.NonTaxable[month];
-            deductions += own.Deductions[month];
-        }
+        lines << QStringLiteral("Доходы за год: %1").arg(RubText(own.PeriodIncome));
         lines << QStringLiteral("Льгота по подаркам, материальной помощи и лекарствам: %1")
-                     .arg(RubText(allowance));
+                     .arg(RubText(own.PeriodAllowance));
         lines << QStringLiteral("Не облагается (путевка, помощь в связи со смертью): %1")
-                     .arg(RubText(nonTaxable));
-        lines << QStringLiteral("Стандартные вычеты: %1").arg(RubText(deductions));
+                     .arg(RubText(own.PeriodNonTaxable));
+        lines << QStringLiteral("Стандартные вычеты: %1").arg(RubText(own.PeriodDeductions));
         lines << QStringLiteral("НДФЛ за налоговый период: %1 руб.").arg(own.PeriodTaxText);
         lines << QStringLiteral("К выплате за год: %1 руб.")
-                     .arg(TaxValueText(double(income) - own.PeriodTax, year.DecimalSeparator));
+                     .arg(TaxValueText(own.NetPay, year.DecimalSeparator));
     }
     QString html = heading(QStringLiteral("Итоги года"));
     for (const QString &line : lines)
@@ -388,7 +373,7 @@ QString CalculationReportHtml(const TCalculationReport &report)
                       .arg(TaxPeriodChoiceText(report.Period), TaxPeriodRulesLine(report.Period)));
 
     html += heading(QStringLiteral("Правила расчета"));
-    for (const QString &line : TaxPeriodRulesText(report.Period, BuiltInRules())) {
+    for (const QString &line : TaxPeriodRulesText(report.Period, WindowRules())) {
         if (!line.isEmpty())
             html += paragraph(line.trimmed());
     }

@@ -106,8 +106,9 @@ void TExplanationPage::Button4Click()
                                 : QStringLiteral("НДФЛ.csv");
     if (!SaveDialog2->Execute())
         return;
-    WriteFileWhole(SaveDialog2->FileName, ExplanationCsv(m_explanation));
-    ShowSaved(*Label70, SaveDialog2->FileName);
+    const QString &fileName = SaveDialog2->FileName;
+    SaveFileInRussian(fileName, [&] { WriteFileWhole(fileName, ExplanationCsv(m_explanation)); });
+    ShowSaved(*Label70, fileName);
 }
 
 void TExplanationPage::Button5Click()

@@ -2,37 +2,33 @@
 
 #include "forms/StatementInput.h"
 
+#include "forms/Windows.h"
 #include "platform/Errors.h"
 #include "platform/gui/MessageBox.h"
+#include "tax/explain/StatementFiles.h"
 #include "tax/law/LawRules.h"
 
+#include <map>
 #include <vector>
 
 namespace {
 
-struct TReadStatement {
-    QString FileName;
-    TIncomeStatement Statement;
-};
-
 // "Иванов Иван Иванович, ИНН 770112345678, 2025 год: справок 2".
-QString personYearText(const std::vector<TReadStatement> &read,
-                       const std::vector<qsizetype> &statements)
+QString personYearText(const TPersonYearSummary &year)
 {
-    const TIncomeStatement &first = read[std::size_t(statements.front())].Statement;
-    QString text = StatementPersonText(first.Person);
-    if (first.Person.Inn.isEmpty() && first.Person.BirthDate.isValid())
-        text += QStringLiteral(", дата рождения %1")
-                    .arg(first.Person.BirthDate.toString(u"dd.MM.yyyy"));
-    text += QStringLiteral(", %1 год").arg(first.TaxYear);
-    if (statements.size() == 1)
-        return text + QStringLiteral(": налоговый агент %1").arg(first.Employer.Name);
-    return text + QStringLiteral(": справок %1").arg(statements.size());
+    QString text = StatementPersonText(year.Person);
+    if (year.Person.Inn.isEmpty() && year.Person.BirthDate.isValid())
+        text +=
+            QStringLiteral(", дата рождения %1").arg(year.Person.BirthDate.toString(u"dd.MM.yyyy"));
+    text += QStringLiteral(", %1 год").arg(year.Year);
+    if (year.Statements == 1)
+        return text + QStringLiteral(": налоговый агент %1").arg(year.EmployerName);
+    return text + QStringLiteral(": справок %1").arg(year.Statements);
 }
 
 TLawYear lawOfYear(int year)
 {
-    const TLawRules &rules = BuiltInRules();
+    const TLawRules &rules = WindowRules();
     if (!CoversYear(rules, year))
         throw EAppError(QStringLiteral("Справка за %1 год: правил НДФЛ этого года в программе "
                                        "нет, они есть на %2-%3 годы.")
@@ -55,70 +51,70 @@ QString RefusedFilesText(const QStringList &messages, bool othersOpened)
 
 std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList &fileNames)
 {
-    std::vector<TReadStatement> read;
-    QList<TIncomeStatement> statements;
+    std::vector<TStatementFile> files;
+    for (const QString &fileName : fileNames)
+        files.push_back({fileName, fileName});
+    std::optional<TStatementsForWindows> result;
     QStringList refused;
-    for (const QString &fileName : fileNames) {
-        QList<TIncomeStatement> ofFile;
-        try {
-            ofFile = ReadIncomeStatements(fileName);
-        } catch (const EAppError &error) {
-            // One file's fault does not keep the others from being opened.
-            if (fileNames.size() == 1)
-                throw;
-            refused << error.Message();
-            continue;
-        }
-        for (TIncomeStatement &statement : ofFile) {
-            statements.append(statement);
-            read.push_back({fileName, std::move(statement)});
-        }
-    }
-    if (read.empty() && !refused.isEmpty())
-        throw EStatementError(RefusedFilesText(refused, false));
-    const std::vector<std::vector<qsizetype>> years =
-        PeopleYears(statements, StatementsInForceIndexes(statements));
-    if (years.empty())
-        throw EStatementError(
-            QStringLiteral("В %1 нет справки, по которой можно вести расчет: каждая справка "
-                           "аннулирована или составлена с признаком 2.")
-                .arg(fileNames.size() == 1 ? QStringLiteral("файле %1").arg(fileNames.front())
-                                           : QStringLiteral("выбранных файлах")));
-
-    std::size_t chosen = 0;
-    if (years.size() > 1) {
+    std::map<int, TLawYear> laws;
+    TStatementFilesRun run;
+    run.Rules = &WindowRules();
+    run.LawOf = [&laws](int year) -> const TLawYear & {
+        auto found = laws.find(year);
+        if (found == laws.end())
+            found = laws.emplace(year, lawOfYear(year)).first;
+        return found->second;
+    };
+    run.Choose = [&fileNames, &refused](const std::vector<TPersonYearSummary> &years)
+        -> std::optional<std::vector<std::size_t>> {
+        if (!refused.isEmpty() && refused.size() == fileNames.size())
+            throw EStatementError(RefusedFilesText(refused, false));
+        if (years.empty())
+            throw EStatementError(
+                QStringLiteral("В %1 нет справки, по которой можно вести расчет: каждая справка "
+                               "аннулирована или составлена с признаком 2.")
+                    .arg(fileNames.size() == 1 ? QStringLiteral("файле %1").arg(fileNames.front())
+                                               : QStringLiteral("выбранных файлах")));
+        if (years.size() == 1)
+            return std::vector<std::size_t>{0};
         QStringList items;
-        for (const std::vector<qsizetype> &year : years)
-            items << personYearText(read, year);
+        for (const TPersonYearSummary &year : years)
+            items << personYearText(year);
         const std::optional<qsizetype> answer = AskChoice(
             QStringLiteral("В справках годы нескольких людей. Чей год рассчитать?"), items);
         if (!answer)
             return std::nullopt;
-        chosen = std::size_t(*answer);
+        return std::vector<std::size_t>{std::size_t(*answer)};
+    };
+    // One file's fault does not keep the others from being opened; a file
+    // read whole whose справка cannot be checked refuses them all.
+    run.FileRefused = [&fileNames, &refused](const TStatementFile &, const EAppError &error) {
+        if (fileNames.size() == 1)
+            throw error;
+        refused << error.Message();
+    };
+    run.CheckFailed = [](const TStatementFile &, const TIncomeStatement &, const EAppError &error) {
+        throw error;
+    };
+    QStringList verdicts;
+    run.Checked = [&result, &verdicts](const TStatementFile &file,
+                                       const TIncomeStatement &statement,
+                                       const TStatementCheck &check) {
+        verdicts << QStringLiteral("%1: %2").arg(StatementEmployerText(statement.Employer),
+                                                 check.Explanation);
+        if (!result)
+            result = TStatementsForWindows{file.Path, statement, check, std::nullopt, {}, {}};
+        else
+            result->Check.reset();
+    };
+    run.Across = [&result](const TYearAcrossEmployers &year) { result->Across = year; };
+    if (!CheckStatementFiles(files, run))
+        return std::nullopt;
+    if (result) {
+        // With the year across employers: each employer's справка on its own.
+        if (result->Across)
+            result->EmployerVerdicts = verdicts;
+        result->Refused = refused;
     }
-
-    const std::vector<qsizetype> &year = years[chosen];
-    const TReadStatement &first = read[std::size_t(year.front())];
-    const TLawYear law = lawOfYear(first.Statement.TaxYear);
-    std::vector<TStatementCheck> checks;
-    checks.reserve(year.size());
-    for (const qsizetype index : year)
-        checks.push_back(CheckStatement(read[std::size_t(index)].Statement, law, BuiltInRules()));
-
-    TStatementsForWindows result{first.FileName, first.Statement, std::nullopt, std::nullopt, {},
-                                 refused};
-    if (year.size() == 1) {
-        result.Check = std::move(checks.front());
-        return result;
-    }
-    std::vector<const TIncomeStatement *> ofPerson;
-    std::vector<const TStatementCheck *> checked;
-    for (std::size_t i = 0; i < year.size(); ++i) {
-        ofPerson.push_back(&read[std::size_t(year[i])].Statement);
-        checked.push_back(&checks[i]);
-        result.EmployerVerdicts << QStringLiteral("%1: %2").arg(
-            StatementEmployerText(ofPerson.back()->Employer), checks[i].Explanation);
-    }
-    result.Across = YearAcrossEmployers(ofPerson, checked, law);
     return result;
 }

@@ -150,8 +150,9 @@ void TYearAcrossPage::Button3Click()
                                 .arg(m_year->Person.Surname);
     if (!SaveDialog1->Execute())
         return;
-    WriteFileWhole(SaveDialog1->FileName, YearAcrossCsv(*m_year));
-    ShowSaved(*Label21, SaveDialog1->FileName);
+    const QString &fileName = SaveDialog1->FileName;
+    SaveFileInRussian(fileName, [&] { WriteFileWhole(fileName, YearAcrossCsv(*m_year)); });
+    ShowSaved(*Label21, fileName);
 }
 
 TStatementCheckPage::TStatementCheckPage(QWidget *parent) : QWidget(parent)

@@ -2,11 +2,9 @@
 
 #pragma once
 
-#include <QString>
+#include "income/IncomeTable.h"
 
-// Where the income table's amounts came from, as the entry window and the
-// report say it: typed (the sample year included), or a file of one kind.
-enum class TTableSource { Typed, SalaryFile, YearFile, Statement };
+#include <QString>
 
 // "файла ivanov.ndfl", "справки о доходах NO_NDFL….xml": the source after
 // "из", with `fileName` as it is to be shown.

@@ -4,7 +4,6 @@
 
 #include "forms/AmountKeys.h"
 #include "forms/Edition.h"
-#include "forms/Unit5.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/GridKeys.h"
 #include "platform/gui/MessageBox.h"
@@ -155,17 +154,6 @@ std::optional<QString> typedText(const QKeyEvent &key)
     }
 }
 
-std::array<QString, 84> cellsOf(const TIncomeTable &table)
-{
-    std::array<QString, 84> cells;
-    for (int month = 1; month <= TIncomeTable::Months; ++month) {
-        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)
-            cells[std::size_t((month - 1) * TIncomeTable::Kinds + kind - 1)] =
-                table.Cell(month, kind);
-    }
-    return cells;
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QDialog(parent)
@@ -212,9 +200,10 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     StringGrid1->setFocus();
 
     connect(&Table, &QAbstractItemModel::dataChanged, this, [this] {
-        if (Source != TTableSource::Typed)
+        if (Table.Source() != TTableSource::Typed)
             Guarded([this] { showSource(); });
     });
+    connect(&Table, &TIncomeTable::FileMarked, this, [this] { Guarded([this] { showSource(); }); });
 
     ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     ConnectHandler(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -234,7 +223,7 @@ void TForm1::predv(int msg)
     if (msg == 1) {
         WidenCaptionColumns();
         Table.FillSampleYear();
-        MarkTableAsFile(QString());
+        Table.MarkAsFile(QString());
     }
     if (!isVisible())
         CentreOnDesktop(*this);
@@ -252,19 +241,11 @@ void TForm1::WidenCaptionColumns()
     StringGrid1->setColumnWidth(6, 500);
 }
 
-void TForm1::MarkTableAsFile(const QString &fileName, TTableSource source)
-{
-    FileName = fileName;
-    Source = fileName.isEmpty() ? TTableSource::Typed : source;
-    m_fileCells = cellsOf(Table);
-    showSource();
-}
-
 // Typing is the design's line; amounts of a file name it, and say when they
 // were changed since.
 void TForm1::showSource()
 {
-    if (Source == TTableSource::Typed) {
+    if (Table.Source() == TTableSource::Typed) {
         Label1->setWordWrap(false);
         Label1->setText(QStringLiteral("Ввод данных осуществляется вручную"));
         Label1->adjustSize();
@@ -273,41 +254,25 @@ void TForm1::showSource()
     }
     QString text =
         QStringLiteral("Суммы из ") +
-        TableSourceText(Source, QStringLiteral("«%1»").arg(QFileInfo(FileName).fileName()));
-    if (ChangedSinceFile())
+        TableSourceText(Table.Source(),
+                        QStringLiteral("«%1»").arg(QFileInfo(Table.FileName()).fileName()));
+    if (Table.ChangedSinceFile())
         text += QStringLiteral(", изменены после чтения или сохранения");
     Label1->setWordWrap(true);
     Label1->setText(text);
     Label1->setGeometry(216, 350, 524, 36);
 }
 
-bool TForm1::ChangedSinceFile() const
-{
-    return cellsOf(Table) != m_fileCells;
-}
-
-bool TForm1::HoldsOwnAmounts() const
-{
-    return Table.EmptyCellCount() < TIncomeTable::Months * TIncomeTable::Kinds &&
-           !Table.IsSampleYear();
-}
-
 bool TForm1::SampleYearMayReplaceTable() const
 {
-    return !HoldsOwnAmounts() ||
+    return !Table.HoldsOwnAmounts() ||
            AskYesNo(QStringLiteral("В таблице доходов есть ваши суммы.\n"
                                    "Заменить их суммами примера?")) == TQuestionAnswer::Yes;
 }
 
-bool TForm1::HasUnsavedAmounts() const
-{
-    return HoldsOwnAmounts() && ChangedSinceFile();
-}
-
 void TForm1::Button1Click()
 {
-    if (Form5)
-        Form5->Button2Click();
+    Q_EMIT ResetClicked();
     Table.Clear();
 }
 

@@ -9,8 +9,6 @@
 #include <QPersistentModelIndex>
 #include <QString>
 
-#include <array>
-
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -35,25 +33,9 @@ public:
     QLabel *Label2 = nullptr; // why a typed key was refused
     QFrame *Splitter2 = nullptr;
 
-    // The salary file the table was last read from or saved to; empty when
-    // none was, or when the sample year was filled in since.
-    QString FileName;
-    // What kind of file that is; Typed when there is none.
-    TTableSource Source = TTableSource::Typed;
-    // Takes the table as it stands as the file's (an empty name for the
-    // sample year): what ChangedSinceFile compares with. Label1 says where
-    // the amounts came from.
-    void MarkTableAsFile(const QString &fileName, TTableSource source = TTableSource::SalaryFile);
-    bool ChangedSinceFile() const;
-    // Amounts that are the user's: neither an empty table nor the sample year.
-    bool HoldsOwnAmounts() const;
     // True when the table holds no amounts of the user's, or the user answers
     // yes to replacing them with the sample year.
     bool SampleYearMayReplaceTable() const;
-    // Amounts of the user's that are in no file: typed or changed since the
-    // table was read, saved or filled with the sample year.
-    bool HasUnsavedAmounts() const;
-
     // Prepares the window and shows it modeless: msg 1 is manual entry (wide
     // columns, the sample year); any other value shows the cells as they are.
     // Only monthtax calls it (editions/full); monthtax-manual shows the window
@@ -77,6 +59,10 @@ public:
     // not taken into the current cell.
     void RefuseText(const QString &text);
 
+Q_SIGNALS:
+    // "Сброс данных" is about to empty the table: figures made from it go.
+    void ResetClicked();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -84,7 +70,6 @@ protected:
 private:
     void showSource();
 
-    std::array<QString, 84> m_fileCells;
     // The cell whose refused key Label2 explains: the hint stays while the
     // user goes on in that cell, so that it is read.
     QPersistentModelIndex m_hintCell;

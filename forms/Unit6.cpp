@@ -4,8 +4,6 @@
 
 #include "assets/Assets.h"
 #include "forms/Edition.h"
-#include "forms/Startup.h"
-#include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
@@ -13,6 +11,8 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
+#include "forms/Windows.h"
+#include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
@@ -178,12 +178,12 @@ void TForm6::N4Click()
 
 void TForm6::N8Click()
 {
-    Form4->exec();
+    GroundsWindow().exec();
 }
 
 void TForm6::N10Click()
 {
-    Form7->exec();
+    PeriodWindow().exec();
 }
 
 // Modeless: the check stays open beside the windows that change its inputs.
@@ -201,20 +201,18 @@ void TForm6::N13Click()
 
 void TForm6::Image1MouseMove()
 {
-    N4->setEnabled(Form1->Table.EmptyCellCount() == 0);
+    N4->setEnabled(IncomeTable().EmptyCellCount() == 0);
 }
 
 void TForm6::N6Popup()
 {
     Image1MouseMove();
-    // Before the calculation window is made there is no figure to enable for.
-    if (Form5)
-        Form5->TabSheet1MouseMove();
+    Q_EMIT WorkMenuOpening();
 }
 
 bool TForm6::FormCloseQuery()
 {
-    return Edition::MainWindowMayClose();
+    return Edition::MainWindowMayClose(*this);
 }
 
 void TForm6::FormShow()

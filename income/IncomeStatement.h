@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What a statement of incomes and tax of one person (справка о доходах и
@@ -119,11 +120,22 @@ struct TIncomeStatement {
     static constexpr int CancellingCorrection = 99;
 };
 
-// Reads every statement of a file: XML, or a ZIP archive holding XML (as the
-// personal account gives it, beside a PDF and a signature), told apart by
-// content. The file is read whole or refused whole: throws EStatementError
-// with a Russian message that names the file and the element and attribute
-// at fault. A PDF is refused with a message that asks for the XML.
+// What is done with each statement as soon as it is read.
+using TStatementTake = std::function<void(TIncomeStatement &&statement)>;
+
+// Reads the statements of a file one at a time: XML, or a ZIP archive holding
+// XML (as the personal account gives it, beside a PDF and a signature), told
+// apart by content, as a stream, so that memory does not grow with the
+// number of statements or the size of the file. Each statement goes to
+// `take` as soon as its element ends, before the rest of the file is read:
+// a file refused part-way has given its first statements already. Throws
+// EStatementError with a Russian message that names the file (`shownName`,
+// or the file name where empty) and the place at fault; a PDF is refused
+// with a message that asks for the XML, a UTF-16 file as not how справки come.
+void ReadIncomeStatementStream(const QString &fileName, const TStatementTake &take,
+                               const QString &shownName = {});
+
+// Every statement of a file, read whole or refused whole (see above).
 QList<TIncomeStatement> ReadIncomeStatements(const QString &fileName);
 
 // The same for bytes in memory; `fileName` names them in messages.
@@ -135,6 +147,10 @@ QList<TIncomeStatement> ReadIncomeStatementBytes(const QByteArray &bytes, const 
 // with the highest correction number, or none when that one cancels. Of equal
 // numbers the later wins. The rest keep the order of their first statement.
 QList<TIncomeStatement> StatementsInForce(const QList<TIncomeStatement> &statements);
+
+// The key of the statements that replace one another: the person, the
+// employer's branch, the year and the sign.
+QString CorrectionKey(const TIncomeStatement &statement);
 
 // The same as the positions of the statements in force in `statements`.
 QList<qsizetype> StatementsInForceIndexes(const QList<TIncomeStatement> &statements);
@@ -151,5 +167,6 @@ inline QString PersonKey(const TStatementPerson &person)
 }
 
 // Whether bytes are for the statement reader rather than a salary or year
-// file: XML, a ZIP archive or a PDF, by their first bytes.
+// file: XML (UTF-16 too, which the reader refuses), a ZIP archive or a PDF,
+// by their first bytes.
 bool LooksLikeIncomeStatement(QByteArrayView bytes);

@@ -17,6 +17,8 @@
 #include <QXmlStreamReader>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,23 +111,173 @@ QString shortened(QStringView text)
     return text.left(Shown).toString() + QStringLiteral("…");
 }
 
+// Watches the bytes before the parser is given them, so that what the format
+// never has is refused before the parser spends time or memory on it: a tag
+// with too many attributes or bytes, a run of text, a comment or a CDATA
+// section without end, and a DOCTYPE. Works on bytes: in both code pages of
+// справки the markup characters are single bytes that no other character
+// contains.
+class TMarkupGuard final {
+public:
+    explicit TMarkupGuard(const QString &fileName) : m_fileName(fileName) {}
+
+    void Scan(QByteArrayView bytes)
+    {
+        for (const char byte : bytes) {
+            countLine(byte);
+            step(byte);
+        }
+    }
+
+private:
+    enum class TState { Text, Open, Bang, StartTag, Quoted, Tag, Instruction, Comment, CData };
+
+    void countLine(char byte)
+    {
+        if (byte == '\n' && !m_afterCr)
+            ++m_line;
+        else if (byte == '\r')
+            ++m_line;
+        m_afterCr = byte == '\r';
+    }
+
+    [[noreturn]] void refuse(const QString &why) const
+    {
+        RefuseStatementFile(m_fileName, QStringLiteral("строка %1: %2").arg(m_tagLine).arg(why));
+    }
+
+    void tagByte()
+    {
+        if (++m_tagBytes > MaxTagBytes)
+            refuse(QStringLiteral("тег длиннее %1 байт, а в справке таких нет").arg(MaxTagBytes));
+    }
+
+    void runByte(const QString &what)
+    {
+        if (++m_runBytes > MaxRunBytes)
+            refuse(QStringLiteral("%1 длиннее %2 МБ, а в справке таких нет")
+                       .arg(what)
+                       .arg(MaxRunBytes / (1024 * 1024)));
+    }
+
+    // Whether the last bytes, this one included, are `end`.
+    bool endsWith(char byte, QByteArrayView end)
+    {
+        m_last = (m_last << 8) | quint8(byte);
+        quint32 wanted = 0;
+        for (const char each : end)
+            wanted = (wanted << 8) | quint8(each);
+        const quint32 mask = end.size() >= 4 ? ~0u : (1u << (8 * end.size())) - 1;
+        return (m_last & mask) == wanted;
+    }
+
+    void step(char byte)
+    {
+        switch (m_state) {
+        case TState::Text:
+            if (byte == '<') {
+                m_state = TState::Open;
+                m_tagLine = m_line;
+                m_tagBytes = 1;
+                m_runBytes = 0;
+            } else {
+                m_tagLine = m_line;
+                runByte(QStringLiteral("текст между тегами"));
+            }
+            return;
+        case TState::Open:
+            tagByte();
+            m_attributes = 0;
+            m_last = 0;
+            m_state = byte == '!'   ? TState::Bang
+                      : byte == '?' ? TState::Instruction
+                      : byte == '/' ? TState::Tag
+                                    : TState::StartTag;
+            return;
+        case TState::Bang:
+            tagByte();
+            if (byte == '-') {
+                m_state = TState::Comment;
+            } else if (byte == '[') {
+                m_state = TState::CData;
+            } else if (byte == 'D' || byte == 'd') {
+                // Entities of a DTD can expand without bound; statements have none.
+                refuse(QStringLiteral("объявление DOCTYPE в справке не допускается"));
+            } else {
+                m_state = TState::Tag;
+            }
+            return;
+        case TState::StartTag:
+            tagByte();
+            if (byte == '"' || byte == '\'') {
+                m_quote = byte;
+                m_state = TState::Quoted;
+            } else if (byte == '=' && ++m_attributes > MaxTagAttributes) {
+                refuse(QStringLiteral("у элемента больше %1 атрибутов, а в справке таких нет")
+                           .arg(MaxTagAttributes));
+            } else if (byte == '>') {
+                m_state = TState::Text;
+            }
+            return;
+        case TState::Quoted:
+            tagByte();
+            if (byte == m_quote)
+                m_state = TState::StartTag;
+            return;
+        case TState::Tag:
+            tagByte();
+            if (byte == '>')
+                m_state = TState::Text;
+            return;
+        case TState::Instruction:
+            tagByte();
+            if (endsWith(byte, "?>"))
+                m_state = TState::Text;
+            return;
+        case TState::Comment:
+            runByte(QStringLiteral("комментарий"));
+            if (endsWith(byte, "-->"))
+                m_state = TState::Text;
+            return;
+        case TState::CData:
+            runByte(QStringLiteral("раздел CDATA"));
+            if (endsWith(byte, "]]>"))
+                m_state = TState::Text;
+            return;
+        }
+    }
+
+    const QString &m_fileName;
+    TState m_state = TState::Text;
+    qint64 m_line = 1;
+    qint64 m_tagLine = 1;
+    bool m_afterCr = false;
+    qsizetype m_tagBytes = 0;
+    qsizetype m_runBytes = 0;
+    int m_attributes = 0;
+    char m_quote = '"';
+    quint32 m_last = 0;
+};
+
 class TStatementXmlReader final {
 public:
-    TStatementXmlReader(const QByteArray &bytes, const QString &fileName)
-        : m_xml(bytes), m_fileName(fileName)
+    TStatementXmlReader(TByteSource &rest, const QString &fileName, const TStatementTake &take)
+        : m_rest(rest), m_fileName(fileName), m_guard(fileName), m_take(take)
     {}
 
-    QList<TIncomeStatement> Read(const QByteArray &bytes)
+    void Read(const QByteArray &head)
     {
-        checkDeclaredEncoding(bytes);
+        checkDeclaredEncoding(head);
+        m_guard.Scan(head);
+        m_xml.addData(head);
+        m_read += head.size();
         readRoot();
-        if (m_statements.isEmpty()) {
+        if (m_count == 0) {
             if (m_sawCalculation)
                 refuse(QStringLiteral("в расчете 6-НДФЛ нет справок о доходах: они есть только "
                                       "в расчете за год"));
             refuse(QStringLiteral("в файле нет ни одной справки о доходах"));
         }
-        return std::move(m_statements);
     }
 
 private:
@@ -167,6 +319,30 @@ private:
     }
 
     // ---- moving through the stream -------------------------------------------------
+
+    // Gives the parser the next block of the source; false at its end.
+    bool feed()
+    {
+        QByteArray block(64 * 1024, Qt::Uninitialized);
+        const std::size_t got = m_rest.Read(block.data(), std::size_t(block.size()));
+        if (got == 0)
+            return false;
+        block.truncate(qsizetype(got));
+        m_read += block.size();
+        if (m_read > MaxFileBytes)
+            refuse(QStringLiteral("XML больше %1 МБ — это не справка")
+                       .arg(MaxFileBytes / (1024 * 1024)));
+        m_guard.Scan(block);
+        m_xml.addData(block);
+        return true;
+    }
+
+    void readNext()
+    {
+        m_xml.readNext();
+        while (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
+            m_xml.readNext();
+    }
 
     void checkToken()
     {
@@ -211,7 +387,7 @@ private:
     bool nextChild()
     {
         for (;;) {
-            m_xml.readNext();
+            readNext();
             checkToken();
             if (m_xml.isStartElement())
                 return true;
@@ -261,6 +437,14 @@ private:
         if (!amount)
             refuseAttribute(name, value,
                             QStringLiteral("не сумма в рублях с копейками через точку"));
+        // The schema of 2-НДФЛ 5.06 (NO_NDFL2_1_399_00_05_06_01.xsd) says
+        // minInclusive 0 for these four; the others allow a recalculation's minus.
+        if (*amount < 0 && m_nonNegative &&
+            (name == u"СумДоход" || name == u"СумВычет" || name == u"СумДохОбщ" ||
+             name == u"НалБаза"))
+            refuseAttribute(name, value,
+                            QStringLiteral("отрицательная сумма, а формат 5.06 допускает здесь "
+                                           "только сумму не меньше нуля"));
         return *amount;
     }
 
@@ -331,7 +515,7 @@ private:
     void readRoot()
     {
         for (;;) {
-            m_xml.readNext();
+            readNext();
             checkToken();
             if (m_xml.isStartElement())
                 break;
@@ -348,7 +532,7 @@ private:
                        .arg(shortened(m_xml.name())));
         // Whatever follows the root must still be well formed.
         while (!m_xml.atEnd()) {
-            m_xml.readNext();
+            readNext();
             checkToken();
         }
     }
@@ -392,6 +576,7 @@ private:
     void readFile()
     {
         const QString version = trimmed(attribute(u"ВерсФорм")).toString();
+        m_nonNegative = version == u"5.06";
         std::optional<int> senderYear;
         while (nextChild()) {
             if (at(u"Документ")) {
@@ -428,18 +613,20 @@ private:
             readNumbers(own);
         bool ownPerson = false;
 
-        const qsizetype first = m_statements.size();
-        TStatementEmployer employer;
-        bool employerSeen = false;
+        TDocument document{version, *taxYear, sign, {}, false, {}};
+        TDocument *const outer = std::exchange(m_document, &document);
         while (nextChild()) {
             if (at(u"СвНА") || at(u"СвНП")) {
-                once(employerSeen);
-                readEmployer(employer);
+                once(document.EmployerSeen);
+                readEmployer(document.Employer);
+                for (TIncomeStatement &statement : document.Pending)
+                    take(std::move(statement));
+                document.Pending.clear();
             } else if (at(u"НДФЛ-2")) {
                 TIncomeStatement statement;
                 statement.Form = TStatementForm::Ndfl2;
                 readStatement(statement);
-                m_statements.append(std::move(statement));
+                emit(std::move(statement));
             } else if (at(u"НДФЛ6.2")) {
                 m_sawCalculation = true;
                 readCalculation();
@@ -455,19 +642,38 @@ private:
         if (documentIsStatement) {
             if (!ownPerson)
                 refuseHere(QStringLiteral("нет элемента «ПолучДох» о получателе дохода"));
-            m_statements.append(std::move(own));
+            emit(std::move(own));
         }
-        if (m_statements.size() > first && !employerSeen)
+        if (!document.Pending.empty())
             refuseHere(QStringLiteral("нет сведений о налоговом агенте (элемента «СвНА» или "
                                       "«СвНП»)"));
-        for (qsizetype i = first; i < m_statements.size(); ++i) {
-            TIncomeStatement &statement = m_statements[i];
-            statement.FormatVersion = version;
-            statement.TaxYear = *taxYear;
-            statement.Employer = employer;
-            if (statement.Form == TStatementForm::Ndfl2)
-                statement.Sign = sign;
+        m_document = outer;
+    }
+
+    // A statement of the document read: handed on once the document has
+    // named its tax agent, which the format names before its statements.
+    void emit(TIncomeStatement &&statement)
+    {
+        statement.FormatVersion = m_document->Version;
+        statement.TaxYear = m_document->TaxYear;
+        if (statement.Form == TStatementForm::Ndfl2)
+            statement.Sign = m_document->Sign;
+        if (m_document->EmployerSeen) {
+            take(std::move(statement));
+            return;
         }
+        if (qsizetype(m_document->Pending.size()) >= MaxStatementsBeforeAgent)
+            refuseHere(QStringLiteral("больше %1 справок до сведений о налоговом агенте "
+                                      "(элемента «СвНА» или «СвНП»), которые идут первыми")
+                           .arg(MaxStatementsBeforeAgent));
+        m_document->Pending.push_back(std::move(statement));
+    }
+
+    void take(TIncomeStatement &&statement)
+    {
+        statement.Employer = m_document->Employer;
+        ++m_count;
+        m_take(std::move(statement));
     }
 
     void readCalculation()
@@ -477,7 +683,7 @@ private:
                 TIncomeStatement statement;
                 statement.Form = TStatementForm::Ndfl6;
                 readStatement(statement);
-                m_statements.append(std::move(statement));
+                emit(std::move(statement));
             } else {
                 skipElement();
             }
@@ -682,19 +888,37 @@ private:
         skipElement();
     }
 
+    // What a Документ gives each of its statements.
+    struct TDocument {
+        QString Version;
+        int TaxYear = 0;
+        QString Sign;
+        TStatementEmployer Employer;
+        bool EmployerSeen = false;
+        std::vector<TIncomeStatement> Pending;
+    };
+
+    TByteSource &m_rest;
     QXmlStreamReader m_xml;
     // The attributes of the latest start element, kept so that looking one
     // up copies nothing.
     QXmlStreamAttributes m_attributes;
-    QString m_fileName;
+    const QString &m_fileName;
+    TMarkupGuard m_guard;
+    const TStatementTake &m_take;
+    qint64 m_read = 0;
     int m_depth = 0;
     bool m_sawCalculation = false;
-    QList<TIncomeStatement> m_statements;
+    // The 2-НДФЛ format 5.06, whose schema allows no negative amount.
+    bool m_nonNegative = false;
+    TDocument *m_document = nullptr;
+    qint64 m_count = 0;
 };
 
 } // namespace
 
-QList<TIncomeStatement> ReadStatementXml(const QByteArray &bytes, const QString &fileName)
+void ReadStatementXml(const QByteArray &head, TByteSource &rest, const QString &fileName,
+                      const TStatementTake &take)
 {
-    return TStatementXmlReader(bytes, fileName).Read(bytes);
+    TStatementXmlReader(rest, fileName, take).Read(head);
 }

@@ -167,3 +167,26 @@ void TIncomeTable::announceAllChanged()
     Q_EMIT dataChanged(createIndex(0, 0), createIndex(Months - 1, Kinds - 1),
                        {Qt::DisplayRole, Qt::EditRole});
 }
+
+void TIncomeTable::MarkAsFile(const QString &fileName, TTableSource source)
+{
+    m_fileName = fileName;
+    m_source = fileName.isEmpty() ? TTableSource::Typed : source;
+    m_fileCells = m_cells;
+    Q_EMIT FileMarked();
+}
+
+bool TIncomeTable::ChangedSinceFile() const
+{
+    return m_cells != m_fileCells;
+}
+
+bool TIncomeTable::HoldsOwnAmounts() const
+{
+    return EmptyCellCount() < Months * Kinds && !IsSampleYear();
+}
+
+bool TIncomeTable::HasUnsavedAmounts() const
+{
+    return HoldsOwnAmounts() && ChangedSinceFile();
+}

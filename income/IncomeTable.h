@@ -18,6 +18,10 @@ enum class TIncomeKind {
     BereavementAid,
 };
 
+// Where the table's amounts came from: typed (the sample year included), or
+// a file of one kind.
+enum class TTableSource { Typed, SalaryFile, YearFile, Statement };
+
 // The incomes of one tax period: 12 months by 7 income kinds, each cell a text
 // stored exactly as given; an empty text means "not filled in". It is also the
 // item model the entry window's grid shows, so a change from anywhere (typing,
@@ -44,6 +48,21 @@ public:
     // Every cell as FillSampleYear writes it.
     bool IsSampleYear() const;
 
+    // The file the table was last read from or saved to; empty when none
+    // was, or when the sample year was filled in since.
+    const QString &FileName() const { return m_fileName; }
+    // What kind of file that is; Typed when there is none.
+    TTableSource Source() const { return m_source; }
+    // Takes the table as it stands as the file's (an empty name for the
+    // sample year): what ChangedSinceFile compares with.
+    void MarkAsFile(const QString &fileName, TTableSource source = TTableSource::SalaryFile);
+    bool ChangedSinceFile() const;
+    // Amounts that are the user's: neither an empty table nor the sample year.
+    bool HoldsOwnAmounts() const;
+    // Amounts of the user's that are in no file: typed or changed since the
+    // table was read, saved or filled with the sample year.
+    bool HasUnsavedAmounts() const;
+
     static bool IsAcceptedKey(char16_t ch);
     // Every character of the text is an accepted key.
     static bool IsAcceptedText(const QString &text);
@@ -59,10 +78,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+Q_SIGNALS:
+    // MarkAsFile took the table as a file's, or as the sample year.
+    void FileMarked();
+
 private:
     static int cellIndex(int month, int kind) { return (month - 1) * Kinds + (kind - 1); }
     bool isCell(const QModelIndex &index) const;
     void announceAllChanged();
 
     std::array<QString, Months * Kinds> m_cells;
+    QString m_fileName;
+    TTableSource m_source = TTableSource::Typed;
+    std::array<QString, Months * Kinds> m_fileCells;
 };

@@ -59,8 +59,10 @@ const std::optional<std::array<char16_t, 256>> &byteTable()
 // to `store(index, text)` as soon as it ends (index from 0).
 template <typename TStore> class TLineStore final {
 public:
-    TLineStore(int count, TStore store)
-        : m_count(count), m_store(std::move(store)), m_units(byteTable())
+    // maxLineBytes: a longer line is refused; 0 takes lines of any length.
+    TLineStore(int count, TStore store, std::size_t maxLineBytes = 0)
+        : m_count(count), m_store(std::move(store)), m_units(byteTable()),
+          m_maxLineBytes(maxLineBytes)
     {
         if (!m_units)
             m_decoder.emplace(SalaryFileCodePage().constData());
@@ -97,6 +99,10 @@ public:
 private:
     void appendWithoutCr(const char *from, const char *to)
     {
+        if (m_maxLineBytes != 0 && std::size_t(to - from) > m_maxLineBytes - m_pending.size())
+            throw EInOutError(QStringLiteral("строка %1 длиннее %2 байт: это не файл сумм")
+                                  .arg(m_line + 1)
+                                  .arg(m_maxLineBytes));
         std::copy_if(from, to, std::back_inserter(m_pending),
                      [](char byte) { return byte != '\r'; });
     }
@@ -124,6 +130,7 @@ private:
     std::optional<QStringDecoder> m_decoder;
     std::string m_pending;
     std::u16string m_text;
+    std::size_t m_maxLineBytes;
     int m_line = 0;
 };
 
@@ -150,11 +157,16 @@ auto tableLines(TIncomeTable &table)
     return TLineStore<decltype(store)>(LinesRead, store);
 }
 
+// A file of a few amounts, such as the amounts withheld: lines of amounts
+// are short, and the whole is far below what a salary file may be.
+constexpr std::size_t MaxAmountLineBytes = 4096;
+constexpr qint64 MaxAmountFileBytes = 4 * 1024 * 1024;
+
 auto listLines(QStringList &list, int count)
 {
     list = QStringList(count);
     const auto store = [&list](int line, QStringView text) { list[line] = text.toString(); };
-    return TLineStore<decltype(store)>(count, store);
+    return TLineStore<decltype(store)>(count, store, MaxAmountLineBytes);
 }
 
 // Whether the text alone comes back unchanged from its line of a salary file.
@@ -199,8 +211,18 @@ template <typename TStore> void readFileLines(const QString &fileName, TLineStor
 
 template <typename TStore> void readStandardInputLines(TLineStore<TStore> &lines)
 {
-    // Read to the end even past the last line that counts.
-    ReadStandardInput([&lines](const char *data, std::size_t size) { lines.Feed(data, size); });
+    // Read to the end even past the last line that counts, as a pipe's
+    // writer expects, but not without end.
+    try {
+        ReadStandardInput(MaxAmountFileBytes,
+                          [&lines](const char *data, std::size_t size) { lines.Feed(data, size); });
+    } catch (const EInOutError &error) {
+        if (error.ErrorNumber() != EFBIG)
+            throw;
+        throw EInOutError(QStringLiteral("на стандартном входе больше %1 МБ: это не файл сумм")
+                              .arg(MaxAmountFileBytes / (1024 * 1024)),
+                          EFBIG);
+    }
     lines.Finish();
 }
 
@@ -217,12 +239,6 @@ void ReadSalaryBytes(const QByteArray &bytes, TIncomeTable &table)
     auto lines = tableLines(table);
     lines.Feed(bytes.constData(), size_t(bytes.size()));
     lines.Finish();
-}
-
-void ReadSalaryStandardInput(TIncomeTable &table)
-{
-    auto lines = tableLines(table);
-    readStandardInputLines(lines);
 }
 
 QStringList ReadSalaryStandardInputLines(int count)

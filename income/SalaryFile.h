@@ -20,12 +20,11 @@ void ReadSalaryFile(const QString &fileName, TIncomeTable &table);
 // The same for bytes already in memory.
 void ReadSalaryBytes(const QByteArray &bytes, TIncomeTable &table);
 
-// The same for standard input, read to its end (the command line's "-").
-// Throws EInOutError when a read fails.
-void ReadSalaryStandardInput(TIncomeTable &table);
-
-// The first `count` lines of any file of amounts read as a salary file is:
-// the same code page, line ends and failures; lines the file lacks are empty.
+// The first `count` lines of a short file of amounts (the command line's
+// withheld amounts) read as a salary file is: the same code page, line ends
+// and failures; lines the file lacks are empty. A line longer than 4 KiB, or
+// standard input (read to its end) longer than 4 MiB, is refused with
+// EInOutError.
 QStringList ReadSalaryFileLines(const QString &fileName, int count);
 QStringList ReadSalaryStandardInputLines(int count);
 

@@ -2,6 +2,13 @@
 
 #include "platform/AppText.h"
 
+#include <QCoreApplication>
+
+QString AppTitle()
+{
+    return ApplicationTitleFor(QCoreApplication::applicationFilePath());
+}
+
 QString ApplicationTitleFor(const QString &executablePath)
 {
     // Both separators: a title must not depend on where the path came from.

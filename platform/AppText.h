@@ -4,6 +4,10 @@
 
 #include <QString>
 
+// The caption of every message box: the title for the running program's
+// executable.
+QString AppTitle();
+
 // The title every message box carries: the executable's file name without its
 // folder, cut before its first full stop, all but the first character lower case.
 QString ApplicationTitleFor(const QString &executablePath);

@@ -198,6 +198,7 @@ bool TJsonTree::value(int depth, QByteArrayView key, bool keyEscaped)
         node.KeyEscaped = keyEscaped;
         m_nodes.push_back(node);
         m_open.push_back({index, 0});
+        const qsizetype start = m_at;
         ++m_at;
         skipBlanks();
         const char close = object ? '}' : ']';
@@ -237,6 +238,8 @@ bool TJsonTree::value(int depth, QByteArrayView key, bool keyEscaped)
         }
         m_nodes[std::size_t(index)].Count = m_open.back().Children;
         m_nodes[std::size_t(index)].Next = int(m_nodes.size());
+        // Its whole text, so that a reader can say on which line it is.
+        m_nodes[std::size_t(index)].Raw = m_text.sliced(start, m_at - start);
         if (object && repeatedKey(index))
             return false;
         m_open.pop_back();
@@ -333,6 +336,23 @@ int TJsonTree::Member(int object, QByteArrayView key) const
     return -1;
 }
 
+int TJsonTree::UnknownMember(int object, std::initializer_list<const char *> keys) const
+{
+    const TNode &parent = Node(object);
+    int child = object + 1;
+    for (int i = 0; i < parent.Count; ++i) {
+        const TNode &node = Node(child);
+        const bool known =
+            !node.KeyEscaped && std::any_of(keys.begin(), keys.end(), [&](const char *key) {
+                return node.Key == QByteArrayView(key);
+            });
+        if (!known)
+            return child;
+        child = node.Next;
+    }
+    return -1;
+}
+
 std::vector<int> TJsonTree::Children(int node) const
 {
     std::vector<int> children;
@@ -373,4 +393,16 @@ QString TJsonTree::Describe(int node) const
         return QStringLiteral("объект");
     }
     return {};
+}
+
+QString JsonFieldOfPath(const QString &path)
+{
+    QString field;
+    for (const QString &part : path.split(u'/', Qt::SkipEmptyParts)) {
+        bool index = false;
+        part.toInt(&index);
+        field += index ? QStringLiteral("[%1]").arg(part)
+                       : (field.isEmpty() ? part : QStringLiteral(".") + part);
+    }
+    return field;
 }

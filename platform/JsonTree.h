@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
 
     // The member of an object with `key`, or -1.
     int Member(int object, QByteArrayView key) const;
+    // The first member of an object whose key is none of `keys`, or -1.
+    int UnknownMember(int object, std::initializer_list<const char *> keys) const;
     // The children of an array or object, in order.
     std::vector<int> Children(int node) const;
     // A member's key or a string's value with its escapes undone.
@@ -82,3 +85,7 @@ private:
 
 // The text of a JSON string or key as written, escapes undone.
 QString JsonUnescaped(QByteArrayView raw);
+
+// A path of the tree's errors ("children/1/order") as a message names the
+// field: "children[1].order".
+QString JsonFieldOfPath(const QString &path);

@@ -16,7 +16,7 @@ source tools/deps.sh
 seconds=${1:-60}
 build=${MONTHTAX_FUZZ_BUILD:-build-fuzz}
 targets=(fuzz_parse_amount fuzz_tax_value_text fuzz_salary_file fuzz_rules_file fuzz_income_statement
-    fuzz_year_file)
+    fuzz_year_file fuzz_declaration_file)
 # Seeds kept elsewhere in the tree: the built-in rules seed from their one file.
 declare -A more_seeds=([rules_file]=tax/law/rules)
 

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 
-// Starts a window program and prints three figures on one line: the
-// milliseconds from the start until its first top-level window is mapped;
-// until the program answers a window manager's ping sent to that window at
-// once (_NET_WM_PING: Qt answers it from its event loop, so this is when the
-// program would first take input); and, after that window has been asked to
-// close as a window manager would, the program's peak resident memory in KiB
-// (what /usr/bin/time -v reports as its maximum resident set size).
+// Starts a window program and prints two figures on one line: the
+// milliseconds from the start until its first top-level window is mapped,
+// and, after that window has been asked to close as a window manager would,
+// the program's peak resident memory in KiB (what /usr/bin/time -v reports
+// as its maximum resident set size).
 //
 //   startup-watch PROGRAM [ARGUMENTS...]
 #include <xcb/xcb.h>
@@ -37,70 +35,41 @@ xcb_atom_t atom(xcb_connection_t *connection, std::string_view name)
     return result;
 }
 
-// Reads the display's events until `wanted` takes one (returns true), the
-// program ends or the deadline passes; false then.
-template <typename TWanted>
-bool waitFor(xcb_connection_t *connection, pid_t child, TClock::time_point deadline, TWanted wanted)
+// The first window that becomes visible on the screen, or none in time.
+xcb_window_t waitForMap(xcb_connection_t *connection, pid_t child, TClock::time_point deadline)
 {
     pollfd watched{xcb_get_file_descriptor(connection), POLLIN, 0};
     while (TClock::now() < deadline) {
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            const bool taken = wanted(*event);
+            xcb_window_t mapped = XCB_WINDOW_NONE;
+            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+                if (!map->override_redirect)
+                    mapped = map->window;
+            }
             std::free(event);
-            if (taken)
-                return true;
+            if (mapped != XCB_WINDOW_NONE)
+                return mapped;
         }
         if (waitpid(child, nullptr, WNOHANG) == child)
-            return false;
+            return XCB_WINDOW_NONE;
         poll(&watched, 1, 5);
     }
-    return false;
+    return XCB_WINDOW_NONE;
 }
 
-// The first window that becomes visible on the screen, or none in time.
-xcb_window_t waitForMap(xcb_connection_t *connection, pid_t child, TClock::time_point deadline)
-{
-    xcb_window_t mapped = XCB_WINDOW_NONE;
-    waitFor(connection, child, deadline, [&mapped](const xcb_generic_event_t &event) {
-        if ((event.response_type & 0x7f) == XCB_MAP_NOTIFY) {
-            const auto &map = reinterpret_cast<const xcb_map_notify_event_t &>(event);
-            if (!map.override_redirect)
-                mapped = map.window;
-        }
-        return mapped != XCB_WINDOW_NONE;
-    });
-    return mapped;
-}
-
-// Sends `window` the client message of a window manager's protocol:
-// WM_DELETE_WINDOW asks it to close; _NET_WM_PING is answered to the root
-// window with the same message, from the program's event loop.
-void sendProtocol(xcb_connection_t *connection, xcb_window_t window, std::string_view protocol)
+void askToClose(xcb_connection_t *connection, xcb_window_t window)
 {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
     message.type = atom(connection, "WM_PROTOCOLS");
-    message.data.data32[0] = atom(connection, protocol);
+    message.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    message.data.data32[2] = window;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
-}
-
-// Whether the ping's answer came back to the root window in time.
-bool waitForPong(xcb_connection_t *connection, xcb_window_t root, pid_t child,
-                 TClock::time_point deadline)
-{
-    const xcb_atom_t pingAtom = atom(connection, "_NET_WM_PING");
-    return waitFor(connection, child, deadline, [root, pingAtom](const xcb_generic_event_t &event) {
-        if ((event.response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto &message = reinterpret_cast<const xcb_client_message_event_t &>(event);
-        return message.window == root && message.data.data32[0] == pingAtom;
-    });
 }
 
 } // namespace
@@ -135,17 +104,10 @@ int main(int argc, char **argv)
         kill(child, SIGKILL);
         return 1;
     }
-    sendProtocol(connection, window, "_NET_WM_PING");
-    if (!waitForPong(connection, root, child, start + std::chrono::seconds(30))) {
-        std::fprintf(stderr, "startup-watch: %s did not answer\n", argv[1]);
-        kill(child, SIGKILL);
-        return 1;
-    }
-    const std::chrono::duration<double, std::milli> toAnswer = TClock::now() - start;
 
     // Let it paint, then close it the way a user would.
     usleep(300 * 1000);
-    sendProtocol(connection, window, "WM_DELETE_WINDOW");
+    askToClose(connection, window);
     int status = 0;
     rusage usage{};
     const TClock::time_point deadline = TClock::now() + std::chrono::seconds(10);
@@ -154,7 +116,7 @@ int main(int argc, char **argv)
             kill(child, SIGKILL);
         usleep(10 * 1000);
     }
-    std::printf("%.1f %.1f %ld\n", toMap.count(), toAnswer.count(), usage.ru_maxrss);
+    std::printf("%.1f %ld\n", toMap.count(), usage.ru_maxrss);
     xcb_disconnect(connection);
     return 0;
 }

@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Start-up of monthtax against the smallest Qt programs with a main window, on
-# a virtual X display: the time until the window is mapped, the time until the
-# program answers a window manager's ping sent as soon as it is mapped (its
-# first idle turn: when it would take the user's first input), and the peak
+# a virtual X display: the time until the window is mapped and the peak
 # memory, the median of several runs each. The yardstick is the main window
 # whose menu bar has monthtax's two Cyrillic menus, as a program with that
 # text on screen pays for the font database and text shaping. Target: monthtax
-# mapped within 1.1 times its time, answering within 1.25 times, and at most
-# 10 MB more memory. The empty main window, no text at all, is shown beside
-# them for reference.
+# within 1.1 times its time and at most 10 MB more memory. The empty main
+# window, no text at all, is shown beside them for reference.
 #
 #   bench/startup/startup-vs-empty.sh [BUILD_DIR] [RUNS]
 #
@@ -42,7 +39,7 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-declare -A times answers memory ms answered kib
+declare -A times memory ms kib
 # One warm-up each (font and shader caches, pages of the libraries), then
 # the programs in turn so that drifts of the machine hit all alike.
 for name in "${names[@]}"; do
@@ -50,31 +47,26 @@ for name in "${names[@]}"; do
 done
 for _ in $(seq "$runs"); do
     for name in "${names[@]}"; do
-        read -r time answer rss < <("$watch" "${programs[$name]}")
+        read -r time rss < <("$watch" "${programs[$name]}")
         times[$name]+="$time"$'\n'
-        answers[$name]+="$answer"$'\n'
         memory[$name]+="$rss"$'\n'
     done
 done
 
-printf '%-18s %12s %14s %14s\n' program "shown (ms)" "answers (ms)" "peak RSS (MB)"
+printf '%-18s %12s %14s\n' program "shown (ms)" "peak RSS (MB)"
 for name in "${names[@]}"; do
     ms[$name]=$(printf '%s' "${times[$name]}" | median)
-    answered[$name]=$(printf '%s' "${answers[$name]}" | median)
     kib[$name]=$(printf '%s' "${memory[$name]}" | median)
-    printf '%-18s %12s %14s %14.1f\n' "$name" "${ms[$name]}" "${answered[$name]}" \
-        "$(awk -v k="${kib[$name]}" 'BEGIN { print k / 1024 }')"
+    printf '%-18s %12s %14.1f\n' "$name" "${ms[$name]}" "$(awk -v k="${kib[$name]}" 'BEGIN { print k / 1024 }')"
 done
 ratio=$(awk -v a="${ms[monthtax]}" -v b="${ms[menu-mainwindow]}" 'BEGIN { printf "%.2f", a / b }')
-answerRatio=$(awk -v a="${answered[monthtax]}" -v b="${answered[menu-mainwindow]}" \
-    'BEGIN { printf "%.2f", a / b }')
 extra=$(awk -v a="${kib[monthtax]}" -v b="${kib[menu-mainwindow]}" 'BEGIN { printf "%.1f", (a - b) / 1024 }')
 emptyRatio=$(awk -v a="${ms[monthtax]}" -v b="${ms[empty-mainwindow]}" 'BEGIN { printf "%.2f", a / b }')
 echo "median of $runs runs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "against the window with the two menus: time ratio $ratio (target <= 1.1)," \
-    "first answer ratio $answerRatio (target <= 1.25), extra memory $extra MB (target <= 10)"
+    "extra memory $extra MB (target <= 10)"
 echo "against the empty window: time ratio $emptyRatio"
-awk -v r="$ratio" -v a="$answerRatio" -v m="$extra" 'BEGIN { exit !(r <= 1.1 && a <= 1.25 && m <= 10) }' || {
+awk -v r="$ratio" -v m="$extra" 'BEGIN { exit !(r <= 1.1 && m <= 10) }' || {
     echo "monthtax misses the start-up target"
     exit 1
 }

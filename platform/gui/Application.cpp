@@ -17,11 +17,6 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return handled;
 }
 
-QString AppTitle()
-{
-    return ApplicationTitleFor(QCoreApplication::applicationFilePath());
-}
-
 void UseRussianQtTexts()
 {
     if (qApp->findChild<QTranslator *>(QStringLiteral("QtRussian"), Qt::FindDirectChildrenOnly))

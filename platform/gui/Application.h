@@ -17,9 +17,6 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// The caption of every message box.
-QString AppTitle();
-
 // Qt's own dialogs and texts (open, save, print, standard buttons) in Russian,
 // from the translations of Qt the system has; without them they stay English.
 // Needs the application object; cheap to call again.

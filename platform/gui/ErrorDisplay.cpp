@@ -3,7 +3,6 @@
 #include "platform/gui/ErrorDisplay.h"
 
 #include "platform/AppText.h"
-#include "platform/gui/Application.h"
 
 #include <QIcon>
 #include <QMessageBox>

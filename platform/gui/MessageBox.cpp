@@ -2,7 +2,7 @@
 
 #include "platform/gui/MessageBox.h"
 
-#include "platform/gui/Application.h"
+#include "platform/AppText.h"
 
 #include <QInputDialog>
 #include <QMessageBox>

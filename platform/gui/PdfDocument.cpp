@@ -2,7 +2,7 @@
 
 #include "platform/gui/PdfDocument.h"
 
-#include "platform/gui/Application.h"
+#include "platform/AppText.h"
 #include "platform/gui/WindowFrame.h"
 
 #include <QBuffer>

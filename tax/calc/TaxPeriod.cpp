@@ -3,6 +3,7 @@
 #include "tax/calc/TaxPeriod.h"
 
 #include "tax/common/DeductionBasis.h"
+#include "tax/common/LimitSentence.h"
 #include "tax/common/Sentences.h"
 #include "tax/common/Summary.h"
 #include "tax/law/LawRules.h"
@@ -22,7 +23,19 @@ QString limitText(const std::optional<qint64> &limit)
 {
     if (!limit)
         return QStringLiteral("без ограничения по доходу");
-    return QStringLiteral("пока облагаемый доход с начала года не больше %1").arg(RubText(*limit));
+    TLimitPassing rule;
+    rule.Limit = *limit * 100;
+    return QStringLiteral("пока ") + LimitClause(rule, TLimitWording::Within);
+}
+
+// The own formulas' limit as their rule words it.
+QString ownLimitText(qint32 limit)
+{
+    TLimitPassing rule;
+    rule.Figure = TLimitFigure::IncomeFromPeriodStart;
+    rule.Limit = qint64(limit) * 100;
+    rule.Reaching = true;
+    return QStringLiteral("пока ") + LimitClause(rule, TLimitWording::Within);
 }
 
 QString childDisabledText(const TLawYear &law)
@@ -170,16 +183,16 @@ QStringList ownFormulasRules()
                  .arg(OwnRatePercent);
     lines << QString();
     lines << QStringLiteral("Стандартные вычеты за каждый месяц:");
-    lines << QStringLiteral("  %1, пока доход с начала периода меньше %2;")
-                 .arg(RubText(TDeductionBasis().PersonalDeduction()), RubText(PersonalIncomeLimit));
+    lines << QStringLiteral("  %1, %2;")
+                 .arg(RubText(TDeductionBasis().PersonalDeduction()),
+                      ownLimitText(PersonalIncomeLimit));
     lines << QStringLiteral("  %1 героям и кавалерам ордена Славы, %2 чернобыльцам — каждый "
                             "месяц, вместо %3;")
                  .arg(RubText(veteran.PersonalDeduction()), RubText(chernobyl.PersonalDeduction()),
                       RubText(TDeductionBasis().PersonalDeduction()));
-    lines << QStringLiteral("  на детей: %1 на каждого ребенка, пока доход с начала периода "
-                            "меньше %2; вдвое на ребенка-инвалида и вдвое при отказе другого "
-                            "родителя.")
-                 .arg(RubText(oneChild.ChildDeduction()), RubText(ChildIncomeLimit));
+    lines << QStringLiteral("  на детей: %1 на каждого ребенка, %2; вдвое на ребенка-инвалида и "
+                            "вдвое при отказе другого родителя.")
+                 .arg(RubText(oneChild.ChildDeduction()), ownLimitText(ChildIncomeLimit));
     lines << QString();
     lines << QStringLiteral("Льгота: подарки, материальная помощь и оплата лекарств не облагаются "
                             "до %1 за период по каждому виду.")

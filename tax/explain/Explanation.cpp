@@ -4,6 +4,7 @@
 
 #include "income/IncomeTable.h"
 #include "tax/common/Conversions.h"
+#include "tax/common/LimitSentence.h"
 #include "tax/common/Sentences.h"
 #include "tax/common/Spreadsheet.h"
 #include "tax/law/LawRules.h"
@@ -14,8 +15,9 @@
 namespace {
 
 // The references of the deductions granted in a month, each once.
-QString grantedLaws(const TLawMonth &month, const TLawYearResults &results, const TLawYear &law)
+QString grantedLaws(const TLawMonth &month, const TLawYearResults &results)
 {
+    const TLawYear &law = results.Law;
     QStringList laws;
     for (std::size_t r = 0; r < results.Rights.size(); ++r) {
         if (month.Granted[r] != 0)
@@ -40,38 +42,55 @@ QString childWords(const TDeductionRight &right)
     return QStringLiteral("вычет на %1 ребенка").arg(ChildOrdinalText(right.Order));
 }
 
+// The right whose limit, of `parameter`, the year passed in `month`.
+const TDeductionRight *rightPassedIn(const TLawYearResults &results, TLawParameter parameter,
+                                     int month)
+{
+    for (const TDeductionRight &right : results.Rights) {
+        if (right.Limit && right.LimitParameter == parameter && right.LimitPassedMonth == month)
+            return &right;
+    }
+    return nullptr;
+}
+
 // The sentence on a limit passed or a higher rate reached in a month whose
 // record says so.
-QString limitSentence(int monthNumber, TLawParameter parameter, const TLawYearResults &results,
-                      const TLawYear &law)
+QString limitSentence(int monthNumber, TLawParameter parameter, const TLawYearResults &results)
 {
     const TLawMonth &month = results.Months[std::size_t(monthNumber - 1)];
     const QString name = TIncomeTable::MonthCaption(monthNumber);
+    if (parameter == TLawParameter::RateScale) {
+        const TRateBracket &bracket = results.Law.Scale().Brackets()[std::size_t(month.Bracket)];
+        TLimitPassing passing;
+        passing.Figure = TLimitFigure::BaseFromJanuary;
+        passing.Amount = month.BaseFromJanuary;
+        passing.Limit = bracket.Above * 100;
+        passing.Month = monthNumber;
+        passing.Law = results.Law.LawOf(TLawParameter::RateScale);
+        return WithLaw(QStringLiteral("%1: %2 — часть сверх этой суммы облагается по ставке %3 %")
+                           .arg(name, LimitClause(passing, TLimitWording::Now))
+                           .arg(bracket.RatePercent),
+                       passing.Law);
+    }
+    const TDeductionRight *right = rightPassedIn(results, parameter, monthNumber);
+    if (right == nullptr)
+        return {};
+    const TLimitPassing passing = LimitPassingOf(results, *right);
     if (parameter == TLawParameter::Personal400Limit)
-        return WithLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
-                                      "вычет %4 с этого месяца не предоставляется")
-                           .arg(name, KopecksRubText(month.LimitIncome),
-                                RubText(law.Limit(TLawParameter::Personal400Limit).value_or(0)),
-                                RubText(law.Amount(TLawParameter::Personal400))),
-                       law.LawOf(TLawParameter::Personal400Limit));
-    if (parameter == TLawParameter::ChildLimit)
-        return WithLaw(QStringLiteral("%1: облагаемый доход с начала года (%2) больше %3 — "
-                                      "вычеты на детей (%4 в месяц) с этого месяца до конца "
-                                      "года не предоставляются")
-                           .arg(name, KopecksRubText(month.LimitIncome),
-                                RubText(law.Limit(TLawParameter::ChildLimit).value_or(0)),
-                                KopecksRubText(childrenAmount(results))),
-                       law.LawOf(TLawParameter::ChildLimit));
-    const TRateBracket &bracket = law.Scale().Brackets()[std::size_t(month.Bracket)];
-    return WithLaw(QStringLiteral("%1: налоговая база с начала года (%2) больше %3 — "
-                                  "часть сверх этой суммы облагается по ставке %4 %")
-                       .arg(name, KopecksRubText(month.BaseFromJanuary), RubText(bracket.Above))
-                       .arg(bracket.RatePercent),
-                   law.LawOf(TLawParameter::RateScale));
+        return WithLaw(
+            QStringLiteral("%1: %2 — вычет %3 с этого месяца не предоставляется")
+                .arg(name, LimitClause(passing, TLimitWording::Now), KopecksRubText(right->Amount)),
+            passing.Law);
+    return WithLaw(QStringLiteral("%1: %2 — вычеты на детей (%3 в месяц) с этого месяца до конца "
+                                  "года не предоставляются")
+                       .arg(name, LimitClause(passing, TLimitWording::Now),
+                            KopecksRubText(childrenAmount(results))),
+                   passing.Law);
 }
 
-QStringList lawSentences(int monthNumber, const TLawYearResults &results, const TLawYear &law)
+QStringList lawSentences(int monthNumber, const TLawYearResults &results)
 {
+    const TLawYear &law = results.Law;
     const TLawMonth &month = results.Months[std::size_t(monthNumber - 1)];
     const QString name = TIncomeTable::MonthCaption(monthNumber);
     QStringList sentences;
@@ -151,7 +170,7 @@ QStringList lawSentences(int monthNumber, const TLawYearResults &results, const 
     }
     for (const TLawParameter limit : {TLawParameter::Personal400Limit, TLawParameter::ChildLimit}) {
         if (month.Changed(limit))
-            sentences << limitSentence(monthNumber, limit, results, law);
+            sentences << limitSentence(monthNumber, limit, results);
     }
     if (month.Changed(TLawParameter::DeductionsStopWithPayments))
         sentences << WithLaw(
@@ -160,7 +179,7 @@ QStringList lawSentences(int monthNumber, const TLawYearResults &results, const 
                 .arg(name),
             law.LawOf(TLawParameter::DeductionsStopWithPayments));
     if (month.Changed(TLawParameter::RateScale))
-        sentences << limitSentence(monthNumber, TLawParameter::RateScale, results, law);
+        sentences << limitSentence(monthNumber, TLawParameter::RateScale, results);
     // A month without income withholds nothing anyway; that needs no sentence.
     if (month.Resident && month.Withholding == 0 && month.TaxableIncome > 0 &&
         month.TaxableIncome <= month.Deductions)
@@ -169,7 +188,7 @@ QStringList lawSentences(int monthNumber, const TLawYearResults &results, const 
                            "месяца (%3) — налог не удержан, остаток вычетов "
                            "уменьшает базу следующих месяцев года")
                 .arg(name, KopecksRubText(month.Deductions), KopecksRubText(month.TaxableIncome)),
-            grantedLaws(month, results, law));
+            grantedLaws(month, results));
     return sentences;
 }
 
@@ -179,18 +198,23 @@ QStringList lawSentences(int monthNumber, const TLawYearResults &results, const 
 QString ownLimitSentence(const TTaxResults &results, const std::array<qint32, 12> &granted,
                          qint32 limit, const QString &deduction, int month)
 {
-    const qint32 income = results.RunningIncome[std::size_t(month - 1)];
     const bool given = month == 1 || granted[std::size_t(month - 2)] != 0;
     const bool now = granted[std::size_t(month - 1)] != 0;
-    if (given && !now)
-        return QStringLiteral("%1: доход с начала периода (%2) не меньше %3 — %4 с этого "
-                              "месяца не предоставляется.")
-            .arg(TIncomeTable::MonthCaption(month), RubText(income), RubText(limit), deduction);
-    if (!given && now)
-        return QStringLiteral("%1: доход с начала периода (%2) снова меньше %3 — %4 снова "
-                              "предоставляется.")
-            .arg(TIncomeTable::MonthCaption(month), RubText(income), RubText(limit), deduction);
-    return {};
+    if (given == now)
+        return {};
+    TLimitPassing passing;
+    passing.Figure = TLimitFigure::IncomeFromPeriodStart;
+    passing.Amount = qint64(results.RunningIncome[std::size_t(month - 1)]) * 100;
+    passing.Limit = qint64(limit) * 100;
+    passing.Month = month;
+    passing.Reaching = true;
+    if (given)
+        return QStringLiteral("%1: %2 — %3 с этого месяца не предоставляется.")
+            .arg(TIncomeTable::MonthCaption(month), LimitClause(passing, TLimitWording::Now),
+                 deduction);
+    return QStringLiteral("%1: %2 — %3 снова предоставляется.")
+        .arg(TIncomeTable::MonthCaption(month), LimitClause(passing, TLimitWording::Back),
+             deduction);
 }
 
 // The header line and a line a row.
@@ -204,7 +228,7 @@ std::vector<QStringList> explanationLines(const TExplanation &explanation)
 
 } // namespace
 
-TExplanation ExplainLawYear(const TLawYearResults &results, const TLawYear &law)
+TExplanation ExplainLawYear(const TLawYearResults &results)
 {
     TExplanation explanation;
     explanation.LawYear = results.Year;
@@ -226,12 +250,12 @@ TExplanation ExplainLawYear(const TLawYearResults &results, const TLawYear &law)
                                     month.BaseFromJanuary + month.NorthernBaseFromJanuary,
                                     QString::number(month.TaxFromJanuary / 100),
                                     QString::number(month.Withholding / 100)});
-        explanation.Sentences << lawSentences(m, results, law);
+        explanation.Sentences << lawSentences(m, results);
     }
     if (const QString before = IncomeBeforeFirstMonthText(results); !before.isEmpty())
         explanation.Sentences.prepend(
-            WithLaw(before, JoinLaws({law.LawOf(TLawParameter::DeductionsWhileEmployed),
-                                      law.LawOf(TLawParameter::PreviousIncomeCounts)})));
+            WithLaw(before, JoinLaws({results.Law.LawOf(TLawParameter::DeductionsWhileEmployed),
+                                      results.Law.LawOf(TLawParameter::PreviousIncomeCounts)})));
     return explanation;
 }
 
@@ -280,15 +304,13 @@ TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasi
                            QStringLiteral("Налоговая база"),
                            QStringLiteral("НДФЛ с начала периода"),
                            QStringLiteral("НДФЛ за месяц")};
-    double running = 0; // summed as the period total is, so December's equals it
     for (int m = 1; m <= 12; ++m) {
         const std::size_t i = std::size_t(m - 1);
-        running = ExtendedSum(running, results.MonthTax[i]);
         explanation.Rows.push_back(
             {m, qint64(results.MonthIncome[i]) * 100, qint64(results.MonthAllowance[i]) * 100,
              qint64(results.RunningIncome[i]) * 100, qint64(results.Deductions[i]) * 100,
-             qint64(results.TaxBase[i]) * 100, TaxValueText(running, decimalSeparator),
-             results.MonthTaxText[i]});
+             qint64(results.TaxBase[i]) * 100,
+             TaxValueText(results.RunningTax[i], decimalSeparator), results.MonthTaxText[i]});
 
         QStringList &sentences = explanation.Sentences;
         for (int kind = 0; kind < 3; ++kind) {
@@ -317,15 +339,14 @@ TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasi
     return explanation;
 }
 
-QString LawChangeSentence(const TLawYearResults &results, const TLawYear &law, int month,
-                          TLawParameter parameter)
+QString LawChangeSentence(const TLawYearResults &results, int month, TLawParameter parameter)
 {
     const bool described = parameter == TLawParameter::Personal400Limit ||
                            parameter == TLawParameter::ChildLimit ||
                            parameter == TLawParameter::RateScale;
     if (!described || !results.Months[std::size_t(month - 1)].Changed(parameter))
         return {};
-    return limitSentence(month, parameter, results, law);
+    return limitSentence(month, parameter, results);
 }
 
 QString OwnLimitSentence(const TTaxResults &results, const TDeductionBasis &basis,

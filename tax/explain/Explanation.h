@@ -43,7 +43,9 @@ struct TExplanation {
     bool IsEmpty() const { return Rows.empty(); }
 };
 
-TExplanation ExplainLawYear(const TLawYearResults &results, const TLawYear &law);
+// The year's record in words: its figures, and its sentences citing the law
+// the record carries.
+TExplanation ExplainLawYear(const TLawYearResults &results);
 
 // Which month an income of `year` belongs to: the month of its date (НК РФ
 // ст. 223), which for a salary changed in 2023; with the sources.
@@ -60,8 +62,7 @@ TExplanation ExplainOwnFormulas(const TTaxResults &results, const TDeductionBasi
 // The sentence the explanation gives for what `parameter` began to do in
 // `month` (1-12): Personal400Limit or ChildLimit passed, a higher step of
 // RateScale reached. Empty where the month's record has no such change.
-QString LawChangeSentence(const TLawYearResults &results, const TLawYear &law, int month,
-                          TLawParameter parameter);
+QString LawChangeSentence(const TLawYearResults &results, int month, TLawParameter parameter);
 
 // The own formulas' deductions that end at an income limit.
 enum class TOwnDeduction { Personal, Children };

@@ -5,6 +5,7 @@
 #include "income/IncomeTable.h"
 #include "platform/Errors.h"
 #include "tax/common/Conversions.h"
+#include "tax/common/LimitSentence.h"
 #include "tax/common/Sentences.h"
 #include "tax/own/ExtendedPrecision.h"
 #include "tax/own/TaxCalculation.h"
@@ -51,9 +52,8 @@ struct TYearFacts {
     std::array<qint64, 12> Computed{};
     std::array<int, 12> RatePercent{};
     std::array<qint64, 12> IncomeFromJanuary{}; // what the deduction limits compare with
-    QString IncomeWords;                        // what that income is called
-    QString LimitVerb;                          // how it ends a deduction
-    QString WithinLimitWords;                   // how it keeps one
+    TLimitFigure LimitFigure = TLimitFigure::TaxableFromJanuary;
+    bool LimitReaching = false; // a deduction ends on reaching its limit
     std::vector<TDeductionCandidate> Deductions;
     std::vector<TAllowanceFacts> Allowances;
     std::array<std::optional<TRateStep>, 12> RateSteps;
@@ -127,6 +127,19 @@ TMonthAtHand monthAt(const TYearFacts &facts, const TReconciliation &result, int
     return {m, result.Months[m], *result.Months[m].Difference, facts.RatePercent[m]};
 }
 
+// A deduction's limit against the income of `month`, for LimitClause.
+TLimitPassing limitOf(const TYearFacts &facts, const TDeductionCandidate &deduction, int month)
+{
+    TLimitPassing passing;
+    passing.Figure = facts.LimitFigure;
+    passing.Amount = facts.IncomeFromJanuary[std::size_t(month - 1)];
+    passing.Limit = deduction.Limit.value_or(0);
+    passing.Month = month;
+    passing.Reaching = facts.LimitReaching;
+    passing.Law = deduction.LimitLaw;
+    return passing;
+}
+
 std::optional<TFinding> deductionCause(const TYearFacts &facts, const TReconciliation &result,
                                        int first)
 {
@@ -144,22 +157,20 @@ std::optional<TFinding> deductionCause(const TYearFacts &facts, const TReconcili
             QString sentence =
                 QStringLiteral("%1: работодатель не предоставил %2").arg(start, what);
             if (deduction.Granted[m] && deduction.Limit)
-                sentence += QStringLiteral(", положенный в этом месяце: %1 (%2) %3 %4")
-                                .arg(facts.IncomeWords, KopecksRubText(facts.IncomeFromJanuary[m]),
-                                     facts.WithinLimitWords, KopecksRubText(*deduction.Limit));
+                sentence +=
+                    QStringLiteral(", положенный в этом месяце: %1")
+                        .arg(LimitClause(limitOf(facts, deduction, first), TLimitWording::Within));
             else if (deduction.Granted[m])
                 sentence += QStringLiteral(", положенный в этом месяце");
             return TFinding{WithLaw(sentence, JoinLaws({deduction.Law, deduction.LimitLaw})),
                             QStringLiteral("not given: ") + deduction.Name};
         }
         if (deduction.StoppedMonth && *deduction.StoppedMonth <= first && deduction.Limit) {
-            const int stopped = *deduction.StoppedMonth;
             return TFinding{
-                WithLaw(QStringLiteral("%1: работодатель предоставил %2, хотя %3 (%4) %5 %6 %7")
-                            .arg(start, what, facts.IncomeWords,
-                                 KopecksRubText(facts.IncomeFromJanuary[std::size_t(stopped - 1)]),
-                                 facts.LimitVerb, KopecksRubText(*deduction.Limit),
-                                 InMonthText(stopped)),
+                WithLaw(QStringLiteral("%1: работодатель предоставил %2, хотя %3")
+                            .arg(start, what,
+                                 LimitClause(limitOf(facts, deduction, *deduction.StoppedMonth),
+                                             TLimitWording::Passed)),
                         JoinLaws({deduction.LimitLaw, deduction.Law})),
                 QStringLiteral("past the limit: ") + deduction.Name};
         }
@@ -301,11 +312,16 @@ TReconciliationTotals totalsOf(const TYearFacts &facts, const TReconciliation &r
         return totals;
     }
     if (totals.Difference > 0) {
+        // What the employer withheld above the calculation's own withholding
+        // never comes of the status of a resident: the calculation counts it.
         totals.Settlement = TSettlement::Refund;
-        totals.Sentence = WithLaw(way + QStringLiteral(": излишне удержанный налог работодатель "
-                                                       "возвращает по письменному заявлению "
-                                                       "работника"),
-                                  QStringLiteral("НК РФ ст. 231 п. 1"));
+        totals.ReturnedBy = OverWithheldReturner(false);
+        totals.Sentence = WithLaw(
+            way + (totals.ReturnedBy == TReturner::TaxOffice
+                       ? QStringLiteral(": излишне удержанный налог возвращает налоговый орган")
+                       : QStringLiteral(": излишне удержанный налог работодатель возвращает по "
+                                        "письменному заявлению работника")),
+            ReturnerLaw(totals.ReturnedBy));
     } else {
         totals.Settlement = TSettlement::Claim;
         totals.Sentence =
@@ -444,13 +460,10 @@ void addLawDeductions(TYearFacts &facts, const TLawYearResults &results, const T
 
 } // namespace
 
-TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawYear &law,
-                                 const TWithheldAmounts &withheld)
+TReconciliation ReconcileLawYear(const TLawYearResults &results, const TWithheldAmounts &withheld)
 {
+    const TLawYear &law = results.Law;
     TYearFacts facts;
-    facts.IncomeWords = QStringLiteral("облагаемый доход с начала года");
-    facts.LimitVerb = QStringLiteral("превысил");
-    facts.WithinLimitWords = QStringLiteral("не больше");
     facts.RoundingLaw = law.LawOf(TLawParameter::Rounding);
     facts.RateLaw = law.LawOf(TLawParameter::RateScale);
     for (std::size_t m = 0; m < 12; ++m) {
@@ -491,18 +504,18 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TTableAmo
 {
     TYearFacts facts;
     facts.OwnFormulas = true;
-    facts.IncomeWords = QStringLiteral("доход с начала периода");
-    facts.LimitVerb = QStringLiteral("достиг");
-    facts.WithinLimitWords = QStringLiteral("меньше");
+    facts.LimitFigure = TLimitFigure::IncomeFromPeriodStart;
+    facts.LimitReaching = true;
     for (std::size_t m = 0; m < 12; ++m) {
-        facts.Computed[m] = WholeRoublesOfTax(results.MonthTax[m]);
+        facts.Computed[m] = results.MonthTaxRoubles[m];
         facts.RatePercent[m] = OwnRatePercent;
         facts.IncomeFromJanuary[m] = qint64(results.RunningIncome[m]) * 100;
     }
 
-    // Whether a deduction was granted is the calculation's record.
+    // Whether a deduction was granted, and when it stopped, is the
+    // calculation's record.
     const auto addDeduction = [&](const QString &name, qint64 amount, std::optional<qint64> limit,
-                                  const std::array<qint32, 12> &granted) {
+                                  const std::array<qint32, 12> &granted, int stopped) {
         if (amount <= 0)
             return;
         TDeductionCandidate candidate;
@@ -510,23 +523,23 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TTableAmo
         candidate.Amount = amount * 100;
         if (limit)
             candidate.Limit = *limit * 100;
-        for (std::size_t m = 0; m < 12; ++m) {
+        for (std::size_t m = 0; m < 12; ++m)
             candidate.Granted[m] = granted[m] != 0;
-            if (!candidate.Granted[m] && !candidate.StoppedMonth)
-                candidate.StoppedMonth = int(m + 1);
-        }
+        if (stopped != 0)
+            candidate.StoppedMonth = stopped;
         facts.Deductions.push_back(candidate);
     };
     addDeduction(QStringLiteral("стандартный вычет на налогоплательщика"),
-                 basis.PersonalDeduction(), PersonalDeductionLimit(basis), results.PersonalGranted);
+                 basis.PersonalDeduction(), PersonalDeductionLimit(basis), results.PersonalGranted,
+                 results.PersonalStoppedMonth);
     const int children = basis.Children();
     if (children > 0) {
         addDeduction(QStringLiteral("вычет на детей"), basis.ChildDeduction(), ChildIncomeLimit,
-                     results.ChildrenGranted);
+                     results.ChildrenGranted, results.ChildrenStoppedMonth);
         if (children > 1)
             addDeduction(QStringLiteral("вычет на одного ребенка"),
                          basis.ChildDeduction() / children, ChildIncomeLimit,
-                         results.ChildrenGranted);
+                         results.ChildrenGranted, results.ChildrenStoppedMonth);
     }
 
     for (std::size_t k = 0; k < 3; ++k) {
@@ -540,15 +553,6 @@ TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TTableAmo
         facts.Allowances.push_back(kind);
     }
     return reconcile(facts, withheld);
-}
-
-qint64 WholeRoublesOfTax(double tax)
-{
-    // A month's tax is a 32-bit base times 13 %: its text has whole kopecks
-    // and fewer than 15 digits, so rounding the kopecks is rounding the text.
-    const qint64 kopecks = std::llround(tax * 100.0);
-    const qint64 roubles = (std::llabs(kopecks) + 50) / 100;
-    return kopecks < 0 ? -roubles : roubles;
 }
 
 const char *SettlementKey(TSettlement settlement)

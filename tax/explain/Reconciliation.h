@@ -51,6 +51,7 @@ struct TReconciliationTotals {
     qint64 Due = 0;        // the computed withholding of the same months
     qint64 Difference = 0; // Withheld - Due
     TSettlement Settlement = TSettlement::None;
+    TReturner ReturnedBy = TReturner::Employer; // for a refund
     QString Sentence; // the figures and, for a settlement, who settles it and by which law
 };
 
@@ -73,18 +74,13 @@ struct TReconciliation {
 const char *SettlementKey(TSettlement settlement);
 
 // The employer's withholding by the law of a year against what was withheld.
-TReconciliation ReconcileLawYear(const TLawYearResults &results, const TLawYear &law,
-                                 const TWithheldAmounts &withheld);
+TReconciliation ReconcileLawYear(const TLawYearResults &results, const TWithheldAmounts &withheld);
 
-// The program's own formulas against what was withheld: each month's tax
-// text is rounded to whole roubles (WholeRoublesOfTax) first.
+// The program's own formulas against what was withheld: each month's tax in
+// whole roubles as the record has it.
 TReconciliation ReconcileOwnFormulas(const TTaxResults &results, const TTableAmounts &incomes,
                                      const TDeductionBasis &basis,
                                      const TWithheldAmounts &withheld);
-
-// A tax of the own formulas as its text reads, rounded to whole roubles: under
-// 50 kopecks dropped, 50 and more away from zero.
-qint64 WholeRoublesOfTax(double tax);
 
 // "rounding", "deduction", "allowance", "rate", "unexplained".
 const char *ReconciliationCauseKey(TReconciliationCause cause);

@@ -6,6 +6,8 @@
 #include "tax/explain/Reconciliation.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
+#include "tax/law/RateScale.h"
+#include "tax/law/Settlement.h"
 #include "tax/law/StatementYear.h"
 
 #include <QString>
@@ -54,6 +56,27 @@ struct TBrokenRatio {
     QString Text;     // names the ratio, the section and both sides
 };
 
+// What a stated tax that is not the справка's base at the year's rates was
+// found to be: the base before its deductions, two digits swapped, all of
+// the base at one rate of the scale, the scale of the year before or after.
+// Tried only for a resident's year where the base agrees and the tax is more
+// than a rouble apart.
+enum class TTaxSlipKind {
+    NotTried,
+    WithoutDeductions,
+    SwappedDigits,
+    OneRate,
+    OtherYearScale,
+    Unknown
+};
+
+struct TTaxSlip {
+    TTaxSlipKind Kind = TTaxSlipKind::NotTried;
+    int RatePercent = 0;                  // OneRate
+    int OtherYear = 0;                    // OtherYearScale
+    std::vector<TRateBracket> OtherScale; // OtherYearScale
+};
+
 struct TStatementCheck {
     TStatementYear Mapped;                    // the справка as a year, with what was assumed
     TLawYearResults Results;                  // that year by the law of its year
@@ -69,6 +92,7 @@ struct TStatementCheck {
     // What the months withheld above the year's tax and the employer returned:
     // the справка states withheld the year's tax (art. 231 p. 1).
     TKopecks Returned = 0;
+    TTaxSlip TaxSlip;
     std::vector<TBrokenRatio> BrokenRatios;
 
     const TStatementComparison &Total(TStatementFigure figure) const
@@ -90,6 +114,12 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
 // was mapped; the assumptions give way to a sentence that says so.
 TStatementCheck CheckStatementWithYear(const TIncomeStatement &statement, const TTaxpayerYear &year,
                                        const TLawYear &law, const TLawRules &rules);
+
+// The check in words, from its record alone (its figures, the справка as a
+// year and that year's record with the law it carries): the first cause of a
+// difference and its sentence, or that the figures agree, and the note on tax
+// not withheld. CheckStatement ends with it.
+void ExplainStatementCheck(TStatementCheck &check);
 
 // The ratios of the справка's own figures that do not hold, section by
 // section: the income is the sum of its months, the base the income less
@@ -133,9 +163,3 @@ QString StatementLabel(QStringView fileName, const TIncomeStatement &statement);
 // it differs by a sum withheld too little or too much, who asks for that sum
 // or returns it, and by when.
 QString StatementVerdict(const TStatementCheck &check);
-
-// Tax not withheld by an agent, and the extra the tax office assesses, are
-// paid on its notice by 1 December of the year after the tax year (НК РФ
-// ст. 228 п. 6).
-QDate NoticeDueDate(int taxYear);
-QString NoticeLaw();

@@ -4,6 +4,7 @@
 
 #include "income/IncomeStatement.h"
 #include "tax/explain/StatementCheck.h"
+#include "tax/law/EmployersYear.h"
 #include "tax/law/LawRules.h"
 
 #include <QByteArray>
@@ -13,50 +14,35 @@
 
 #include <vector>
 
-// One employer's part of a person's year, as its справка gives it over the
-// sections the calculation covers. Money in kopecks.
-struct TEmployerShare {
-    TStatementEmployer Employer;
-    QString Number; // НомСпр
-    TKopecks Income = 0;
-    TKopecks Base = 0;
-    TKopecks Computed = 0;
-    TKopecks Withheld = 0;
-    TKopecks OverWithheld = 0;
-    TKopecks NotWithheld = 0;
-    TKopecks ChildDeductions = 0;
-    // The part of the base and tax in the separate base of district
-    // coefficients and northern allowances.
-    TKopecks NorthernBase = 0;
-    TKopecks NorthernComputed = 0;
-};
-
-// A person's year across the employers whose справки are given: what each
-// withheld, the year's tax on the whole income, and what the tax office will
-// ask for or can return after the year.
-struct TYearAcrossEmployers {
-    int Year = 0;
+// A person's year across the employers whose справки are given: the
+// record of the year of the whole income (ComputeEmployersYear) in words,
+// each cause with its law, the last ones the summary.
+struct TYearAcrossEmployers : TEmployersYearResults {
     TStatementPerson Person;
-    std::vector<TEmployerShare> Employers;
-    TEmployerShare Total; // the sums; Employer and Number empty
-    bool Resident = true;
-    // The scale of the year on the sum of the employers' bases, less what the
-    // employers computed each on its own part (НК РФ ст. 224 п. 1, ст. 228 п. 6).
-    TKopecks ScaleTax = 0;
-    TKopecks ScaleExtra = 0;
-    // Child deductions granted beyond what is due once for the whole income
-    // (НК РФ ст. 218 п. 3), and the tax on them; negative: granted less.
-    TKopecks ChildExcess = 0;
-    TKopecks ChildExtra = 0;
-    TKopecks YearTax = 0; // the year's tax on the whole income by the year's law
-    TKopecks ToPay = 0;   // on the tax office's notice, by DueDate
-    TKopecks ToClaim = 0; // returned on application
-    QDate DueDate;
-    QStringList Sentences; // each cause with its law; the last one the summary
+    QStringList Sentences;
 };
 
-// `statements` are one person's справки of one year (StatementsInForce, from
-// several employers), `checks` their checks in the same order.
+// A record of the year in words, and nothing else: the person is whose the
+// справки are.
+TYearAcrossEmployers WordYearAcross(TEmployersYearResults record, const TStatementPerson &person);
+
+// What one справка brings to its person's year across employers, all that is
+// kept of it once it is checked: whose it is, its figures and its year as the
+// check mapped it.
+struct TCheckedEmployer {
+    TStatementPerson Person;
+    TEmployerYear Employer;
+};
+
+TCheckedEmployer EmployerYearOf(const TIncomeStatement &statement, const TStatementCheck &check);
+
+// `employers` are one person's справки of one year (in force, from several
+// employers), each as EmployerYearOf gives it: their year computed and
+// worded.
+TYearAcrossEmployers YearAcrossEmployers(const std::vector<TCheckedEmployer> &employers,
+                                         const TLawYear &law);
+
+// The same from the справки and their checks, in the same order.
 TYearAcrossEmployers YearAcrossEmployers(const std::vector<const TIncomeStatement *> &statements,
                                          const std::vector<const TStatementCheck *> &checks,
                                          const TLawYear &law);
@@ -84,11 +70,3 @@ QByteArray YearAcrossCsv(const TYearAcrossEmployers &year);
 // The key that tells one person's справки from another's: the ИНН, or the
 // name and date of birth where there is none; with the tax year.
 QString PersonYearKey(const TIncomeStatement &statement);
-
-// The справки at `inForce` (StatementsInForceIndexes) as people's years: the
-// positions of each person's справки of one year, people and справки in the
-// order of their first справка. A 2-НДФЛ of sign 2 repeats the income of its
-// sign 1 справка that the tax was not withheld from: it is no employer of its
-// own and belongs to no year.
-std::vector<std::vector<qsizetype>> PeopleYears(const QList<TIncomeStatement> &statements,
-                                                const QList<qsizetype> &inForce);

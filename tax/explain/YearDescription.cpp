@@ -7,7 +7,7 @@
 TExplanation ExplainYear(const TYearCalculation &year)
 {
     if (const auto *results = std::get_if<TLawYearResults>(&year.Results))
-        return ExplainLawYear(*results, *year.Law);
+        return ExplainLawYear(*results);
     return ExplainOwnFormulas(std::get<TTaxResults>(year.Results), year.Basis,
                               year.DecimalSeparator);
 }
@@ -15,7 +15,7 @@ TExplanation ExplainYear(const TYearCalculation &year)
 TReconciliation ReconcileYear(const TYearCalculation &year, const TWithheldAmounts &withheld)
 {
     if (const auto *results = std::get_if<TLawYearResults>(&year.Results))
-        return ReconcileLawYear(*results, *year.Law, withheld);
+        return ReconcileLawYear(*results, withheld);
     return ReconcileOwnFormulas(std::get<TTaxResults>(year.Results), year.Amounts, year.Basis,
                                 withheld);
 }

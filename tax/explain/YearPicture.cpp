@@ -40,7 +40,7 @@ const TDeductionRight *limitedRight(const TLawYearResults &results, bool child)
     return found == results.Rights.end() ? nullptr : &*found;
 }
 
-void pictureOfLawYear(const TLawYearResults &results, const TLawYear &law, TYearPicture &picture)
+void pictureOfLawYear(const TLawYearResults &results, TYearPicture &picture)
 {
     picture.Title = QStringLiteral("%1 год: облагаемый доход с начала года против пределов и "
                                    "порогов, НДФЛ по месяцам")
@@ -59,7 +59,7 @@ void pictureOfLawYear(const TLawYearResults &results, const TLawYear &law, TYear
                                            limitName(deduction, *right.Limit));
         for (int month = 1; month <= 12; ++month) {
             if (results.Months[std::size_t(month - 1)].Changed(parameter))
-                addMark(picture, level, month, LawChangeSentence(results, law, month, parameter));
+                addMark(picture, level, month, LawChangeSentence(results, month, parameter));
         }
     };
     if (const TDeductionRight *personal = limitedRight(results, false))
@@ -70,7 +70,7 @@ void pictureOfLawYear(const TLawYearResults &results, const TLawYear &law, TYear
 
     // A threshold far above the base would flatten the lines to nothing.
     const qint64 highestBase = *std::max_element(picture.Base.begin(), picture.Base.end());
-    const std::vector<TRateBracket> &brackets = law.Scale().Brackets();
+    const std::vector<TRateBracket> &brackets = results.Law.Scale().Brackets();
     std::vector<std::size_t> levelOfBracket(brackets.size(), 0);
     for (std::size_t b = 1; b < brackets.size(); ++b) {
         const qint64 threshold = brackets[b].Above * 100;
@@ -86,7 +86,7 @@ void pictureOfLawYear(const TLawYearResults &results, const TLawYear &law, TYear
         const TLawMonth &record = results.Months[std::size_t(month - 1)];
         if (!record.Changed(TLawParameter::RateScale))
             continue;
-        const QString sentence = LawChangeSentence(results, law, month, TLawParameter::RateScale);
+        const QString sentence = LawChangeSentence(results, month, TLawParameter::RateScale);
         for (int b = record.HighestBracketBefore + 1; b <= record.Bracket; ++b)
             addMark(picture, levelOfBracket[std::size_t(b)], month, sentence);
     }
@@ -127,7 +127,7 @@ TYearPicture PictureOfYear(const TYearCalculation &year)
 {
     TYearPicture picture;
     if (const auto *results = std::get_if<TLawYearResults>(&year.Results))
-        pictureOfLawYear(*results, *year.Law, picture);
+        pictureOfLawYear(*results, picture);
     else
         pictureOfOwnFormulas(std::get<TTaxResults>(year.Results), year.Basis, picture);
     return picture;

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
@@ -43,6 +42,19 @@ QStringList modesOf(TRuleKind kind)
     return {};
 }
 
+// A null entry before any value is not yet in the law; one after a value is
+// the law abolishing it.
+void settleNoValueReasons(TRuleParameter &parameter)
+{
+    bool valued = false;
+    for (TRuleEntry &entry : parameter.Entries) {
+        if (auto *none = std::get_if<TNoValue>(&entry.Value))
+            none->Reason = valued ? TNoValueReason::Abolished : TNoValueReason::NotYetInLaw;
+        else
+            valued = true;
+    }
+}
+
 QString quoted(const QString &text)
 {
     return QStringLiteral("«%1»").arg(text);
@@ -69,6 +81,45 @@ QString jsonText(const QJsonValue &value)
     return QStringLiteral("ничего");
 }
 
+// A value of the tree as Qt's JSON types, which the reader walks. A number
+// is taken as Qt's own reader takes it: a whole number within 64 bits as
+// one, any other as a double.
+QJsonValue qtValueOf(const TJsonTree &tree, int index)
+{
+    const TJsonTree::TNode &node = tree.Node(index);
+    switch (node.Kind) {
+    case TJsonTree::TKind::Null:
+        break;
+    case TJsonTree::TKind::False:
+        return false;
+    case TJsonTree::TKind::True:
+        return true;
+    case TJsonTree::TKind::Number: {
+        const QByteArray digits = node.Raw.toByteArray();
+        bool whole = false;
+        const qint64 integer = digits.toLongLong(&whole);
+        if (whole)
+            return integer;
+        return digits.toDouble();
+    }
+    case TJsonTree::TKind::String:
+        return tree.Text(index);
+    case TJsonTree::TKind::Array: {
+        QJsonArray array;
+        for (const int child : tree.Children(index))
+            array.append(qtValueOf(tree, child));
+        return array;
+    }
+    case TJsonTree::TKind::Object: {
+        QJsonObject object;
+        for (const int child : tree.Children(index))
+            object.insert(tree.KeyText(child), qtValueOf(tree, child));
+        return object;
+    }
+    }
+    return QJsonValue(QJsonValue::Null);
+}
+
 // Reads one file; every fault ends the reading with a message that names the
 // file, the entry and what is wrong.
 class TRulesReader final {
@@ -85,20 +136,20 @@ public:
 
     TLawRules read(const QByteArray &json, bool complete) const
     {
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-        if (error.error != QJsonParseError::NoError)
-            fail({}, QStringLiteral("это не JSON (%1, символ %2)")
-                         .arg(error.errorString())
-                         .arg(error.offset));
-        if (!document.isObject())
-            fail({}, QStringLiteral("это не объект JSON"));
-        // QJsonDocument keeps the last of a repeated key without a word.
+        // Read once, by the strict tree, which refuses a repeated key that
+        // QJsonDocument would let pass keeping the last.
         TJsonTree tree;
-        if (!tree.Parse(json) && tree.Error().RepeatedIn)
-            fail(*tree.Error().RepeatedIn,
-                 QStringLiteral("поле %1 повторяется").arg(quoted(tree.Error().What.left(80))));
-        const QJsonObject root = document.object();
+        if (!tree.Parse(json)) {
+            const TJsonTree::TError &error = tree.Error();
+            if (error.RepeatedIn)
+                fail(*error.RepeatedIn,
+                     QStringLiteral("поле %1 повторяется").arg(quoted(error.What.left(80))));
+            fail({},
+                 QStringLiteral("это не JSON (%1, символ %2)").arg(error.What).arg(error.Offset));
+        }
+        if (tree.Node(0).Kind != TJsonTree::TKind::Object)
+            fail({}, QStringLiteral("это не объект JSON"));
+        const QJsonObject root = qtValueOf(tree, 0).toObject();
         onlyKeys(root, {},
                  {"format", "years", "notes", "parameters", "income_codes", "deduction_codes"});
 
@@ -161,7 +212,7 @@ public:
             const TRuleParameter &treatment = found->second;
             for (int year = rules.FirstYear; year <= rules.LastYear; ++year) {
                 const TRuleEntry *entry = treatment.EntryOn(year);
-                if (entry == nullptr || std::holds_alternative<TAbolished>(entry->Value))
+                if (entry == nullptr || std::holds_alternative<TNoValue>(entry->Value))
                     fail(QStringLiteral("код дохода %1").arg(quoted(name)),
                          QStringLiteral("нет значения на %1 год").arg(year));
             }
@@ -203,7 +254,7 @@ public:
         // A deduction the law limits by income is granted only with its limit.
         const auto requireLimit = [&](std::initializer_list<TLawParameter> deductions,
                                       TLawParameter limit) {
-            if (!std::holds_alternative<TAbolished>(entry(limit).Value))
+            if (!std::holds_alternative<TNoValue>(entry(limit).Value))
                 return;
             for (const TLawParameter deduction : deductions) {
                 if (amount(deduction) == 0)
@@ -367,6 +418,7 @@ private:
                      QStringLiteral("значения должны идти по возрастанию даты, без повторов"));
             out.Entries.push_back(std::move(entry));
         }
+        settleNoValueReasons(out);
         out.Present = true;
     }
 
@@ -412,7 +464,7 @@ private:
         switch (kind) {
         case TRuleKind::Limit:
             if (value.isNull())
-                return TAbolished{};
+                return TNoValue{};
             [[fallthrough]];
         case TRuleKind::Amount:
             if (!isInteger(value, 0, MaxRuleAmount))
@@ -447,7 +499,7 @@ private:
         }
         case TRuleKind::SeparateScale:
             if (value.isNull())
-                return TAbolished{};
+                return TNoValue{};
             [[fallthrough]];
         case TRuleKind::Scale:
             return TRateScale(readScale(value, where));
@@ -458,7 +510,7 @@ private:
             return qint64(value.toDouble());
         case TRuleKind::IncomeTreatment: {
             if (value.isNull())
-                return TAbolished{};
+                return TNoValue{};
             QStringList names;
             for (int i = 0; i <= int(TIncomeTreatment::BereavementAid); ++i)
                 names << QLatin1StringView(IncomeTreatmentName(TIncomeTreatment(i)));
@@ -470,7 +522,7 @@ private:
         }
         case TRuleKind::DeductionMeaning: {
             if (value.isNull())
-                return TAbolished{};
+                return TNoValue{};
             const std::optional<TDeductionCodeMeaning> meaning =
                 value.isString() ? DeductionMeaningOf(value.toString()) : std::nullopt;
             if (!meaning)
@@ -656,7 +708,7 @@ const char *IncomeTreatmentName(TIncomeTreatment treatment)
 
 std::optional<qint64> TLawYear::Limit(TLawParameter p) const
 {
-    if (std::holds_alternative<TAbolished>(Entry(p).Value))
+    if (std::holds_alternative<TNoValue>(Entry(p).Value))
         return std::nullopt;
     return std::get<qint64>(Entry(p).Value);
 }
@@ -731,6 +783,7 @@ void mergeParameter(const TRuleParameter &from, TRuleParameter &to)
         else
             to.Entries.insert(at, entry);
     }
+    settleNoValueReasons(to);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -786,14 +839,14 @@ TLawYear ResolveLawYear(const TLawRules &rules, int year)
     auto codes = std::make_shared<TLawYear::TIncomeCodes>();
     for (const auto &[code, treatment] : rules.IncomeCodes) {
         const TRuleEntry *entry = treatment.EntryOn(year);
-        if (entry != nullptr && !std::holds_alternative<TAbolished>(entry->Value))
+        if (entry != nullptr && !std::holds_alternative<TNoValue>(entry->Value))
             codes->emplace(code, *entry);
     }
     law.IncomeCodes = std::move(codes);
     auto deductions = std::make_shared<TLawYear::TIncomeCodes>();
     for (const auto &[code, meaning] : rules.DeductionCodes) {
         const TRuleEntry *entry = meaning.EntryOn(year);
-        if (entry != nullptr && !std::holds_alternative<TAbolished>(entry->Value))
+        if (entry != nullptr && !std::holds_alternative<TNoValue>(entry->Value))
             deductions->emplace(code, *entry);
     }
     law.DeductionCodes = std::move(deductions);
@@ -809,8 +862,9 @@ QString RuleValueText(const TRuleValue &value)
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, qint64>)
                 return QString::number(v);
-            else if constexpr (std::is_same_v<T, TAbolished>)
-                return QStringLiteral("отменен");
+            else if constexpr (std::is_same_v<T, TNoValue>)
+                return v.Reason == TNoValueReason::Abolished ? QStringLiteral("отменен")
+                                                             : QStringLiteral("еще нет в законе");
             else if constexpr (std::is_same_v<T, bool>)
                 return v ? QStringLiteral("да") : QStringLiteral("нет");
             else if constexpr (std::is_same_v<T, TChildDisabledMode>)

@@ -19,7 +19,7 @@
 // What a parameter's values are, and so how the rules file writes them.
 enum class TRuleKind {
     Amount,          // roubles, "rub_month" or "rub_year": 0 where the law gives none
-    Limit,           // roubles of income from January, "rub"; null: abolished
+    Limit,           // roubles of income from January, "rub"; null: not (yet) in the law
     Factor,          // a whole multiplier, "factor"
     Flag,            // "bool"
     DisabledMode,    // "mode": double, instead, added
@@ -60,7 +60,8 @@ enum class TRuleKind {
     X(NorthernScale, "northern_scale", "scale", SeparateScale)                                     \
     X(DeductionsWhileEmployed, "deductions_while_employed", "bool", Flag)                          \
     X(DeductionsStopWithPayments, "deductions_stop_with_payments", "bool", Flag)                   \
-    X(PreviousIncomeCounts, "previous_income_counts", "bool", Flag)
+    X(PreviousIncomeCounts, "previous_income_counts", "bool", Flag)                                \
+    X(ScalePerAgentExplained, "scale_per_agent_explained", "bool", Flag)
 
 enum class TLawParameter {
 #define MONTHTAX_LAW_ENUMERATOR(name, key, unit, kind) name,
@@ -145,14 +146,22 @@ struct TDeductionCodeMeaning {
 QString DeductionMeaningName(const TDeductionCodeMeaning &meaning);
 std::optional<TDeductionCodeMeaning> DeductionMeaningOf(QStringView name);
 
-// A limit that the law no longer has: the deduction it limited is gone too.
-struct TAbolished {
-    friend bool operator==(const TAbolished &, const TAbolished &) = default;
+// Why the law has no value on a date (the rules file's null): a value that
+// is not yet in the law (no earlier entry gives one), or one the law had and
+// abolished.
+enum class TNoValueReason { NotYetInLaw, Abolished };
+
+// No value: a limit, a separate scale or a code the law does not have on
+// that date.
+struct TNoValue {
+    TNoValueReason Reason = TNoValueReason::Abolished;
+
+    friend bool operator==(const TNoValue &, const TNoValue &) = default;
 };
 
 // One value of a parameter; the alternative is fixed by the parameter's kind
-// (an amount or a factor is qint64; a limit is qint64 or TAbolished).
-using TRuleValue = std::variant<qint64, TAbolished, bool, TChildDisabledMode, TRoundingMode,
+// (an amount or a factor is qint64; a limit is qint64 or TNoValue).
+using TRuleValue = std::variant<qint64, TNoValue, bool, TChildDisabledMode, TRoundingMode,
                                 TRateScale, TIncomeTreatment, TDeductionCodeMeaning>;
 
 // A value from 1 January of FromYear, with the law that set it and where it
@@ -287,6 +296,7 @@ TLawYear ResolveLawYear(const TLawRules &rules, int year);
 // The treatment's word in the rules file: "taxed", "allowance_gift", ….
 const char *IncomeTreatmentName(TIncomeTreatment treatment);
 
-// A value as the listing shows it: "400", "отменен", "нет", "да", "double",
+// A value as the listing shows it: "400", "отменен", "еще нет в законе", "нет",
+// "да", "double",
 // "13 % свыше 0; 15 % свыше 5000000", "taxed".
 QString RuleValueText(const TRuleValue &value);

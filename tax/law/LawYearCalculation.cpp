@@ -228,6 +228,17 @@ const TDeductionRight *FirstLimitedRight(const TLawYearResults &results, bool ch
     return nullptr;
 }
 
+TLimitPassing LimitPassingOf(const TLawYearResults &results, const TDeductionRight &right)
+{
+    TLimitPassing passing;
+    passing.Limit = right.Limit.value_or(0);
+    passing.Month = right.LimitPassedMonth;
+    if (passing.Month >= 1 && passing.Month <= 12)
+        passing.Amount = results.Months[std::size_t(passing.Month - 1)].LimitIncome;
+    passing.Law = results.Law.LawOf(right.LimitParameter);
+    return passing;
+}
+
 std::vector<TDeductionRight> DeductionRights(const TTaxpayerYear &year, const TLawYear &law)
 {
     std::vector<TDeductionRight> rights;
@@ -263,6 +274,7 @@ TLawYearResults ComputeLawYear(const TTaxpayerYear &year, const TLawYear &law)
 {
     TLawYearResults results;
     results.Year = law.Year;
+    results.Law = law;
     results.Rights = DeductionRights(year, law);
     std::vector<TDeductionRight> &rights = results.Rights;
 
@@ -471,6 +483,31 @@ TLawYearResults ComputeLawYear(const TTaxpayerYear &year, const TLawYear &law)
     results.YearWithholding = withheld;
     results.OverWithheld = withheld - results.YearTax;
     results.ResidentReached = residentFrom > 1 && residentFrom <= 12;
+    results.OverWithheldBy = OverWithheldReturner(results.ResidentReached);
+
+    // The year by rate, as a справка gives it.
+    const TLawMonth &december = results.Months[11];
+    results.NonResident = residentFrom > 12;
+    if (results.NonResident) {
+        results.YearBase = december.TaxableFromJanuary;
+        results.RateParts.push_back(
+            {int(nonResidentRate), false, december.TaxableFromJanuary, results.YearTax});
+    } else {
+        results.YearDeductions = std::clamp<TKopecks>(
+            december.DeductionsFromJanuary, 0, std::max<TKopecks>(0, december.TaxableFromJanuary));
+        results.YearBase = december.BaseFromJanuary + december.NorthernBaseFromJanuary;
+        const auto addParts = [&results](const TRateScale &byScale, TKopecks base, bool northern) {
+            const std::vector<qint64> parts = byScale.PartsOf(base);
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const int rate = byScale.Brackets()[i].RatePercent;
+                results.RateParts.push_back(
+                    {rate, northern, parts[i], RoundedTax(parts[i] * rate)});
+            }
+        };
+        addParts(scale, december.BaseFromJanuary, false);
+        if (northernScale)
+            addParts(*northernScale, december.NorthernBaseFromJanuary, true);
+    }
     results.FirstMonth = year.FirstMonth;
     results.PreviousIncome = previousIncome;
     results.LastMonth = year.LastMonth;

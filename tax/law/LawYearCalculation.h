@@ -3,8 +3,10 @@
 #pragma once
 
 #include "tax/common/DeductionBasis.h"
+#include "tax/common/LimitSentence.h"
 #include "tax/common/TableAmounts.h"
 #include "tax/law/LawRules.h"
+#include "tax/law/Settlement.h"
 #include "tax/law/TaxpayerYear.h"
 
 #include <QVarLengthArray>
@@ -114,19 +116,39 @@ struct TLawMonth {
     }
 };
 
+// The year's base and tax at one rate, as a справка parts them between its
+// rate sections: each step of the scale (of the main base, then of the
+// separate one), or the non-resident rate. Money in kopecks, the tax whole
+// roubles.
+struct TRatePart {
+    int RatePercent = 0;
+    bool Northern = false; // the separate base of district coefficients and northern allowances
+    TKopecks Base = 0;
+    TKopecks Tax = 0;
+};
+
 struct TLawYearResults {
     int Year = 0;
+    // The law the year was computed by, every entry with its value, law and
+    // source: what every sentence on the year cites.
+    TLawYear Law;
     std::vector<TDeductionRight> Rights;
     std::array<TLawMonth, 12> Months;
     TKopecks YearTax = 0;         // December's tax from January
     TKopecks YearWithholding = 0; // the sum of the twelve withholdings
-    // YearWithholding - YearTax: returned by the employer (art. 231 p. 1), or
-    // by the tax office where it comes of the status of a resident reached in
-    // the year (art. 231 p. 1.1).
+    // YearWithholding - YearTax, and who returns it (OverWithheldReturner).
     TKopecks OverWithheld = 0;
+    TReturner OverWithheldBy = TReturner::Employer;
     TKopecks NetPay = 0;
     bool ResidentReached = false; // the status became final after January
-    int FirstMonth = 1;           // the months at this employer
+    bool NonResident = false;     // taxed as a non-resident all year
+    // The year as a справка gives it: the deductions that took effect (none
+    // above the income: the base stops at 0; none for a non-resident), the
+    // base and its parts by rate.
+    TKopecks YearDeductions = 0;
+    TKopecks YearBase = 0;
+    std::vector<TRatePart> RateParts;
+    int FirstMonth = 1; // the months at this employer
     int LastMonth = 12;
     // What the incomes put in months before FirstMonth, which this employer
     // cannot have paid: computed as its payments all the same, and said so.
@@ -146,6 +168,11 @@ TKopecks GrantedInYear(const TLawYearResults &results, bool children);
 // The first of the children's rights (or the others') whose income limit the
 // year passed; null when none did.
 const TDeductionRight *FirstLimitedRight(const TLawYearResults &results, bool children);
+
+// The income limit of `right` as the year passed it (Month 0 where it did
+// not): the income the limits compare with in that month, the limit and the
+// limit's law, for LimitClause.
+TLimitPassing LimitPassingOf(const TLawYearResults &results, const TDeductionRight &right);
 
 // The employer's cumulative method of art. 226 p. 3 for one taxpayer's year.
 // Pure; no floating point; every sum fits 64 bits for any year the year file

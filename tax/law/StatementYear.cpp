@@ -57,7 +57,7 @@ TFoundMeaning meaningOf(const QString &code, const TLawYear &law, const TLawRule
         return {};
     TFoundMeaning best;
     for (const TRuleEntry &entry : found->second.Entries) {
-        if (std::holds_alternative<TAbolished>(entry.Value))
+        if (std::holds_alternative<TNoValue>(entry.Value))
             continue;
         // The entry's years run from its FromYear to the next entry's.
         const auto next =

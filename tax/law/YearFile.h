@@ -7,7 +7,10 @@
 #include "tax/law/TaxpayerYear.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 // The year file, format "monthtax-year/1": a taxpayer's year at one employer
 // as JSON (its schema is tax/law/year-file.schema.json).
@@ -23,6 +26,12 @@ public:
 inline constexpr int MaxYearIncomes = 10000;
 inline constexpr int MaxYearChildren = 50;
 inline constexpr qint64 MaxYearAmountKopecks = 10'000'000'000'000; // 100 billion roubles
+
+// An amount as a JSON file writes it: a number as written ("-123.45",
+// "1e3"), or with `comma` a string's text that may use a comma ("47781,58").
+// Exact kopecks; nullopt for more than two decimals (other than zeros), a
+// text that is not a number, or a sum above MaxYearAmountKopecks.
+std::optional<TKopecks> JsonKopecks(QByteArrayView text, bool comma);
 
 // Whether bytes are a year file rather than a salary file or a справка: a
 // JSON object first.

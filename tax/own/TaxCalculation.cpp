@@ -9,6 +9,8 @@
 #include "tax/own/ExtendedPrecision.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -152,6 +154,15 @@ TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &
         if (deliver.MonthTax)
             deliver.MonthTax(month, results.MonthTaxText[month - 1]);
         results.PeriodTax = ExtendedSum(results.PeriodTax, tax);
+        results.RunningTax[month - 1] = results.PeriodTax;
+        results.MonthTaxRoubles[month - 1] = WholeRoublesOfTax(tax);
+        if (granted.Personal == 0 && results.PersonalStoppedMonth == 0)
+            results.PersonalStoppedMonth = month;
+        if (granted.Children == 0 && results.ChildrenStoppedMonth == 0)
+            results.ChildrenStoppedMonth = month;
+        results.PeriodIncome += income;
+        results.PeriodAllowance += allowance;
+        results.PeriodDeductions += deductions;
     }
 
     results.PeriodTaxText = TaxValueText(results.PeriodTax, decimalSeparator);
@@ -161,8 +172,20 @@ TTaxResults ComputeTaxResults(const TIncomeTable &table, const TDeductionBasis &
     for (int month = 1; month <= TIncomeTable::Months; ++month) {
         const qint32 nonTaxable = nonTaxableSum(table, month);
         results.NonTaxable[month - 1] = nonTaxable;
+        results.PeriodNonTaxable += nonTaxable;
+        results.PeriodIncome += nonTaxable;
         if (deliver.NonTaxable)
             deliver.NonTaxable(month, AmountText(nonTaxable));
     }
+    results.NetPay = double(results.PeriodIncome) - results.PeriodTax;
     return results;
+}
+
+qint64 WholeRoublesOfTax(double tax)
+{
+    // A month's tax is a 32-bit base times 13 %: its text has whole kopecks
+    // and fewer than 15 digits, so rounding the kopecks is rounding the text.
+    const qint64 kopecks = std::llround(tax * 100.0);
+    const qint64 roubles = (std::llabs(kopecks) + 50) / 100;
+    return kopecks < 0 ? -roubles : roubles;
 }

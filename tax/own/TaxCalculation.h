@@ -41,7 +41,28 @@ struct TTaxResults {
     // Bit k (0 gift, 1 material aid, 2 medicine payment): the kind's
     // allowance was used up in this month.
     std::array<quint8, 12> AllowancesUsedUp{};
+    // The tax from the period's start, summed as PeriodTax is, so that
+    // December's is PeriodTax; each month's tax in whole roubles as its text
+    // reads (WholeRoublesOfTax).
+    std::array<double, 12> RunningTax{};
+    std::array<qint64, 12> MonthTaxRoubles{};
+    // The first month without the personal or the children's deduction;
+    // 0 where every month has it.
+    int PersonalStoppedMonth = 0;
+    int ChildrenStoppedMonth = 0;
+    // The period's sums: every income of the table (the non-taxable ones
+    // too), the allowance, the non-taxable sums, the deductions, and what is
+    // paid out, every income less the period's tax.
+    qint64 PeriodIncome = 0;
+    qint64 PeriodAllowance = 0;
+    qint64 PeriodNonTaxable = 0;
+    qint64 PeriodDeductions = 0;
+    double NetPay = 0;
 };
+
+// A tax of the own formulas as its text reads, rounded to whole roubles: under
+// 50 kopecks dropped, 50 and more away from zero.
+qint64 WholeRoublesOfTax(double tax);
 
 // The income from January below which the own formulas grant the personal
 // deduction; only the 400 one has a limit.

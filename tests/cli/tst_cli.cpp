@@ -6,14 +6,17 @@
 #include "tax/law/LawYearCalculation.h"
 #include "tax/law/YearFile.h"
 #include "tests/support/SampleYearResults.h"
+#include "tests/support/StatementFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -136,6 +139,23 @@ QStringList textRow(const QByteArray &out, const QString &month)
     return {};
 }
 
+// Two справки made by the generator.
+QString twoStatements()
+{
+    return employerCalculationHead() + employerStatement(0) + employerStatement(1) +
+           employerCalculationTail();
+}
+
+// The same broken one way: `from`'s first place made `to`.
+QByteArray brokenStatements(const QString &from, const QString &to)
+{
+    QString xml = twoStatements();
+    const qsizetype at = xml.indexOf(from);
+    if (at < 0)
+        qFatal("no \"%s\" in the generated справки", qPrintable(from));
+    return QStringEncoder("windows-1251").encode(xml.replace(at, from.size(), to));
+}
+
 } // namespace
 
 class TestCli final : public QObject {
@@ -177,6 +197,13 @@ private Q_SLOTS:
     void statementsBesideOtherFiles();
     void hostileStatements_data();
     void hostileStatements();
+    void endlessStandardInput_data();
+    void endlessStandardInput();
+    void binaryFirstLineQuotedShort();
+    void exportThroughPlantedLink();
+    void exportNameOfHostileNames();
+    void declaration_data();
+    void declaration();
 };
 
 void TestCli::deductionGrounds_data()
@@ -434,6 +461,7 @@ void TestCli::usageErrors_data()
     QTest::newRow("year without files") << QStringList{u"--year"_s, u"2025"_s};
     QTest::newRow("rules file without a name") << QStringList{SampleYear, u"--rules-file"_s};
     QTest::newRow("withheld file without a name") << QStringList{SampleYear, u"--withheld-file"_s};
+    QTest::newRow("export to no folder") << QStringList{u"--export-year"_s, u""_s, SampleYear};
 }
 
 void TestCli::usageErrors()
@@ -603,6 +631,9 @@ void TestCli::rulesListing()
     QVERIFY(text.indexOf(u"  rate_scale = 13 % свыше 0; 15 % свыше 2400000; 18 % свыше 5000000; "
                          "20 % свыше 20000000; 22 % свыше 50000000 (с 2025)"_s) > year2025);
     QVERIFY(text.contains(u"  personal_400_limit = отменен (с 2012)"_s));
+    // A scale that had not begun is not called abolished.
+    QVERIFY(text.contains(u"  northern_scale = еще нет в законе (с 2009)"_s));
+    QVERIFY(!text.contains(u"  northern_scale = отменен"_s));
 }
 
 void TestCli::rulesFileAccepted()
@@ -849,8 +880,8 @@ void TestCli::yearFiles()
     const TRun bad = run({u"bad.json"_s, sample}, {}, folder.path());
     QCOMPARE(bad.ExitCode, 1);
     QCOMPARE(QString::fromUtf8(bad.Err),
-             u"bad.json: Файл года «bad.json»: children[0].order: порядок рождения должен быть "
-             "целым числом от 1 до 99, а не 0.\n"_s);
+             u"bad.json: Файл года «bad.json», строка 1: ребенок 1: очередность рождения должна "
+             "быть числом от 1 до 99.\n"_s);
     QVERIFY(bad.Out.contains("Файл: " + sample.toUtf8()));
 
     // One CSV cannot hold both layouts.
@@ -1135,6 +1166,26 @@ void TestCli::hostileStatements_data()
         << u"не прочитан"_s;
     QTest::newRow("an empty archive")
         << QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0') << u"не прочитан"_s;
+
+    const QString good = twoStatements();
+    const auto broken = &brokenStatements;
+    QString attributes;
+    for (int i = 0; i < 100'000; ++i)
+        attributes += QStringLiteral(" a%1=\"1\"").arg(i);
+    QTest::newRow("100 000 attributes of one element")
+        << QByteArray(broken(u"<ФИО Фамилия=\"Бобров\""_s,
+                             u"<ФИО"_s + attributes + u" Фамилия=\"Бобров\""_s))
+        << u"строка 8: у элемента больше 64 атрибутов"_s;
+    QTest::newRow("a comment without end")
+        << QByteArray(broken(u"<НДФЛ6.2>"_s, u"<НДФЛ6.2><!--"_s + QString(2 << 20, u'x')))
+        << u"строка 6: комментарий длиннее 1 МБ"_s;
+    QTest::newRow("UTF-16") << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(good))
+                            << u"кодировка UTF-16 не поддерживается"_s;
+    // 2-НДФЛ 5.06 allows no negative income.
+    QByteArray negative = fileBytes(u"statement/ndfl2-5.06.xml"_s);
+    negative.replace("=\"60000.00\"", "=\"-60000.00\"");
+    QTest::newRow("a negative income of 2-НДФЛ 5.06")
+        << negative << u"атрибут «СумДоход»: «-60000.00» — отрицательная сумма"_s;
 }
 
 void TestCli::hostileStatements()
@@ -1156,6 +1207,154 @@ void TestCli::hostileStatements()
     QVERIFY2(error.contains(message), qPrintable(error));
     QCOMPARE(error.count(u'\n'), 1);
     QCOMPARE(QString::fromUtf8(result.Out).count(u"Проверка справки: "_s), 2);
+}
+
+void TestCli::endlessStandardInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a file") << QStringList{u"-"_s}
+                            << u"-: на стандартном входе больше 256 МБ, чтение остановлено.\n"_s;
+    QTest::newRow("the amounts withheld")
+        << QStringList{u"--withheld-file"_s, u"-"_s, SampleYear}
+        << u"-: строка 1 длиннее 4096 байт: это не файл сумм.\n"_s;
+}
+
+void TestCli::endlessStandardInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    // A source without end is read to a limit and refused, never held.
+    QProcess process;
+    process.setWorkingDirectory(QStringLiteral(MONTHTAX_TEST_DATA));
+    process.setStandardInputFile(u"/dev/zero"_s);
+    process.start(QStringLiteral(MONTHTAX_CLI), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), message);
+}
+
+void TestCli::binaryFirstLineQuotedShort()
+{
+    // Neither a справка nor a year file: a salary file whose first line is
+    // 100 000 bytes with NUL and escape characters.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QByteArray line(100'000, 'x');
+    line[0] = '\x1b';
+    line[1] = '\0';
+    writeFile(folder.filePath(u"binary"_s), line + "\n");
+    const TRun result = run({u"binary"_s}, {}, folder.path());
+    QCOMPARE(result.ExitCode, 1);
+    QCOMPARE(QString::fromUtf8(result.Err), u"binary: строка 1: ''\\u001b\\u0000"_s +
+                                                QString(38, u'x') +
+                                                u"…'' is not a valid integer value.\n"_s);
+}
+
+void TestCli::exportThroughPlantedLink()
+{
+    // A link under the name the export will choose, to a file outside the
+    // folder or to none: what it points to is neither written nor made, the
+    // link stays a link, whoever runs the program.
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString victim = outside.filePath(u"victim"_s);
+    writeFile(victim, "keep");
+    const QString name = u"2025-773355779900-7701123589-770101001-2.json"_s;
+    for (const QString &target : {victim, outside.filePath(u"created"_s)}) {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QFile::link(target, folder.filePath(name)));
+        const TRun result =
+            run({u"--export-year"_s, folder.path(), u"statement/check/causes-2025.xml"_s});
+        QCOMPARE(result.ExitCode, 1);
+        QVERIFY2(result.Err.contains("год справки не записан: «" + folder.filePath(name).toUtf8() +
+                                     "» — символическая ссылка"),
+                 result.Err.constData());
+        QVERIFY(QFileInfo(folder.filePath(name)).isSymLink());
+        // The other справки of the file are written.
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files).size() > 1);
+    }
+    QFile kept(victim);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep"));
+    QVERIFY(!QFileInfo::exists(outside.filePath(u"created"_s)));
+}
+
+void TestCli::exportNameOfHostileNames()
+{
+    // A person without ИНН whose surname turns the text around (U+202E) and
+    // runs to 1 000 letters: the name has neither and fits any file system.
+    QString xml = employerCalculationHead() + employerStatement(0) + employerCalculationTail();
+    xml.replace(QRegularExpression(u" ИННФЛ=\"\\d+\""_s), QString());
+    xml.replace(u"windows-1251"_s, u"UTF-8"_s);
+    xml.replace(u"Фамилия=\"Бобров\""_s,
+                u"Фамилия=\"Бобров\u202Enosj."_s + QString(1000, u'я') + u'"');
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath(u"long.xml"_s), xml.toUtf8());
+    const TRun result =
+        run({u"--export-year"_s, folder.filePath(u"out"_s), u"long.xml"_s}, {}, folder.path());
+    QVERIFY(QDir(folder.path()).mkdir(u"out"_s));
+    const TRun written =
+        run({u"--export-year"_s, folder.filePath(u"out"_s), u"long.xml"_s}, {}, folder.path());
+    QCOMPARE(written.ExitCode, 0);
+    const QStringList files = QDir(folder.filePath(u"out"_s)).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(files[0].startsWith(u"2023-Бобровnosj.яя"_s), qPrintable(files[0]));
+    QVERIFY(!files[0].contains(QChar(0x202E)));
+    QVERIFY(QFile::encodeName(files[0]).size() <= 255);
+    // No folder: refused in Russian, naming it.
+    QCOMPARE(result.ExitCode, 1);
+    QVERIFY2(result.Err.contains("год справки не записан: папки «"), result.Err.constData());
+}
+
+// The refund of a declaration: from its file, from the quick options, and
+// what is refused (a file at fault: status 1; an option: status 2).
+void TestCli::declaration_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected");
+    const QString file = u"declaration/family-2024.json"_s;
+    QTest::newRow("text") << QStringList{u"--declaration"_s, file} << 0
+                          << u"Итого к возврату: 271232"_s;
+    QTest::newRow("text: the limit and its law")
+        << QStringList{u"--declaration"_s, file} << 0
+        << u"социальный вычет, обучение ребенка (Маша): заявлено 80000.50, предоставлено 80000.50"_s;
+    QTest::newRow("text: sheet 7")
+        << QStringList{u"--declaration"_s, file} << 0
+        << u"Приложение 7 («Квартира, Москва, ул. Лесная, 5-12»): право возникло 15.06.2023"_s;
+    QTest::newRow("json") << QStringList{u"--declaration"_s, file, u"--format=json"_s} << 0
+                          << u"\"refund\": 271232.00"_s;
+    QTest::newRow("csv") << QStringList{u"--declaration"_s, file, u"--format"_s, u"csv"_s} << 0
+                         << u"2024;claimable;social;education_child;80000.50;80000.50;none;"_s;
+    QTest::newRow("quick") << QStringList{u"--income"_s,      u"2024:1200000"_s,
+                                          u"--expense"_s,     u"2024:treatment:200000"_s,
+                                          u"--filing-date"_s, u"2025-03-01"_s}
+                           << 0 << u"Итого к возврату: 19500"_s;
+    QTest::newRow("filed too late")
+        << QStringList{u"--income"_s, u"2020:1200000"_s, u"--expense"_s, u"2020:treatment:100000"_s,
+                       u"--filing-date=2025-03-01"_s}
+        << 0 << u"Не возвращено из-за истечения срока: 13000."_s;
+    QTest::newRow("bad expense") << QStringList{u"--income"_s, u"2024:1000"_s, u"--expense"_s,
+                                                u"2024:dentist:100"_s}
+                                 << 2 << u"неизвестный вид расходов «dentist»"_s;
+    QTest::newRow("bad file") << QStringList{u"--declaration"_s, u"salary/sample-year.ndfl"_s} << 1
+                              << u"Декларация «salary/sample-year.ndfl»: это не JSON"_s;
+}
+
+void TestCli::declaration()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+    const TRun result = run(arguments);
+    QCOMPARE(result.ExitCode, exitCode);
+    const QString output = QString::fromUtf8(exitCode == 0 ? result.Out : result.Err);
+    QVERIFY2(output.contains(expected), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -14,6 +14,7 @@
 #include "tax/law/LawYearCalculation.h"
 #include "tax/own/TaxCalculation.h"
 #include "tests/support/DeductionGrounds.h"
+#include "tests/support/HandRecords.h"
 #include "tests/support/IncomeRuns.h"
 #include "tests/support/LimitCases.h"
 
@@ -27,7 +28,7 @@ namespace {
 TExplanation explainYear(int year, const TTableAmounts &incomes, const TDeductionBasis &basis)
 {
     const TLawYear law = ResolveLawYear(BuiltInRules(), year);
-    return ExplainLawYear(ComputeLawYear(incomes, basis, law), law);
+    return ExplainLawYear(ComputeLawYear(incomes, basis, law));
 }
 
 // A salary of `roubles` a month from `from` to December, one child, at this
@@ -55,6 +56,9 @@ private Q_SLOTS:
     // At each limit it says what the calculation recorded.
     void followsTheCalculation_data();
     void followsTheCalculation();
+    // A record by hand is worded as it stands, figures and laws alike.
+    void wordsAHandRecord_data();
+    void wordsAHandRecord();
     void sampleYearRowsUnder2025_data();
     void sampleYearRowsUnder2025();
     void sampleYearSentencesUnder2025();
@@ -234,7 +238,7 @@ void TestExplanation::sentencesOfAHiring()
     QFETCH(QStringList, sentences);
 
     const TLawYear law = ResolveLawYear(BuiltInRules(), year.Year);
-    const TExplanation explanation = ExplainLawYear(ComputeLawYear(year, law), law);
+    const TExplanation explanation = ExplainLawYear(ComputeLawYear(year, law));
     QCOMPARE(ExplanationCells(explanation.Rows[std::size_t(month - 1)]).at(3), incomeFromJanuary);
     QCOMPARE(explanation.Sentences, sentences);
 }
@@ -370,6 +374,37 @@ void TestExplanation::followsTheCalculation()
     QCOMPARE(recordedMonth(calculated.Year, TLawParameter(decision)), month);
     const QStringList sentences = ExplainYear(calculated.Year).Sentences;
     QVERIFY2(sentences.contains(sentence), qPrintable(sentences.join(u'\n')));
+}
+
+void TestExplanation::wordsAHandRecord_data()
+{
+    QTest::addColumn<TKopecks>("income");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("passed above the limit")
+        << TKopecks(31'000'000)
+        << u"Апрель: облагаемый доход с начала года (310 000 руб.) больше 300 000 руб. — вычеты "
+           u"на детей (1 400 руб. в месяц) с этого месяца до конца года не предоставляются "
+           u"(закон-проба о лимите)."_s;
+    // A record that stops the right at the limit itself (an engine whose
+    // comparison changed) is never worded as "(300 000) больше 300 000".
+    QTest::newRow("stopped at the limit itself")
+        << HandLimit
+        << u"Апрель: облагаемый доход с начала года (300 000 руб.) не больше 300 000 руб. — "
+           u"вычеты на детей (1 400 руб. в месяц) с этого месяца до конца года не "
+           u"предоставляются (закон-проба о лимите)."_s;
+}
+
+void TestExplanation::wordsAHandRecord()
+{
+    QFETCH(TKopecks, income);
+    QFETCH(QString, sentence);
+    const TLawYearResults record = HandLawYear(4, income, 1000);
+    const TExplanation explanation = ExplainLawYear(record);
+    QCOMPARE(explanation.Sentences, QStringList{sentence});
+    QCOMPARE(explanation.Rows[3].Deductions, 0);
+    QCOMPARE(explanation.Rows[3].MonthTax, u"1000"_s);
+    QCOMPARE(LawChangeSentence(record, 4, TLawParameter::ChildLimit), sentence);
 }
 
 QTEST_APPLESS_MAIN(TestExplanation)

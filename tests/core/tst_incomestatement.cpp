@@ -15,6 +15,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,8 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -682,6 +685,14 @@ private Q_SLOTS:
         QTest::newRow("a signature")
             << QByteArray("\x30\x82\x01\x00\x06\x09", 6) << "это не XML и не архив ZIP";
         QTest::newRow("UTF-16") << QByteArray("\xFF\xFE<\0?\0", 6) << "кодировка UTF-16";
+        const QString xml = minimalXml();
+        QTest::newRow("UTF-16 without a byte-order mark")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(xml))
+            << "кодировка UTF-16";
+        QTest::newRow("UTF-16 big-endian")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)
+                              .encode(u"\n  "_s + xml))
+            << "кодировка UTF-16";
         QTest::newRow("windows-1251 undeclared")
             << QByteArray(
                    QStringEncoder("windows-1251").encode(QString(minimalXml()).remove(0, 39)))
@@ -700,6 +711,114 @@ private Q_SLOTS:
                  qPrintable(error));
     }
 
+    // Markup the format never has, refused with its line before the parser
+    // spends time or memory on it.
+    void hostileMarkup_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+
+        QString attributes;
+        for (int i = 0; i < 100'000; ++i)
+            attributes += QStringLiteral(" a%1=\"\"").arg(i);
+        QTest::newRow("100 000 attributes")
+            << "<ФИО " << u"<ФИО"_s + attributes + u' '
+            << "строка 10: у элемента больше 64 атрибутов, а в справке таких нет";
+        QTest::newRow("a start tag of 100 000 bytes")
+            << "<ФИО " << QStringLiteral("<ФИО a=\"%1\" ").arg(QString(100'000, u'x'))
+            << "строка 10: тег длиннее 16384 байт";
+        QTest::newRow("an end tag of 100 000 bytes")
+            << "</ДохВыч>" << QStringLiteral("</ДохВыч%1>").arg(QString(100'000, u' '))
+            << "строка 15: тег длиннее 16384 байт";
+        QTest::newRow("2 MB of white space between elements")
+            << "</ДохВыч>" << QString(2 << 20, u' ') + u"</ДохВыч>"_s
+            << "строка 15: текст между тегами длиннее 1 МБ";
+        QTest::newRow("a comment of 2 MB")
+            << "<ДохВыч>" << QStringLiteral("<ДохВыч><!--%1-->").arg(QString(2 << 20, u'x'))
+            << "строка 13: комментарий длиннее 1 МБ";
+        QTest::newRow("a CDATA section of 2 MB")
+            << "<ДохВыч>" << QStringLiteral("<ДохВыч><![CDATA[%1]]>").arg(QString(2 << 20, u'x'))
+            << "строка 13: раздел CDATA длиннее 1 МБ";
+        QTest::newRow("a DOCTYPE of 2 MB")
+            << "<Файл ВерсФорм"
+            << QStringLiteral("<!DOCTYPE Файл [%1]>\n<Файл ВерсФорм").arg(QString(2 << 20, u' '))
+            << "строка 2: объявление DOCTYPE в справке не допускается";
+    }
+
+    void hostileMarkup()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        const QString error = readError(minimalWith(from, to));
+        QVERIFY2(error.startsWith(QStringLiteral("Файл «hostile.xml» не прочитан: ") + message),
+                 qPrintable(error));
+    }
+
+    // The 2-НДФЛ of 5.06 allows no negative amount where its schema says
+    // minInclusive 0; 6-НДФЛ takes a recalculation's minus (generatedCalculation).
+    void negativeAmounts_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("income") << "СумДоход=\"60000.00\""
+                                << "СумДоход=\"-60000.00\""
+                                << "строка 22, элемент «СвСумДох», атрибут «СумДоход»: "
+                                   "«-60000.00» — отрицательная сумма";
+        QTest::newRow("deduction")
+            << "СумВычет=\"16800.00\""
+            << "СумВычет=\"-16800.00\""
+            << "строка 18, элемент «ПредВычССИ», атрибут «СумВычет»: «-16800.00» — "
+               "отрицательная сумма";
+        QTest::newRow("base") << "НалБаза=\"109200.00\""
+                              << "НалБаза=\"-1.00\""
+                              << "строка 16, элемент «СумИтНалПер», атрибут «НалБаза»: «-1.00»";
+    }
+
+    void negativeAmounts()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        QString xml = QStringDecoder("windows-1251")
+                          .decode(fileBytes(dataFile(QStringLiteral("ndfl2-5.06.xml"))));
+        QVERIFY(xml.contains(from));
+        xml.replace(xml.indexOf(from), from.size(), to);
+        const QString error = readError(QStringEncoder("windows-1251").encode(xml));
+        QVERIFY2(error.startsWith(QStringLiteral("Файл «hostile.xml» не прочитан: ") + message),
+                 qPrintable(error));
+    }
+
+    // Each statement is handed on as soon as it is read, the file never held
+    // whole: a fault after two statements comes after both.
+    void statementsOneAtATime()
+    {
+        QString broken = employerStatement(2);
+        broken.insert(broken.indexOf(u"СумДоход=\""_s) + 10, u'x');
+        const QByteArray bytes =
+            QStringEncoder("windows-1251")
+                .encode(employerCalculationHead() + employerStatement(0) + employerStatement(1) +
+                        broken + employerCalculationTail());
+        const QString name = m_dir.filePath(QStringLiteral("three.xml"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QStringList taken;
+        try {
+            ReadIncomeStatementStream(
+                name, [&taken](TIncomeStatement &&statement) { taken << statement.Number; },
+                QStringLiteral("shown.xml"));
+            QFAIL("the third statement was read");
+        } catch (const EStatementError &error) {
+            QVERIFY2(error.Message().startsWith(QStringLiteral("Файл «shown.xml» не прочитан: ")),
+                     qPrintable(error.Message()));
+        }
+        QCOMPARE(taken, QStringList({u"1"_s, u"2"_s}));
+    }
+
     // Archives that would unpack without end, hide their content or carry a
     // broken statement: refused whole, naming the archive and the entry.
     void hostileArchives_data()
@@ -711,6 +830,15 @@ private Q_SLOTS:
         QTest::newRow("a ZIP bomb")
             << zipOf({{QStringLiteral("bomb.xml"), QByteArray(8 << 20, ' ')}})
             << "файлы сжаты больше чем в 250 раз";
+        // The same with the sizes its headers declare set small, so that only
+        // what comes out tells it.
+        QByteArray lying = zipOf({{QStringLiteral("bomb.xml"), QByteArray(8 << 20, ' ')}});
+        for (const QByteArray &signature : {QByteArray("PK\x01\x02"), QByteArray("PK\x03\x04")}) {
+            const qsizetype header = lying.indexOf(signature);
+            const qsizetype sizeAt = header + (signature[2] == '\x01' ? 24 : 22);
+            lying.replace(sizeAt, 4, QByteArray("\x00\x10\x00\x00", 4));
+        }
+        QTest::newRow("a ZIP bomb that declares 4 KiB") << lying << "архив ZIP: ";
         TEntries many;
         for (int i = 0; i < 65; ++i)
             many.append({QStringLiteral("%1.p7s").arg(i), QByteArray("x")});
@@ -754,11 +882,9 @@ private Q_SLOTS:
         const QString fifo = m_dir.filePath(QStringLiteral("fifo.xml"));
         QVERIFY2(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0, std::strerror(errno));
         QTest::newRow("a pipe without a writer")
-            << fifo
-            << QStringLiteral("«%1» — не обычный файл, а канал, устройство или сокет").arg(fifo);
+            << fifo << QStringLiteral("«%1» — не обычный файл, а канал").arg(fifo);
         QTest::newRow("a device") << "/dev/zero"
-                                  << "«/dev/zero» — не обычный файл, а канал, устройство или "
-                                     "сокет";
+                                  << "«/dev/zero» — не обычный файл, а устройство";
         QTest::newRow("a folder") << m_dir.path()
                                   << QStringLiteral("«%1» — папка, а не файл").arg(m_dir.path());
         const QString missing = m_dir.filePath(QStringLiteral("missing.xml"));

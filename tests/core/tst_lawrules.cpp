@@ -111,6 +111,8 @@ private Q_SLOTS:
     void deductionCodeFaults_data();
     void deductionCodeFaults();
     void deductionCodeMerge();
+    void noValueReasons_data();
+    void noValueReasons();
 };
 
 void TestLawRules::builtInYears_data()
@@ -510,6 +512,55 @@ void TestLawRules::deductionCodeMerge()
              u"child_first_parent"_s);
     QCOMPARE(merged.DeductionCodes.at(u"126"_s).Description,
              BuiltInRules().DeductionCodes.at(u"126"_s).Description);
+}
+
+void TestLawRules::noValueReasons_data()
+{
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("word");
+
+    QTest::newRow("a scale not yet begun")
+        << QByteArray() << u"northern_scale"_s << 2024 << u"еще нет в законе"_s;
+    QTest::newRow("a limit ended")
+        << QByteArray() << u"personal_400_limit"_s << 2012 << u"отменен"_s;
+    QTest::newRow("a limit in force")
+        << QByteArray() << u"personal_400_limit"_s << 2011 << u"40000"_s;
+    // Merged over the built-in null of 2009: a scale from 2020 that ends in 2022.
+    const QByteArray ended = R"({"format": "monthtax-rules/1", "years": {"from": 2009, "to": 2026},
+ "parameters": {"northern_scale": {"unit": "scale", "values": [
+  {"from": "2020-01-01", "value": [{"above": 0, "rate_percent": 13}], "law": "з", "source": "и"},
+  {"from": "2022-01-01", "value": null, "law": "з", "source": "и"}]}}})";
+    QTest::newRow("merged: before the scale")
+        << ended << u"northern_scale"_s << 2019 << u"еще нет в законе"_s;
+    QTest::newRow("merged: the scale") << ended << u"northern_scale"_s << 2021 << u"13 % свыше 0"_s;
+    QTest::newRow("merged: after the scale")
+        << ended << u"northern_scale"_s << 2022 << u"отменен"_s;
+}
+
+// A null is "not yet in the law" before any value of its parameter and
+// "abolished" after one, in a merged set of rules too.
+void TestLawRules::noValueReasons()
+{
+    QFETCH(QByteArray, extra);
+    QFETCH(QString, parameter);
+    QFETCH(int, year);
+    QFETCH(QString, word);
+
+    const TLawRules rules =
+        extra.isEmpty()
+            ? BuiltInRules()
+            : MergeRules(BuiltInRules(), ParseRules(extra, u"e.json"_s, false), u"e.json"_s);
+    for (int index = 0; index < LawParameterCount; ++index) {
+        if (parameter != QLatin1StringView(LawParameterName(TLawParameter(index))))
+            continue;
+        const TRuleEntry *entry = rules.Parameters[std::size_t(index)].EntryOn(year);
+        QVERIFY(entry != nullptr);
+        QCOMPARE(RuleValueText(entry->Value), word);
+        return;
+    }
+    QFAIL("no such parameter");
 }
 
 QTEST_GUILESS_MAIN(TestLawRules)

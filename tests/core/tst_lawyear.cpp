@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "tax/common/DeductionBasis.h"
 #include "tax/common/TableAmounts.h"
+#include "tax/law/EmployersYear.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/LawYearCalculation.h"
 #include "tax/law/TaxpayerYear.h"
@@ -111,6 +112,13 @@ private Q_SLOTS:
     void taxpayerYears();
     void largestCellsDoNotOverflow();
     void conversionFailure();
+    // The year as a справка gives it, the law read and who returns an excess.
+    void yearByRate();
+    void overWithheldReturner_data();
+    void overWithheldReturner();
+    // The year across employers: the scale on the sum of their bases.
+    void employersYear_data();
+    void employersYear();
 };
 
 void TestLawYear::withholding_data()
@@ -681,6 +689,111 @@ void TestLawYear::conversionFailure()
     } catch (const EConvertError &error) {
         QCOMPARE(error.Message(), u"''12a'' is not a valid integer value"_s);
     }
+}
+
+void TestLawYear::yearByRate()
+{
+    // The sample year under 2025 with one child: the base from January of
+    // December is 2 532 200, 2 400 000 of it at 13 % and the rest at 15 %.
+    const TLawYear law = ResolveLawYear(BuiltInRules(), 2025);
+    const TLawYearResults results =
+        ComputeLawYear(SampleYearIncomes(), BasisOf(TChildrenCount::One), law);
+    QCOMPARE(results.YearBase, rub(2'532'200));
+    QCOMPARE(results.YearDeductions, rub(2800));
+    QVERIFY(!results.NonResident);
+    QVERIFY(results.RateParts.size() >= 2);
+    QCOMPARE(results.RateParts[0].RatePercent, 13);
+    QCOMPARE(results.RateParts[0].Base, rub(2'400'000));
+    QCOMPARE(results.RateParts[0].Tax, rub(312'000));
+    QCOMPARE(results.RateParts[1].RatePercent, 15);
+    QCOMPARE(results.RateParts[1].Base, rub(132'200));
+    QCOMPARE(results.RateParts[1].Tax, rub(19'830));
+    for (std::size_t i = 2; i < results.RateParts.size(); ++i)
+        QCOMPARE(results.RateParts[i].Base, 0);
+    QCOMPARE(results.Months[11].Bracket, 1);
+    // The law the year was computed by travels with it.
+    QCOMPARE(results.Law.Entries, law.Entries);
+
+    // A non-resident's year is one part at the non-resident rate.
+    TTaxpayerYear year = yearOf(2025, monthly(1, 12, "2000", 10'000));
+    year.ResidentFromMonth = NonResidentAllYear;
+    const TLawYearResults nonResident = ComputeLawYear(year, law);
+    QVERIFY(nonResident.NonResident);
+    QCOMPARE(nonResident.YearDeductions, 0);
+    QCOMPARE(nonResident.RateParts.size(), std::size_t(1));
+    QCOMPARE(nonResident.RateParts[0].RatePercent, 30);
+    QCOMPARE(nonResident.RateParts[0].Base, rub(120'000));
+    QCOMPARE(nonResident.RateParts[0].Tax, nonResident.YearTax);
+}
+
+void TestLawYear::overWithheldReturner_data()
+{
+    QTest::addColumn<int>("residentFrom");
+    QTest::addColumn<bool>("taxOffice");
+
+    QTest::newRow("a resident all year: the employer") << 1 << false;
+    QTest::newRow("a resident from July: the tax office") << 7 << true;
+}
+
+void TestLawYear::overWithheldReturner()
+{
+    QFETCH(int, residentFrom);
+    QFETCH(bool, taxOffice);
+    TTaxpayerYear year = yearOf(2025, monthly(1, 12, "2000", 50'000));
+    year.Children = {child(1)};
+    year.ResidentFromMonth = residentFrom;
+    const TLawYearResults results = ComputeLawYear(year, ResolveLawYear(BuiltInRules(), 2025));
+    QCOMPARE(results.OverWithheldBy, taxOffice ? TReturner::TaxOffice : TReturner::Employer);
+    QCOMPARE(results.OverWithheld > 0, residentFrom > 1);
+}
+
+void TestLawYear::employersYear_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<qlonglong>("base");     // each of two employers', roubles
+    QTest::addColumn<qlonglong>("scaleTax"); // on the sum, roubles
+    QTest::addColumn<int>("bracket");
+    QTest::addColumn<bool>("letter"); // the Ministry's letter cited
+
+    // 2025: 13 % to 2.4 M and 15 % above; each employer computed 13 %.
+    QTest::newRow("2025, 2 000 000 twice") << 2025 << 2'000'000LL << 552'000LL << 1 << true;
+    // 2024: 13 % to 5 M and 15 % above; no letter for that year.
+    QTest::newRow("2024, 3 000 000 twice") << 2024 << 3'000'000LL << 800'000LL << 1 << false;
+    QTest::newRow("2024, 2 000 000 twice: one step")
+        << 2024 << 2'000'000LL << 520'000LL << 0 << false;
+}
+
+void TestLawYear::employersYear()
+{
+    QFETCH(int, year);
+    QFETCH(qlonglong, base);
+    QFETCH(qlonglong, scaleTax);
+    QFETCH(int, bracket);
+    QFETCH(bool, letter);
+    TEmployerYear employer;
+    employer.Share.Income = rub(base);
+    employer.Share.Base = rub(base);
+    employer.Share.Computed = rub(base * 13 / 100);
+    employer.Share.Withheld = employer.Share.Computed;
+    employer.Year = yearOf(year, monthly(1, 12, "2000", base / 12));
+    const TEmployersYearResults results =
+        ComputeEmployersYear({employer, employer}, ResolveLawYear(BuiltInRules(), year));
+    QCOMPARE(results.MainBase, rub(2 * base));
+    QCOMPARE(results.ScaleTax, rub(scaleTax));
+    QCOMPARE(results.Bracket, bracket);
+    const TKopecks extra = rub(scaleTax - 2 * (base * 13 / 100));
+    QCOMPARE(results.ScaleExtra, extra);
+    QCOMPARE(results.ToPay, extra);
+    QCOMPARE(results.ToClaim, 0);
+    QCOMPARE(results.DueDate, QDate(year + 1, 12, 1));
+    if (extra == 0) {
+        QVERIFY(results.Reasons.empty());
+        return;
+    }
+    QCOMPARE(results.Reasons.size(), std::size_t(1));
+    QCOMPARE(results.Reasons[0].Cause, TEmployersCause::ScaleJoined);
+    QCOMPARE(results.Reasons[0].Law.contains(u"03-04-06/58233"_s), letter);
+    QVERIFY(results.Reasons[0].Law.contains(u"ст. 228 п. 6"_s));
 }
 
 QTEST_GUILESS_MAIN(TestLawYear)

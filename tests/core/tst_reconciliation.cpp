@@ -13,6 +13,7 @@
 #include "tax/own/ExtendedPrecision.h"
 #include "tax/own/TaxCalculation.h"
 #include "tests/support/DeductionGrounds.h"
+#include "tests/support/HandRecords.h"
 #include "tests/support/IncomeRuns.h"
 #include "tests/support/LimitCases.h"
 
@@ -76,7 +77,7 @@ TChecked check(int year, const TTableAmounts &incomes, const TDeductionBasis &ba
             *amount += change.Delta;
     }
     checked.Result = ownResults ? ReconcileOwnFormulas(*ownResults, incomes, basis, withheld)
-                                : ReconcileLawYear(*lawResults, *law, withheld);
+                                : ReconcileLawYear(*lawResults, withheld);
     return checked;
 }
 
@@ -107,6 +108,9 @@ private Q_SLOTS:
     void wholeRoubles();
     void causeKeys();
     void wholeYear();
+    // A record by hand is worded as it stands, figures and laws alike.
+    void wordsAHandRecord_data();
+    void wordsAHandRecord();
 };
 
 void TestReconciliation::cause_data()
@@ -528,6 +532,44 @@ void TestReconciliation::wholeYear()
         check(OwnFormulas, IncomesOf(Salary(100000)), BasisOf(TChildrenCount::Two), {{1, 260}});
     QCOMPARE(own.Result.Totals.Settlement, TSettlement::None);
     QCOMPARE(own.Result.Totals.Difference, 260);
+}
+
+void TestReconciliation::wordsAHandRecord_data()
+{
+    QTest::addColumn<int>("month");
+    QTest::addColumn<qint64>("withheld");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("not given while within the limit")
+        << 1 << qint64(1182)
+        << u"Январь: удержано 1 182 руб., по расчету 1 000 руб., на 182 руб. больше; это 13 % от "
+           u"1 400 руб.: работодатель не предоставил вычет на первого ребенка (1 400 руб. в "
+           u"месяц), положенный в этом месяце: облагаемый доход с начала года (100 000 руб.) не "
+           u"больше 300 000 руб. (закон-проба о вычете; закон-проба о лимите)."_s;
+    QTest::newRow("given past the limit")
+        << 5 << qint64(818)
+        << u"Май: удержано 818 руб., по расчету 1 000 руб., на 182 руб. меньше; это 13 % от "
+           u"1 400 руб.: работодатель предоставил вычет на первого ребенка (1 400 руб. в месяц), "
+           u"хотя облагаемый доход с начала года (310 000 руб.) превысил 300 000 руб. в апреле "
+           u"(закон-проба о лимите; закон-проба о вычете)."_s;
+}
+
+void TestReconciliation::wordsAHandRecord()
+{
+    QFETCH(int, month);
+    QFETCH(qint64, withheld);
+    QFETCH(QString, sentence);
+    TWithheldAmounts amounts;
+    amounts.fill(1000);
+    amounts[std::size_t(month - 1)] = withheld;
+    const TReconciliation reconciliation =
+        ReconcileLawYear(HandLawYear(4, 31'000'000, 1000), amounts);
+    QCOMPARE(reconciliation.FirstMonth, std::optional<int>(month));
+    QCOMPARE(reconciliation.Cause,
+             std::optional<TReconciliationCause>(TReconciliationCause::Deduction));
+    QCOMPARE(reconciliation.Explanation, sentence);
+    QCOMPARE(reconciliation.Totals.Settlement,
+             withheld > 1000 ? TSettlement::Refund : TSettlement::Claim);
 }
 
 QTEST_APPLESS_MAIN(TestReconciliation)

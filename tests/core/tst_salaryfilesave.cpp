@@ -102,6 +102,7 @@ bool fillUp(const QString &folder)
 enum class TFailure {
     NameIsFolder,
     NameIsPipe,
+    NameIsLink,
     FolderVanished,
     FolderNotWritable,
     FileNotWritable,
@@ -311,6 +312,8 @@ void TestSalaryFileSave::failure_data()
 
     QTest::newRow("name of a folder") << TFailure::NameIsFolder << u"File access denied"_s;
     QTest::newRow("name of a pipe") << TFailure::NameIsPipe << u"File access denied"_s;
+    // Written through, the link would replace the file it points to.
+    QTest::newRow("name of a symbolic link") << TFailure::NameIsLink << u"File access denied"_s;
     QTest::newRow("folder gone since the dialog")
         << TFailure::FolderVanished << u"Invalid file name - %1"_s;
     QTest::newRow("folder without write permission")
@@ -343,6 +346,10 @@ void TestSalaryFileSave::failure()
     case TFailure::NameIsPipe:
         target = folder + u"/pipe.ndfl"_s;
         QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0666) == 0);
+        break;
+    case TFailure::NameIsLink:
+        target = folder + u"/link.ndfl"_s;
+        QVERIFY(QFile::link(old, target));
         break;
     case TFailure::FolderVanished:
         target = folder + u"/gone/salary.ndfl"_s;
@@ -419,6 +426,8 @@ void TestSalaryFileSave::failure()
     }
     if (failure == TFailure::FolderVanished)
         QVERIFY(!QFileInfo::exists(folder + u"/gone"_s));
+    if (failure == TFailure::NameIsLink)
+        QCOMPARE(QFileInfo(target).symLinkTarget(), old);
 }
 
 QTEST_GUILESS_MAIN(TestSalaryFileSave)

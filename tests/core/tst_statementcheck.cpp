@@ -7,11 +7,13 @@
 
 #include "income/IncomeStatement.h"
 #include "platform/Errors.h"
+#include "tax/common/Sentences.h"
 #include "tax/explain/Explanation.h"
 #include "tax/explain/StatementCheck.h"
 #include "tax/explain/YearAcrossEmployers.h"
 #include "tax/law/LawRules.h"
 #include "tax/law/StatementYear.h"
+#include "tests/support/HandRecords.h"
 
 #include <QDate>
 #include <QList>
@@ -114,6 +116,10 @@ private Q_SLOTS:
     void acrossEmployers();
     void nothingToPay();
     void tooLargeToCompute();
+    // Records by hand are worded as they stand, figures and laws alike.
+    void wordsAHandCheck_data();
+    void wordsAHandCheck();
+    void wordsAHandYearAcross();
 };
 
 void TestStatementCheck::children_data()
@@ -576,6 +582,80 @@ void TestStatementCheck::tooLargeToCompute()
     for (int i = 0; i < 10'000; ++i)
         statement.Sections[0].Incomes.append({1, u"2000"_s, 100, {}});
     QVERIFY_THROWS_EXCEPTION(EStatementError, checkOf(statement));
+}
+
+void TestStatementCheck::wordsAHandCheck_data()
+{
+    QTest::addColumn<TKopecks>("income");
+    QTest::addColumn<QString>("verb");
+
+    QTest::newRow("passed above the limit") << TKopecks(32'000'000) << u"превысил"_s;
+    // A record that stops the right at the limit itself never says "превысил".
+    QTest::newRow("stopped at the limit itself") << HandLimit << u"достиг"_s;
+}
+
+void TestStatementCheck::wordsAHandCheck()
+{
+    QFETCH(TKopecks, income);
+    QFETCH(QString, verb);
+    TStatementCheck check;
+    check.Results = HandLawYear(3, income, 1000);
+    check.Mapped.Deductions.push_back({u"126"_s, 12 * HandChild, {}, u"закон-проба о коде"_s, {0}});
+    for (int figure = 0; figure < StatementFigureCount; ++figure)
+        check.Totals.push_back({TStatementFigure(figure), 0, 0});
+    check.Totals[std::size_t(TStatementFigure::Computed)] = {TStatementFigure::Computed, 6'000'000,
+                                                             6'100'000};
+    ExplainStatementCheck(check);
+    QCOMPARE(check.Cause, std::optional<TReconciliationCause>(TReconciliationCause::Deduction));
+    QCOMPARE(
+        check.Explanation,
+        u"Налог исчисленный по справке 60 000 руб., по расчету 61 000 руб., на 1 000 руб. "
+        u"меньше; вычеты на детей (код 126) по справке 16 800 руб. за год, по расчету "
+        u"2 800 руб.: работодатель предоставил вычет, хотя облагаемый доход с начала года ("_s +
+            KopecksRubText(income) + u") "_s + verb +
+            u" 300 000 руб. в марте, и с этого месяца он не положен (закон-проба о лимите; "
+            u"закон-проба о коде)."_s);
+    QVERIFY(check.NotWithheldNote.isEmpty());
+}
+
+void TestStatementCheck::wordsAHandYearAcross()
+{
+    TEmployersYearResults record;
+    record.Year = 2025;
+    record.Law = ResolveLawYear(BuiltInRules(), 2025);
+    record.Total.Computed = 52'000'000;
+    record.Total.ChildDeductions = 3'360'000;
+    record.MainBase = 400'000'000;
+    record.ScaleTax = 55'200'000;
+    record.Bracket = 1;
+    record.ScaleExtra = 3'200'000;
+    record.ChildDue = 1'680'000;
+    record.ChildExcess = 1'680'000;
+    record.ChildExtra = 252'000;
+    record.ChildLimit.Figure = TLimitFigure::AllEmployersIncome;
+    record.ChildLimit.Amount = 46'000'000;
+    record.ChildLimit.Limit = 45'000'000;
+    record.ChildLimit.Month = 3;
+    record.ToPay = 3'452'000;
+    record.DueDate = QDate(2026, 12, 1);
+    record.Reasons = {{TEmployersCause::ScaleJoined, u"закон-проба о шкале"_s},
+                      {TEmployersCause::ChildBeyond, u"закон-проба о вычетах"_s}};
+    const TYearAcrossEmployers year = WordYearAcross(record, {});
+    QCOMPARE(year.Sentences,
+             (QStringList{
+                 u"Каждый работодатель применил шкалу ставок только к своей части дохода, а она "
+                 u"применяется к сумме налоговых баз за год (4 000 000 руб. — по шкале 13 % с базы "
+                 u"до 2 400 000 руб.; 15 % с части свыше 2 400 000 руб. налог 552 000 руб., "
+                 u"работодатели исчислили 520 000 руб.): налоговый орган доначислит 32 000 руб. и "
+                 u"пришлет уведомление, "
+                 u"заплатить не позднее 01.12.2026 (закон-проба о шкале)."_s,
+                 u"Работодатели вместе предоставили вычеты на детей 33 600 руб., а за год по всему "
+                 u"доходу положено 16 800 руб.; доход со всех мест работы с начала года превысил "
+                 u"450 000 руб. в марте: лишние 16 800 руб. облагаются, налог с них 2 520 руб. "
+                 u"налоговый орган доначислит, заплатить не позднее 01.12.2026 (закон-проба о "
+                 u"вычетах)."_s,
+                 u"Итого к уплате по уведомлению налогового органа: 34 520 руб., не позднее "
+                 u"01.12.2026."_s}));
 }
 
 QTEST_GUILESS_MAIN(TestStatementCheck)

@@ -7,7 +7,7 @@
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
-#include "platform/gui/Application.h"
+#include "platform/AppText.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/WindowLayout.h"

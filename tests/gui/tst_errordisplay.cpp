@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"

@@ -338,8 +338,8 @@ void TestPdfReport::failedWriteLeavesTheOldFile()
     const QString gone = m_folder->filePath(u"gone/report.pdf"_s);
     TSaveDialog::SetNextResult(gone);
     Form5->Button6->click();
-    QCOMPARE(m_errors.size(), 1);
-    QVERIFY2(m_errors[0].contains(gone), qPrintable(m_errors[0]));
+    QCOMPARE(m_errors, QStringList{u"Файл не сохранен: папки «%1» нет."_s.arg(
+                           m_folder->filePath(u"gone"_s))});
     QCOMPARE(FileBytes(old), QByteArray("old"));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{u"old.pdf"_s});

@@ -89,7 +89,7 @@ void verifyWindowsHold(const TStatementCheck &check, const QString &file)
     QCOMPARE(tableCells(), cellsOf(check.Mapped.Year));
     QCOMPARE(Form7->Period().LawYear, std::optional(check.Mapped.Year.Year));
     QCOMPARE(YearDetails->Details(), YearInWindows(check.Mapped.Year).Details);
-    QCOMPARE(Form1->FileName, file);
+    QCOMPARE(Form1->Table.FileName(), file);
     QCOMPARE(Form1->Label1->text(),
              u"Суммы из справки о доходах «%1»"_s.arg(QFileInfo(file).fileName()));
     QVERIFY(Form1->isVisible());

@@ -342,8 +342,8 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"год.csv"_s});
     }
 
-    // The save refuses as the other saves do, with their message, and leaves
-    // nothing behind.
+    // The save refuses as the other saves of the windows do, in Russian, and
+    // leaves nothing behind.
     void saveFailure()
     {
         Form8->ShowYearAcross(yearOf(u"two-employers-2025"_s));
@@ -351,7 +351,8 @@ private Q_SLOTS:
         QVERIFY(QDir(folder.path()).mkdir(u"taken.csv"_s));
         TSaveDialog::SetNextResult(folder.filePath(u"taken.csv"_s));
         acrossPage().Button3->click();
-        QCOMPARE(m_errors, QStringList{u"File access denied."_s});
+        QCOMPARE(m_errors, QStringList{u"Файл не сохранен: «%1» — папка, а не файл."_s.arg(
+                               folder.filePath(u"taken.csv"_s))});
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(QFileInfo(folder.filePath(u"taken.csv"_s)).isDir());
     }

@@ -494,15 +494,18 @@ private Q_SLOTS:
         QVERIFY(page->Label70->text().endsWith(u"2025.csv"_s));
     }
 
-    // The save refuses as the salary file save does, with the same messages,
-    // and replaces nothing that is not a regular file.
+    // The save refuses in Russian, saying what the name is, and replaces
+    // nothing that is not a regular file.
     void csvSaveFailure_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no such folder") << u"missing/2025.csv"_s << u"Invalid file name - %1."_s;
-        QTest::newRow("a folder of that name") << u"taken"_s << u"File access denied."_s;
-        QTest::newRow("a named pipe") << u"pipe.csv"_s << u"File access denied."_s;
+        QTest::newRow("no such folder")
+            << u"missing/2025.csv"_s << u"Файл не сохранен: папки «%1/missing» нет."_s;
+        QTest::newRow("a folder of that name")
+            << u"taken"_s << u"Файл не сохранен: «%1/taken» — папка, а не файл."_s;
+        QTest::newRow("a named pipe")
+            << u"pipe.csv"_s << u"Файл не сохранен: «%1/pipe.csv» — не обычный файл, а канал."_s;
     }
 
     void csvSaveFailure()
@@ -519,7 +522,7 @@ private Q_SLOTS:
 
         TSaveDialog::SetNextResult(path);
         Form5->TabSheet3->Button4->click();
-        QCOMPARE(m_errors, QStringList{message.arg(path)});
+        QCOMPARE(m_errors, QStringList{message.arg(folder.path())});
         // Nothing written, no temporary file left, the pipe still a pipe.
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile() && !QFileInfo(pipe).isDir());

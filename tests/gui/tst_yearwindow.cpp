@@ -15,6 +15,7 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
+#include "forms/Windows.h"
 #include "forms/YearChartDrawer.h"
 #include "forms/YearChartPage.h"
 #include "forms/YearDetails.h"
@@ -216,6 +217,8 @@ private Q_SLOTS:
     void yearFileRoundTripThroughTheWindows();
     void refusedYearFileChangesNothing();
     void savingNeedsALawYear();
+    void yearFileSaveFailure_data();
+    void yearFileSaveFailure();
     void yearFileFromTheCommandLine();
     void exitAsksAboutTheYearNotSaved_data();
     void exitAsksAboutTheYearNotSaved();
@@ -792,8 +795,8 @@ void TestYearWindow::yearFileRoundTripThroughTheWindows()
     QCOMPARE(Form6->statusBar()->currentMessage(),
              u"Сохранено в файл %1"_s.arg(QDir::toNativeSeparators(file)));
     QCOMPARE(ReadYearFile(file, BuiltInRules()), CurrentTaxpayerYear(2025));
-    QCOMPARE(Form1->FileName, file);
-    QVERIFY(!Form1->HasUnsavedAmounts());
+    QCOMPARE(Form1->Table.FileName(), file);
+    QVERIFY(!Form1->Table.HasUnsavedAmounts());
 
     // Everything emptied, then the file read back.
     Form1->Table.Clear();
@@ -833,7 +836,8 @@ void TestYearWindow::refusedYearFileChangesNothing()
     TOpenDialog::SetNextResult(file);
     menuItem("N14")->trigger();
     QCOMPARE(m_errors.size(), 1);
-    QVERIFY2(m_errors[0].startsWith(u"Файл года «%1»: children[1].order"_s.arg(file)),
+    QVERIFY2(m_errors[0].startsWith(
+                 u"Файл года «%1», строка 9: ребенок 2: очередность рождения"_s.arg(file)),
              qPrintable(m_errors[0]));
     m_errors.clear();
     QVERIFY(isSampleYear(Form1->Table));
@@ -864,6 +868,43 @@ void TestYearWindow::savingNeedsALawYear()
     QCOMPARE(m_errors.size(), 1);
     QVERIFY2(m_errors[0].contains(u"12р"_s), qPrintable(m_errors[0]));
     m_errors.clear();
+}
+
+// A save that fails is worded in Russian, writes nothing, replaces nothing
+// that is not a regular file and leaves the table's file as it was.
+void TestYearWindow::yearFileSaveFailure_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such folder") << u"missing/год.json"_s << u"папки «%1/missing» нет"_s;
+    QTest::newRow("a folder of that name") << u"taken"_s << u"«%1/taken» — папка, а не файл"_s;
+    QTest::newRow("a symbolic link")
+        << u"link.json"_s
+        << u"«%1/link.json» — символическая ссылка: файл, на который она указывает, не "
+           u"перезаписывается"_s;
+}
+
+void TestYearWindow::yearFileSaveFailure()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const QString folder = m_folder->path();
+    QVERIFY(QDir(folder).mkdir(u"taken"_s));
+    const QString target = m_folder->filePath(u"target.json"_s);
+    QVERIFY(WriteBytes(target, "target"));
+    QVERIFY(QFile::link(target, m_folder->filePath(u"link.json"_s)));
+    ChoosePeriod(u"2025 год"_s);
+    Form1->Table.FillSampleYear();
+    const QString tableFile = Form1->Table.FileName();
+
+    TSaveDialog::SetNextResult(m_folder->filePath(name));
+    triggerAction(menuItem("N15"));
+    QCOMPARE(m_errors, QStringList{u"Файл не сохранен: "_s + message.arg(folder) + u'.'});
+    m_errors.clear();
+    QCOMPARE(FileBytes(target), QByteArray("target"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{u"link.json"_s, u"target.json"_s}));
+    QCOMPARE(Form1->Table.FileName(), tableFile);
 }
 
 // A year file given on the command line, as a file manager gives it, is

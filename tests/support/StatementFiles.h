@@ -39,21 +39,11 @@ inline QString kopecksText(qint64 kopecks)
         .arg(magnitude % 100, 2, 10, QChar(u'0'));
 }
 
-// An employer's yearly 6-НДФЛ with one statement for each of `people`
-// invented people: twelve salaries and a gift a year at 13 %, a child
-// deduction, and for every tenth person a second section at 15 % with a
-// recalculation that takes income back.
-inline QByteArray employerCalculation(int people)
+// The parts of an employer's yearly 6-НДФЛ (below), so that a file of any
+// size can be written a statement at a time.
+inline QString employerCalculationHead()
 {
-    static const std::array<const char16_t *, 8> surnames = {
-        u"Бобров", u"Ветров", u"Грачёв", u"Донской", u"Ельцов", u"Жаров", u"Зимин", u"Ильин"};
-    static const std::array<const char16_t *, 6> names = {u"Аким",    u"Богдан", u"Вадим",
-                                                          u"Гавриил", u"Демид",  u"Елисей"};
-    static const std::array<const char16_t *, 5> patronymics = {
-        u"Аркадьевич", u"Борисович", u"Власович", u"Глебович", u"Данилович"};
-
     QString xml;
-    xml.reserve(qsizetype(people) * 2600 + 1024);
     xml += QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
         "<Файл ИдФайл=\"NO_NDFL6.2_7701_7701_7701123589770101001_20240120_BENCH\" "
@@ -64,54 +54,84 @@ inline QByteArray employerCalculation(int people)
         "КПП=\"770101001\"/></СвНП>\r\n"
         "<Подписант ПрПодп=\"1\"><ФИО Фамилия=\"Зорин\" Имя=\"Пётр\" Отчество=\"Ильич\"/>"
         "</Подписант>\r\n<НДФЛ6.2>\r\n");
-    for (int person = 0; person < people; ++person) {
-        const qint64 salary = 3'000'000 + qint64(person % 97) * 10'050;
-        const qint64 gift = 600'000;
-        const qint64 childDeduction = 12 * 140'000;
-        const qint64 income = salary * 12 + gift;
-        const qint64 base = income - 400'000 - childDeduction;
-        const qint64 tax = (base * 13 + 5000) / 10000;
-        xml += QStringLiteral("<СправДох НомСпр=\"%1\" НомКорр=\"00\">\r\n"
-                              "<ПолучДох ИННФЛ=\"%2\" Статус=\"1\" ДатаРожд=\"%3.%4.%5\" "
-                              "Гражд=\"643\">")
-                   .arg(person + 1)
-                   .arg(personInn(person))
-                   .arg(person % 28 + 1, 2, 10, QChar(u'0'))
-                   .arg(person % 12 + 1, 2, 10, QChar(u'0'))
-                   .arg(1960 + person % 45);
-        xml += QStringLiteral("<ФИО Фамилия=\"%1\" Имя=\"%2\" Отчество=\"%3\"/>"
-                              "<УдЛичнФЛ КодУдЛичн=\"21\" СерНомДок=\"45 %4\"/></ПолучДох>\r\n")
-                   .arg(QString::fromUtf16(surnames[size_t(person) % surnames.size()]),
-                        QString::fromUtf16(names[size_t(person / 8) % names.size()]),
-                        QString::fromUtf16(patronymics[size_t(person / 48) % patronymics.size()]))
-                   .arg(person % 1'000'000, 6, 10, QChar(u'0'));
-        xml += QStringLiteral("<СведДох Ставка=\"13\" КБК=\"18210102010011000110\">"
-                              "<СумИтНалПер СумДохОбщ=\"%1\" НалБаза=\"%2\" НалИсчисл=\"%3\" "
-                              "НалУдерж=\"%3\" АвансПлатФикс=\"0\" СумНалПрибЗач=\"0\" "
-                              "НалУдержЛиш=\"0\"/>\r\n<ДохВыч>")
-                   .arg(kopecksText(income), kopecksText(base))
-                   .arg(tax / 100);
-        for (int month = 1; month <= 12; ++month) {
-            xml += QStringLiteral("<СвСумДох Месяц=\"%1\" КодДоход=\"2000\" СумДоход=\"%2\"/>")
-                       .arg(month, 2, 10, QChar(u'0'))
-                       .arg(kopecksText(salary));
-        }
-        xml += QStringLiteral("<СвСумДох Месяц=\"12\" КодДоход=\"2720\" СумДоход=\"%1\">"
-                              "<СвСумВыч КодВычет=\"501\" СумВычет=\"4000.00\"/></СвСумДох>"
-                              "</ДохВыч>\r\n<НалВычССИ><ПредВычССИ КодВычет=\"126\" "
-                              "СумВычет=\"%2\"/></НалВычССИ></СведДох>\r\n")
-                   .arg(kopecksText(gift), kopecksText(childDeduction));
-        if (person % 10 == 9) {
-            xml += QStringLiteral(
-                "<СведДох Ставка=\"15\" КБК=\"18210102080011000110\"><ДохВыч>"
-                "<СвСумДох Месяц=\"11\" КодДоход=\"2002\" СумДоход=\"120000.00\"/>"
-                "<СвСумДох Месяц=\"12\" КодДоход=\"2002\" СумДоход=\"-20000.50\"/></ДохВыч>"
-                "<СумИтНалПер СумДохОбщ=\"99999.50\" НалБаза=\"99999.50\" НалИсчисл=\"15000\" "
-                "НалУдерж=\"15000\" АвансПлатФикс=\"0\" СумНалПрибЗач=\"0\" НалУдержЛиш=\"0\"/>"
-                "</СведДох>\r\n");
-        }
-        xml += QStringLiteral("</СправДох>\r\n");
+    return xml;
+}
+
+inline QString employerCalculationTail()
+{
+    return QStringLiteral("</НДФЛ6.2>\r\n</Документ>\r\n</Файл>\r\n");
+}
+
+// The statement of invented person number `person` (from 0).
+inline QString employerStatement(int person)
+{
+    static const std::array<const char16_t *, 8> surnames = {
+        u"Бобров", u"Ветров", u"Грачёв", u"Донской", u"Ельцов", u"Жаров", u"Зимин", u"Ильин"};
+    static const std::array<const char16_t *, 6> names = {u"Аким",    u"Богдан", u"Вадим",
+                                                          u"Гавриил", u"Демид",  u"Елисей"};
+    static const std::array<const char16_t *, 5> patronymics = {
+        u"Аркадьевич", u"Борисович", u"Власович", u"Глебович", u"Данилович"};
+
+    QString xml;
+    const qint64 salary = 3'000'000 + qint64(person % 97) * 10'050;
+    const qint64 gift = 600'000;
+    const qint64 childDeduction = 12 * 140'000;
+    const qint64 income = salary * 12 + gift;
+    const qint64 base = income - 400'000 - childDeduction;
+    const qint64 tax = (base * 13 + 5000) / 10000;
+    xml += QStringLiteral("<СправДох НомСпр=\"%1\" НомКорр=\"00\">\r\n"
+                          "<ПолучДох ИННФЛ=\"%2\" Статус=\"1\" ДатаРожд=\"%3.%4.%5\" "
+                          "Гражд=\"643\">")
+               .arg(person + 1)
+               .arg(personInn(person))
+               .arg(person % 28 + 1, 2, 10, QChar(u'0'))
+               .arg(person % 12 + 1, 2, 10, QChar(u'0'))
+               .arg(1960 + person % 45);
+    xml += QStringLiteral("<ФИО Фамилия=\"%1\" Имя=\"%2\" Отчество=\"%3\"/>"
+                          "<УдЛичнФЛ КодУдЛичн=\"21\" СерНомДок=\"45 %4\"/></ПолучДох>\r\n")
+               .arg(QString::fromUtf16(surnames[size_t(person) % surnames.size()]),
+                    QString::fromUtf16(names[size_t(person / 8) % names.size()]),
+                    QString::fromUtf16(patronymics[size_t(person / 48) % patronymics.size()]))
+               .arg(person % 1'000'000, 6, 10, QChar(u'0'));
+    xml += QStringLiteral("<СведДох Ставка=\"13\" КБК=\"18210102010011000110\">"
+                          "<СумИтНалПер СумДохОбщ=\"%1\" НалБаза=\"%2\" НалИсчисл=\"%3\" "
+                          "НалУдерж=\"%3\" АвансПлатФикс=\"0\" СумНалПрибЗач=\"0\" "
+                          "НалУдержЛиш=\"0\"/>\r\n<ДохВыч>")
+               .arg(kopecksText(income), kopecksText(base))
+               .arg(tax / 100);
+    for (int month = 1; month <= 12; ++month) {
+        xml += QStringLiteral("<СвСумДох Месяц=\"%1\" КодДоход=\"2000\" СумДоход=\"%2\"/>")
+                   .arg(month, 2, 10, QChar(u'0'))
+                   .arg(kopecksText(salary));
     }
-    xml += QStringLiteral("</НДФЛ6.2>\r\n</Документ>\r\n</Файл>\r\n");
+    xml += QStringLiteral("<СвСумДох Месяц=\"12\" КодДоход=\"2720\" СумДоход=\"%1\">"
+                          "<СвСумВыч КодВычет=\"501\" СумВычет=\"4000.00\"/></СвСумДох>"
+                          "</ДохВыч>\r\n<НалВычССИ><ПредВычССИ КодВычет=\"126\" "
+                          "СумВычет=\"%2\"/></НалВычССИ></СведДох>\r\n")
+               .arg(kopecksText(gift), kopecksText(childDeduction));
+    if (person % 10 == 9) {
+        xml += QStringLiteral(
+            "<СведДох Ставка=\"15\" КБК=\"18210102080011000110\"><ДохВыч>"
+            "<СвСумДох Месяц=\"11\" КодДоход=\"2002\" СумДоход=\"120000.00\"/>"
+            "<СвСумДох Месяц=\"12\" КодДоход=\"2002\" СумДоход=\"-20000.50\"/></ДохВыч>"
+            "<СумИтНалПер СумДохОбщ=\"99999.50\" НалБаза=\"99999.50\" НалИсчисл=\"15000\" "
+            "НалУдерж=\"15000\" АвансПлатФикс=\"0\" СумНалПрибЗач=\"0\" НалУдержЛиш=\"0\"/>"
+            "</СведДох>\r\n");
+    }
+    xml += QStringLiteral("</СправДох>\r\n");
+    return xml;
+}
+
+// An employer's yearly 6-НДФЛ with one statement for each of `people`
+// invented people: twelve salaries and a gift a year at 13 %, a child
+// deduction, and for every tenth person a second section at 15 % with a
+// recalculation that takes income back.
+inline QByteArray employerCalculation(int people)
+{
+    QString xml = employerCalculationHead();
+    xml.reserve(qsizetype(people) * 2600 + 1024);
+    for (int person = 0; person < people; ++person)
+        xml += employerStatement(person);
+    xml += employerCalculationTail();
     return QStringEncoder("windows-1251").encode(xml);
 }

@@ -1,0 +1,634 @@
+// SPDX-License-Identifier: MIT
+
+#include "cli/DeclarationReport.h"
+
+#include "cli/OutputText.h"
+#include "income/IncomeStatement.h"
+#include "platform/AppText.h"
+#include "platform/FileDescriptor.h"
+#include "tax/common/Conversions.h"
+#include "tax/law/YearFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void usage(const QString &message)
+{
+    throw EUsageError(message);
+}
+
+// The kinds of deduction in words, by the record's names.
+QString whatText(const QString &what)
+{
+    static const std::array<std::pair<const char *, const char *>, 22> Words = {{
+        {"treatment", "лечение"},
+        {"medicines", "лекарства"},
+        {"expensive_treatment", "дорогостоящее лечение"},
+        {"medical_insurance", "добровольное медицинское страхование"},
+        {"education_own", "свое обучение"},
+        {"education_sibling", "обучение брата или сестры"},
+        {"education_spouse", "обучение супруга"},
+        {"education_child", "обучение ребенка"},
+        {"education_ward", "обучение подопечного"},
+        {"fitness", "физкультурно-оздоровительные услуги"},
+        {"qualification", "независимая оценка квалификации"},
+        {"charity", "благотворительность"},
+        {"pension_npo", "пенсионные взносы в НПФ"},
+        {"pension_insurance", "добровольное пенсионное страхование"},
+        {"life_insurance", "добровольное страхование жизни"},
+        {"iis_a", "взносы на ИИС (ст. 219.1)"},
+        {"iis_3", "взносы на ИИС с 2024 г. (ст. 219.2)"},
+        {"pds", "взносы по договору долгосрочных сбережений (ст. 219.2)"},
+        {"gto", "ГТО (пп. 5 п. 1 ст. 218)"},
+        {"standard_extra", "стандартные вычеты, не предоставленные агентами"},
+        {"purchase", "покупка или строительство жилья"},
+        {"interest", "проценты по целевому кредиту"},
+    }};
+    for (const auto &[name, words] : Words)
+        if (what == QLatin1StringView(name))
+            return QString::fromUtf8(words);
+    return what;
+}
+
+// Indexed by TLimitCause.
+constexpr std::array<const char *, 15> CauseWords = {
+    "",
+    "вычета нет в законе этого года",
+    "нерезиденту вычеты не предоставляются",
+    "возраст или форма обучения не дают права на вычет",
+    "предел на ребенка в общей сумме на обоих родителей",
+    "общий предел социальных вычетов",
+    "не больше доли дохода года",
+    "договор ИИС заключен не в те годы",
+    "предел взносов на ИИС",
+    "общий предел вычетов ст. 219.2",
+    "предел вычета на покупку жилья",
+    "предел вычета на проценты",
+    "вычет уже получен: повторно не предоставляется",
+    "право на вычет еще не возникло",
+    "срок возврата за год истек, остаток переходит дальше",
+};
+// Indexed by TRefundBase and TDeductionGroup.
+constexpr std::array<const char *, 3> BaseWords = {
+    "основная база", "база районных коэффициентов и северных надбавок", "проценты по вкладам"};
+constexpr std::array<const char *, 4> GroupWords = {"стандартный", "социальный", "инвестиционный",
+                                                    "имущественный"};
+
+QString causeText(TLimitCause cause)
+{
+    return QString::fromUtf8(CauseWords[std::size_t(cause)]);
+}
+
+QString statusText(const TRefundYearRecord &year)
+{
+    switch (year.Status) {
+    case TYearStatus::Claimable:
+        return QStringLiteral("можно вернуть до %1").arg(year.WindowCloses.toString(u"dd.MM.yyyy"));
+    case TYearStatus::Closed:
+        return QStringLiteral("срок возврата истек %1")
+            .arg(year.WindowCloses.toString(u"dd.MM.yyyy"));
+    case TYearStatus::NotYet:
+        return QStringLiteral("год не окончен на дату подачи, подать можно с 01.01.%1")
+            .arg(year.Year + 1);
+    }
+    return {};
+}
+
+QString baseText(TRefundBase base)
+{
+    return QString::fromUtf8(BaseWords[std::size_t(base)]);
+}
+
+QString groupText(TDeductionGroup group)
+{
+    return QString::fromUtf8(GroupWords[std::size_t(group)]);
+}
+
+class TWriter final {
+public:
+    explicit TWriter(const QString &separator) : m_separator(separator) {}
+
+    std::string out;
+
+    void text(const QString &value) { AppendUtf8(out, value); }
+    void line(const QString &value)
+    {
+        AppendUtf8(out, value);
+        out += '\n';
+    }
+    QString money(TKopecks kopecks) const { return MoneyWithKopecksText(kopecks, m_separator); }
+    QString roubles(TKopecks kopecks) const { return MoneyText(kopecks, m_separator); }
+
+private:
+    QString m_separator;
+};
+
+QString objectName(const TDeclaration &declaration, int object)
+{
+    const TRefundObject &home = declaration.Input.Objects[std::size_t(object)];
+    return home.Name.isEmpty() ? QStringLiteral("объект %1").arg(object + 1) : home.Name;
+}
+
+void decisionText(TWriter &w, const TDeclaration &declaration, const TDeductionDecision &d)
+{
+    QString what = whatText(d.What);
+    if (d.Object >= 0)
+        what += QStringLiteral(" («%1»)").arg(objectName(declaration, d.Object));
+    if (d.Expense >= 0 && !declaration.Input.Expenses[std::size_t(d.Expense)].Whom.isEmpty())
+        what +=
+            QStringLiteral(" (%1)").arg(declaration.Input.Expenses[std::size_t(d.Expense)].Whom);
+    QString sentence = QStringLiteral("  %1 вычет, %2: заявлено %3, предоставлено %4")
+                           .arg(groupText(d.Group), what, w.money(d.Claimed), w.money(d.Allowed));
+    if (d.CarriedFrom > 0)
+        sentence +=
+            QStringLiteral(" (остаток %1 года, перенесенный пенсионером назад)").arg(d.CarriedFrom);
+    if (d.Main > 0)
+        sentence += QStringLiteral("; уменьшил основную базу на %1").arg(w.money(d.Main));
+    if (d.Northern > 0)
+        sentence += QStringLiteral("; базу районных коэффициентов на %1").arg(w.money(d.Northern));
+    if (d.Lapsed > 0)
+        sentence += QStringLiteral("; %1 не поглощены доходом и пропадают").arg(w.money(d.Lapsed));
+    if (d.Carried > 0)
+        sentence += QStringLiteral("; %1 переходит на следующие годы").arg(w.money(d.Carried));
+    if (d.Cause != TLimitCause::None)
+        sentence += QStringLiteral("; %1").arg(causeText(d.Cause));
+    if (!d.Rule.Law.isEmpty() && (d.Cause != TLimitCause::None || d.Allowed > 0))
+        sentence +=
+            QStringLiteral(" (%1%2)").arg(d.Rule.Value.isEmpty() || d.Rule.Value.front().isLetter()
+                                              ? QString()
+                                              : d.Rule.Value + QStringLiteral(" руб.; "),
+                                          d.Rule.Law);
+    w.line(sentence + u'.');
+}
+
+void sheetsText(TWriter &w, const TDeclaration &declaration, const TRefundYearRecord &year)
+{
+    const TRefundYearInput *input = nullptr;
+    for (const TRefundYearInput &y : declaration.Input.Years)
+        if (y.Year == year.Year)
+            input = &y;
+    w.line(QStringLiteral("  Листы декларации за %1 год (коды строк не указаны: текст приказа "
+                          "о форме в просмотренных источниках не прочитан):")
+               .arg(year.Year));
+    w.line(QStringLiteral("    Раздел 1: сумма налога к возврату %1, к уплате %2.")
+               .arg(w.roubles(year.Refund + year.Lost), w.roubles(year.ToPay)));
+    for (const TRefundBaseRecord &base : year.Bases)
+        w.line(QStringLiteral("    Раздел 2 (%1): доходы %2, вычеты %3, налоговая база %4, налог "
+                              "исчисленный %5, удержанный %6.")
+                   .arg(baseText(base.Base), w.money(base.Income),
+                        w.money(base.GivenByAgents + base.Deductions), w.money(base.BaseAfter),
+                        w.roubles(base.TaxAfter), w.roubles(base.Withheld)));
+    if (input != nullptr)
+        for (const TRefundIncome &income : input->Incomes)
+            w.line(QStringLiteral("    Приложение 1: %1%2%3: доход %4, налог удержан %5.")
+                       .arg(income.Agent.isEmpty() ? QStringLiteral("источник без названия")
+                                                   : income.Agent,
+                            income.AgentInn.isEmpty()
+                                ? QString()
+                                : QStringLiteral(", ИНН %1").arg(income.AgentInn),
+                            income.Oktmo.isEmpty() ? QString()
+                                                   : QStringLiteral(", ОКТМО %1").arg(income.Oktmo),
+                            w.money(income.Income), w.roubles(income.TaxWithheld)));
+    TKopecks standard = 0;
+    TKopecks social = 0;
+    TKopecks investment = 0;
+    for (const TRefundBaseRecord &base : year.Bases)
+        standard += base.Base == TRefundBase::Main ? base.GivenByAgents : 0;
+    for (const TDeductionDecision &d : year.Decisions) {
+        const TKopecks used = d.Main + d.Northern;
+        if (d.Group == TDeductionGroup::Standard)
+            standard += used;
+        else if (d.Group == TDeductionGroup::Social)
+            social += used;
+        else if (d.Group == TDeductionGroup::Investment)
+            investment += used;
+    }
+    w.line(QStringLiteral("    Приложение 5: стандартные вычеты %1 (с предоставленными агентами), "
+                          "социальные %2, инвестиционные и ст. 219.2 %3.")
+               .arg(w.money(standard), w.money(social), w.money(investment)));
+    for (const TObjectYearRecord &object : year.Objects) {
+        const TRefundObject &home = declaration.Input.Objects[std::size_t(object.Object)];
+        w.line(QStringLiteral("    Приложение 7 («%1»): право возникло %2, расходы на покупку "
+                              "(своя часть) %3, использовано ранее на покупку %4, остаток на "
+                              "начало года %5, проценты уплачены в году %6, вычет в году: покупка "
+                              "%7, проценты %8, предоставлено агентами %9, остаток на конец года "
+                              "%10.")
+                   .arg(objectName(declaration, object.Object),
+                        home.RightDate.isValid() ? home.RightDate.toString(u"dd.MM.yyyy")
+                                                 : QString::number(home.RightYear),
+                        w.money(home.Cost * home.ShareNumerator / home.ShareDenominator),
+                        w.money(object.PurchaseTotal - object.PurchaseIn),
+                        w.money(object.PurchaseIn + object.InterestIn),
+                        w.money(object.InterestPaid), w.money(object.PurchaseUsed),
+                        w.money(object.InterestUsed), w.money(object.GivenByEmployers),
+                        w.money(object.PurchaseOut + object.InterestOut)));
+    }
+}
+
+} // namespace
+
+std::string DeclarationText(const QString &name, const TDeclaration &declaration,
+                            const TRefundRecord &record, const QString &separator)
+{
+    TWriter w(separator);
+    w.line(QStringLiteral("Декларация: %1%2, дата подачи %3")
+               .arg(name,
+                    declaration.Input.Inn.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" (ИНН %1)").arg(declaration.Input.Inn),
+                    record.FilingDate.toString(u"dd.MM.yyyy")));
+    for (const TRefundYearRecord &year : record.Years) {
+        w.line(QStringLiteral("%1 год: %2 (%3)")
+                   .arg(year.Year)
+                   .arg(statusText(year), year.LookBack.Law));
+        for (const TRefundBaseRecord &base : year.Bases) {
+            QString sentence =
+                QStringLiteral("  %1: доход %2, вычеты агентов %3, база %4, налог %5, "
+                               "удержано %6")
+                    .arg(baseText(base.Base), w.money(base.Income), w.money(base.GivenByAgents),
+                         w.money(base.BaseBefore), w.roubles(base.TaxBefore),
+                         w.roubles(base.Withheld));
+            if (!base.Reducible)
+                sentence += QStringLiteral("; вычеты ее не уменьшают (%1)").arg(base.Rule.Law);
+            w.line(sentence + u'.');
+        }
+        for (const TDeductionDecision &d : year.Decisions)
+            decisionText(w, declaration, d);
+        for (const TRefundBaseRecord &base : year.Bases)
+            if (base.Reducible)
+                w.line(QStringLiteral("  После вычетов (%1): база %2, налог %3; к возврату %4%5.")
+                           .arg(baseText(base.Base), w.money(base.BaseAfter),
+                                w.roubles(base.TaxAfter), w.roubles(base.Refund),
+                                base.ToPay > 0
+                                    ? QStringLiteral(", к уплате %1").arg(w.roubles(base.ToPay))
+                                    : QString()));
+        if (year.Status == TYearStatus::Closed)
+            w.line(QStringLiteral("  Не возвращено из-за истечения срока: %1.")
+                       .arg(w.roubles(year.Lost)));
+        w.line(QStringLiteral("  Итого за %1 год к возврату: %2.")
+                   .arg(year.Year)
+                   .arg(w.roubles(year.Refund)));
+        sheetsText(w, declaration, year);
+    }
+    w.line(QStringLiteral("План по годам:"));
+    for (const TRefundYearRecord &year : record.Years)
+        w.line(
+            QStringLiteral("  %1: %2; к возврату %3; остаток имущественного вычета на начало %4, "
+                           "на конец %5%6.")
+                .arg(year.Year)
+                .arg(statusText(year), w.roubles(year.Refund), w.money(year.PropertyIn),
+                     w.money(year.PropertyOut),
+                     year.Lost > 0 ? QStringLiteral("; упущено %1").arg(w.roubles(year.Lost))
+                                   : QString()));
+    w.line(QStringLiteral("Итого к возврату: %1").arg(w.roubles(record.Refund)));
+    return std::move(w.out);
+}
+
+std::string DeclarationCsv(const TRefundRecord &record, const QString &separator)
+{
+    TWriter w(separator);
+    w.out += "year;status;record;name;claimed;allowed;cause;rule;main;northern;lapsed;carried;"
+             "base_before;base_after;tax_before;tax_after;withheld;refund\r\n";
+    const auto field = [&](const QString &value) {
+        w.out += ';';
+        if (value.contains(u';') || value.contains(u'"')) {
+            QString quoted = value;
+            quoted.replace(u'"', QStringLiteral("\"\""));
+            w.text(u'"' + quoted + u'"');
+        } else {
+            w.text(value);
+        }
+    };
+    for (const TRefundYearRecord &year : record.Years) {
+        const QString status = year.Status == TYearStatus::Claimable ? QStringLiteral("claimable")
+                               : year.Status == TYearStatus::Closed  ? QStringLiteral("closed")
+                                                                     : QStringLiteral("not_yet");
+        for (const TRefundBaseRecord &base : year.Bases) {
+            AppendNumber(w.out, year.Year);
+            field(status);
+            field(QStringLiteral("base"));
+            field(QLatin1StringView(RefundBaseName(base.Base)));
+            for (int i = 0; i < 8; ++i)
+                w.out += ';';
+            for (const TKopecks value : {base.BaseBefore, base.BaseAfter, base.TaxBefore,
+                                         base.TaxAfter, base.Withheld, base.Refund})
+                field(w.money(value));
+            w.out += "\r\n";
+        }
+        for (const TDeductionDecision &d : year.Decisions) {
+            AppendNumber(w.out, year.Year);
+            field(status);
+            field(QLatin1StringView(DeductionGroupName(d.Group)));
+            field(d.What);
+            field(w.money(d.Claimed));
+            field(w.money(d.Allowed));
+            field(QLatin1StringView(LimitCauseName(d.Cause)));
+            field(d.Rule.Rule);
+            for (const TKopecks value : {d.Main, d.Northern, d.Lapsed, d.Carried})
+                field(w.money(value));
+            for (int i = 0; i < 6; ++i)
+                w.out += ';';
+            w.out += "\r\n";
+        }
+    }
+    return std::move(w.out);
+}
+
+namespace {
+
+// The money fields of the record's JSON, each with its key.
+template <typename T> struct TMoneyField {
+    const char *Key;
+    TKopecks T::*Member;
+};
+constexpr std::array<TMoneyField<TRefundYearRecord>, 6> YearMoney = {{
+    {"refund", &TRefundYearRecord::Refund},
+    {"to_pay", &TRefundYearRecord::ToPay},
+    {"lost", &TRefundYearRecord::Lost},
+    {"lapsed", &TRefundYearRecord::Lapsed},
+    {"property_in", &TRefundYearRecord::PropertyIn},
+    {"property_out", &TRefundYearRecord::PropertyOut},
+}};
+constexpr std::array<TMoneyField<TRefundBaseRecord>, 10> BaseMoney = {{
+    {"income", &TRefundBaseRecord::Income},
+    {"given_by_agents", &TRefundBaseRecord::GivenByAgents},
+    {"base_before", &TRefundBaseRecord::BaseBefore},
+    {"deductions", &TRefundBaseRecord::Deductions},
+    {"base_after", &TRefundBaseRecord::BaseAfter},
+    {"tax_before", &TRefundBaseRecord::TaxBefore},
+    {"tax_after", &TRefundBaseRecord::TaxAfter},
+    {"withheld", &TRefundBaseRecord::Withheld},
+    {"refund", &TRefundBaseRecord::Refund},
+    {"to_pay", &TRefundBaseRecord::ToPay},
+}};
+constexpr std::array<TMoneyField<TDeductionDecision>, 6> DecisionMoney = {{
+    {"claimed", &TDeductionDecision::Claimed},
+    {"allowed", &TDeductionDecision::Allowed},
+    {"main", &TDeductionDecision::Main},
+    {"northern", &TDeductionDecision::Northern},
+    {"lapsed", &TDeductionDecision::Lapsed},
+    {"carried", &TDeductionDecision::Carried},
+}};
+
+} // namespace
+
+std::string DeclarationJson(const QString &name, const TDeclaration &declaration,
+                            const TRefundRecord &record)
+{
+    Q_UNUSED(declaration);
+    std::string out;
+    const auto money = [&](const char *key, TKopecks value, bool comma = true) {
+        out += '"';
+        out += key;
+        out += "\": ";
+        AppendMoney(out, value);
+        if (value % 100 == 0)
+            out += ".00";
+        if (comma)
+            out += ", ";
+    };
+    const auto string = [&](const char *key, const QString &value, bool comma = true) {
+        out += '"';
+        out += key;
+        out += "\": ";
+        AppendJsonString(out, value);
+        if (comma)
+            out += ", ";
+    };
+    const auto number = [&](const char *key, qint64 value) {
+        out += '"';
+        out += key;
+        out += "\": ";
+        AppendNumber(out, value);
+        out += ", ";
+    };
+    const auto rule = [&](const TRefundCite &cite) {
+        out += "\"rule\": {";
+        string("name", cite.Rule);
+        string("value", cite.Value);
+        string("law", cite.Law);
+        string("source", cite.Source, false);
+        out += '}';
+    };
+    out += "{";
+    string("declaration", name);
+    string("filing_date", record.FilingDate.toString(Qt::ISODate));
+    money("refund", record.Refund);
+    money("lost", record.Lost);
+    out += "\"years\": [";
+    for (std::size_t y = 0; y < record.Years.size(); ++y) {
+        const TRefundYearRecord &year = record.Years[y];
+        out += y == 0 ? "\n  {" : ",\n  {";
+        number("year", year.Year);
+        string("status", year.Status == TYearStatus::Claimable ? QStringLiteral("claimable")
+                         : year.Status == TYearStatus::Closed  ? QStringLiteral("closed")
+                                                               : QStringLiteral("not_yet"));
+        string("window_closes", year.WindowCloses.toString(Qt::ISODate));
+        for (const auto &field : YearMoney)
+            money(field.Key, year.*field.Member);
+        out += "\"bases\": [";
+        for (std::size_t b = 0; b < year.Bases.size(); ++b) {
+            const TRefundBaseRecord &base = year.Bases[b];
+            out += b == 0 ? "{" : ", {";
+            string("base", QLatin1StringView(RefundBaseName(base.Base)));
+            out += base.Reducible ? "\"reducible\": true, " : "\"reducible\": false, ";
+            for (const auto &field : BaseMoney)
+                money(field.Key, base.*field.Member);
+            rule(base.Rule);
+            out += '}';
+        }
+        out += "], \"decisions\": [";
+        for (std::size_t i = 0; i < year.Decisions.size(); ++i) {
+            const TDeductionDecision &d = year.Decisions[i];
+            out += i == 0 ? "\n    {" : ",\n    {";
+            string("group", QLatin1StringView(DeductionGroupName(d.Group)));
+            string("what", d.What);
+            number("expense", d.Expense);
+            number("object", d.Object);
+            number("carried_from", d.CarriedFrom);
+            string("cause", QLatin1StringView(LimitCauseName(d.Cause)));
+            for (const auto &field : DecisionMoney)
+                money(field.Key, d.*field.Member);
+            rule(d.Rule);
+            out += '}';
+        }
+        out += "]}";
+    }
+    out += "\n]}\n";
+    return out;
+}
+
+TDeclaration CommandLineDeclaration(const TCommandLine &command, const TLawRules &lawRules,
+                                    const TRefundRules &refundRules)
+{
+    TDeclaration declaration;
+    if (command.Declaration != nullptr)
+        declaration =
+            ReadDeclarationFile(QFile::decodeName(command.Declaration), lawRules, refundRules);
+    TRefundInput &input = declaration.Input;
+    input.Pensioner = input.Pensioner || command.Pensioner;
+    if (command.FilingDate != nullptr) {
+        const QString text = QString::fromUtf8(command.FilingDate);
+        declaration.FilingDate = QDate::fromString(text, Qt::ISODate);
+        if (text.size() != 10 || !declaration.FilingDate.isValid())
+            usage(QStringLiteral("дата подачи должна быть вида 2025-03-01, а не «%1»").arg(text));
+    }
+    const int firstYear = std::max(lawRules.FirstYear, refundRules.FirstYear);
+    const int lastYear = std::min(lawRules.LastYear, refundRules.LastYear);
+    const auto yearOf = [&](int year, const char *option,
+                            const QString &value) -> TRefundYearInput & {
+        if (year < firstYear || year > lastYear)
+            usage(QStringLiteral("%1 «%2»: год должен быть от %3 до %4")
+                      .arg(QLatin1StringView(option), value)
+                      .arg(firstYear)
+                      .arg(lastYear));
+        for (TRefundYearInput &y : input.Years)
+            if (y.Year == year)
+                return y;
+        TRefundYearInput added;
+        added.Year = year;
+        input.Years.push_back(added);
+        std::sort(
+            input.Years.begin(), input.Years.end(),
+            [](const TRefundYearInput &a, const TRefundYearInput &b) { return a.Year < b.Year; });
+        for (TRefundYearInput &y : input.Years)
+            if (y.Year == year)
+                return y;
+        Q_UNREACHABLE();
+    };
+    // "ГОД:…:СУММА…" split and its amounts read as the declaration file reads them.
+    const auto parts = [&](const char *option, const char *value, int least, int most) {
+        const QString text = QString::fromUtf8(value);
+        const QStringList list = text.split(u':');
+        if (list.size() < least || list.size() > most)
+            usage(QStringLiteral("%1 «%2»: ожидается %3")
+                      .arg(QLatin1StringView(option), text,
+                           QString::fromUtf8(
+                               std::string_view(option) == "--expense" ? "ГОД:ВИД:СУММА[:КОМУ]"
+                               : std::string_view(option) == "--income" ? "ГОД:СУММА[:УДЕРЖАНО]"
+                                                                        : "ГОД:СТОИМОСТЬ")));
+        return list;
+    };
+    const auto amount = [&](const char *option, const QString &text) {
+        const std::optional<TKopecks> kopecks = JsonKopecks(text.toLatin1(), true);
+        if (!kopecks || *kopecks < 0)
+            usage(QStringLiteral("%1: «%2» - не сумма в рублях и копейках")
+                      .arg(QLatin1StringView(option), text));
+        return *kopecks;
+    };
+    for (const char *value : command.Incomes) {
+        const QStringList list = parts("--income", value, 2, 3);
+        TRefundYearInput &year = yearOf(list[0].toInt(), "--income", QString::fromUtf8(value));
+        TRefundIncome income;
+        income.Income = amount("--income", list[1]);
+        const TRateScale &scale = std::get<TRateScale>(
+            lawRules.Parameter(TLawParameter::RateScale).EntryOn(year.Year)->Value);
+        income.TaxWithheld = list.size() > 2 ? amount("--income", list[2])
+                                             : RoundedTax(scale.TaxExact(income.Income));
+        year.Incomes.push_back(income);
+    }
+    // Справки of the declaration's person: their incomes at the resident's rates.
+    for (const char *file : command.Files) {
+        const QString fileName = QFile::decodeName(file);
+        const QList<TIncomeStatement> statements = ReadIncomeStatements(fileName);
+        for (const qsizetype index : StatementsInForceIndexes(statements)) {
+            const TIncomeStatement &statement = statements[index];
+            if (!input.Inn.isEmpty() && !statement.Person.Inn.isEmpty() &&
+                statement.Person.Inn != input.Inn)
+                throw EDeclarationFileError(
+                    QStringLiteral("%1: справка № %2 другого человека (ИНН %3, в декларации %4)")
+                        .arg(fileName, statement.Number, statement.Person.Inn, input.Inn));
+            TRefundYearInput &year = yearOf(statement.TaxYear, "справка", fileName);
+            for (const TStatementRateSection &section : statement.Sections) {
+                if (section.RatePercent != 13 && section.RatePercent < 15)
+                    continue;
+                if (section.RatePercent > 22)
+                    continue;
+                TRefundIncome income;
+                income.Agent = statement.Employer.Name;
+                income.AgentInn = statement.Employer.Inn;
+                income.AgentKpp = statement.Employer.Kpp;
+                income.Oktmo = statement.Employer.Oktmo;
+                income.Income = section.Totals.TotalIncomeKopecks.value_or(0);
+                income.StandardGiven =
+                    income.Income - section.Totals.TaxBaseKopecks.value_or(income.Income);
+                income.TaxWithheld = section.Totals.WithheldRoubles.value_or(0) * 100;
+                year.Incomes.push_back(income);
+            }
+        }
+    }
+    for (const char *value : command.Expenses) {
+        const QStringList list = parts("--expense", value, 3, 4);
+        TRefundExpense expense;
+        expense.Year = yearOf(list[0].toInt(), "--expense", QString::fromUtf8(value)).Year;
+        if (!ExpenseKindOf(list[1], expense.Kind))
+            usage(QStringLiteral("--expense «%1»: неизвестный вид расходов «%2»")
+                      .arg(QString::fromUtf8(value), list[1]));
+        expense.Amount = amount("--expense", list[2]);
+        if (list.size() > 3)
+            expense.Whom = list[3];
+        if (expense.Kind == TExpenseKind::EducationChild)
+            expense.For = TRelation::Child;
+        input.Expenses.push_back(expense);
+    }
+    for (const char *value : command.Homes) {
+        const QStringList list = parts("--home", value, 2, 2);
+        TRefundObject home;
+        home.RightYear = yearOf(list[0].toInt(), "--home", QString::fromUtf8(value)).Year;
+        home.Cost = amount("--home", list[1]);
+        input.Objects.push_back(home);
+    }
+    if (input.Years.empty())
+        usage(QStringLiteral("в декларации нет ни одного года"));
+    if (!declaration.FilingDate.isValid())
+        declaration.FilingDate = QDate::currentDate();
+    return declaration;
+}
+
+int RunDeclaration(const TCommandLine &command)
+{
+    const auto print = [](int fd, const std::string &text) {
+        WriteAll(fd, text.data(), text.size());
+    };
+    const QString name = command.Declaration != nullptr ? QFile::decodeName(command.Declaration)
+                                                        : QStringLiteral("командная строка");
+    try {
+        const TLawRules rules = CommandLineRules(command);
+        const TRefundRules &refundRules = BuiltInRefundRules();
+        const TDeclaration declaration = CommandLineDeclaration(command, rules, refundRules);
+        const TRefundRecord record =
+            ComputeRefund(declaration.Input, declaration.FilingDate, rules, refundRules);
+        const QString separator = command.DecimalSeparator.isEmpty() ? LocaleDecimalSeparator()
+                                                                     : command.DecimalSeparator;
+        switch (command.Format) {
+        case TReportFormat::Text:
+            print(STDOUT_FILENO, DeclarationText(name, declaration, record, separator));
+            break;
+        case TReportFormat::Csv:
+            print(STDOUT_FILENO, DeclarationCsv(record, separator));
+            break;
+        case TReportFormat::Json:
+            print(STDOUT_FILENO, DeclarationJson(name, declaration, record));
+            break;
+        }
+        return 0;
+    } catch (const EUsageError &error) {
+        std::string text;
+        AppendUtf8(text, QStringLiteral("monthtax-cli: %1\nСправка: monthtax-cli --help\n")
+                             .arg(error.Message()));
+        print(STDERR_FILENO, text);
+        return 2;
+    } catch (const EAppError &error) {
+        std::string text;
+        AppendUtf8(text, WithFullStop(error.Message()) + u'\n');
+        print(STDERR_FILENO, text);
+        return 1;
+    }
+}
