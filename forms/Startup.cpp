@@ -5,6 +5,7 @@
 #include "assets/Assets.h"
 #include "forms/Edition.h"
 #include "forms/Unit1.h"
+#include "forms/Unit10.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
@@ -74,6 +75,7 @@ void DestroyForms()
     Form7 = nullptr;
     Form8 = nullptr;
     Form9 = nullptr;
+    Form10 = nullptr;
     YearDetails = nullptr;
 }
 
