@@ -30,6 +30,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 TForm10 *Form10 = nullptr;
 
@@ -670,68 +671,67 @@ void TForm10::showKindHint()
             : QString());
 }
 
-void TForm10::Button2Click()
+// A new row, filled by the program, with the cursor on the cell to type first.
+void TForm10::addRow(QTableWidget &grid, int column, const std::function<void(int year)> &append)
 {
-    TRefundIncome income;
-    const int rows = StringGrid3->rowCount();
-    const int year = rows > 0 ? cellText(*StringGrid3, rows - 1, IncomeYear).toInt()
-                              : ComboBox1->currentData().toInt();
+    // The year of the row above, or the declaration's.
+    const int rows = grid.rowCount();
+    const int year = rows > 0 && &grid != StringGrid2 ? cellText(grid, rows - 1, 0).toInt()
+                                                      : ComboBox1->currentData().toInt();
     {
         const QScopedValueRollback<bool> filling(m_filling, true);
-        appendIncomeRow(income, year, QStringLiteral("введено"));
+        append(year);
     }
-    StringGrid3->setCurrentCell(rows, IncomeAgent);
+    grid.setCurrentCell(rows, column);
     controlsChanged();
+}
+
+void TForm10::removeRow(QTableWidget &grid)
+{
+    if (grid.currentRow() >= 0)
+        grid.removeRow(grid.currentRow());
+    controlsChanged();
+}
+
+void TForm10::Button2Click()
+{
+    addRow(*StringGrid3, IncomeAgent,
+           [this](int year) { appendIncomeRow(TRefundIncome(), year, QStringLiteral("введено")); });
 }
 
 void TForm10::Button3Click()
 {
-    if (StringGrid3->currentRow() >= 0)
-        StringGrid3->removeRow(StringGrid3->currentRow());
-    controlsChanged();
+    removeRow(*StringGrid3);
 }
 
 void TForm10::Button4Click()
 {
-    TRefundExpense expense;
-    const int rows = StringGrid1->rowCount();
-    expense.Year = rows > 0 ? cellText(*StringGrid1, rows - 1, ExpenseYear).toInt()
-                            : ComboBox1->currentData().toInt();
-    {
-        const QScopedValueRollback<bool> filling(m_filling, true);
+    addRow(*StringGrid1, ExpenseKind, [this](int year) {
+        TRefundExpense expense;
+        expense.Year = year;
         appendExpenseRow(expense);
         // The kind is still to choose.
-        StringGrid1->setItem(rows, ExpenseKind, textItem(QString()));
-    }
-    StringGrid1->setCurrentCell(rows, ExpenseKind);
-    controlsChanged();
+        StringGrid1->setItem(StringGrid1->rowCount() - 1, ExpenseKind, textItem(QString()));
+    });
 }
 
 void TForm10::Button5Click()
 {
-    if (StringGrid1->currentRow() >= 0)
-        StringGrid1->removeRow(StringGrid1->currentRow());
-    controlsChanged();
+    removeRow(*StringGrid1);
 }
 
 void TForm10::Button6Click()
 {
-    TRefundObject object;
-    object.RightYear = ComboBox1->currentData().toInt();
-    const int rows = StringGrid2->rowCount();
-    {
-        const QScopedValueRollback<bool> filling(m_filling, true);
+    addRow(*StringGrid2, ObjectName, [this](int year) {
+        TRefundObject object;
+        object.RightYear = year;
         appendObjectRow(object);
-    }
-    StringGrid2->setCurrentCell(rows, ObjectName);
-    controlsChanged();
+    });
 }
 
 void TForm10::Button7Click()
 {
-    if (StringGrid2->currentRow() >= 0)
-        StringGrid2->removeRow(StringGrid2->currentRow());
-    controlsChanged();
+    removeRow(*StringGrid2);
 }
 
 TForm10 &DeclarationWindow()

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -113,6 +114,8 @@ private:
     void appendObjectRow(const TRefundObject &object);
     void showResults(const TDeclaration &declaration, int incomeYear);
     void showKindHint();
+    void addRow(QTableWidget &grid, int column, const std::function<void(int year)> &append);
+    void removeRow(QTableWidget &grid);
     void controlsChanged();
 
     std::optional<TRefundRecord> m_record;
