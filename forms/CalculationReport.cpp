@@ -2,6 +2,7 @@
 
 #include "forms/CalculationReport.h"
 
+#include "forms/Windows.h"
 #include "forms/YearDetails.h"
 #include "income/IncomeTable.h"
 #include "tax/common/Conversions.h"
@@ -198,9 +199,9 @@ QString otherIncomesHtml(const std::vector<TYearIncome> &others)
 {
     std::vector<QStringList> rows;
     for (const TYearIncome &income : others) {
-        const auto code = BuiltInRules().IncomeCodes.find(income.Code);
+        const auto code = WindowRules().IncomeCodes.find(income.Code);
         const QString name =
-            code == BuiltInRules().IncomeCodes.end() ? QString() : code->second.Description;
+            code == WindowRules().IncomeCodes.end() ? QString() : code->second.Description;
         rows.push_back({TIncomeTable::MonthCaption(income.Month), income.Code, name,
                         MoneyText(income.Amount, u","),
                         income.Child == 0 ? QString() : QString::number(income.Child)});
@@ -370,7 +371,7 @@ QString CalculationReportHtml(const TCalculationReport &report)
                       .arg(TaxPeriodChoiceText(report.Period), TaxPeriodRulesLine(report.Period)));
 
     html += heading(QStringLiteral("Правила расчета"));
-    for (const QString &line : TaxPeriodRulesText(report.Period, BuiltInRules())) {
+    for (const QString &line : TaxPeriodRulesText(report.Period, WindowRules())) {
         if (!line.isEmpty())
             html += paragraph(line.trimmed());
     }

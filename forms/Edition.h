@@ -22,7 +22,7 @@ void EntryWindowShown(TForm1 &entryWindow);
 
 // Whether the main window may close now; monthtax asks first about amounts
 // not saved in a salary file. Throws when a save chosen there fails.
-bool MainWindowMayClose();
+bool MainWindowMayClose(TForm6 &mainWindow);
 
 // The name of the program's own settings file in the user's configuration
 // folder: each program remembers its own choices.

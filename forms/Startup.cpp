@@ -14,13 +14,29 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
+#include "forms/Windows.h"
 #include "forms/YearDetails.h"
-#include "forms/YearInput.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/WindowFrame.h"
+#include "tax/law/LawRules.h"
+
+#include <QAction>
+
+#include <functional>
 
 namespace {
+
+// Runs `changed` after each change of the table, the grounds, the period or
+// the year's details, while `context` lives.
+void watchYearInput(QObject *context, const std::function<void()> &changed)
+{
+    const auto run = [changed] { Guarded(changed); };
+    QObject::connect(&Form1->Table, &QAbstractItemModel::dataChanged, context, run);
+    QObject::connect(Form4, &TForm4::BasisChanged, context, run);
+    QObject::connect(Form7, &TForm7::PeriodChanged, context, run);
+    QObject::connect(YearDetails, &TYearDetailsStore::Changed, context, run);
+}
 
 // The first window is the main one and owns the others: they have no
 // taskbar button of their own and go when it goes.
@@ -29,6 +45,26 @@ void createMainForm()
     UseWindowLook();
     UseRussianQtTexts();
     Form6 = new TForm6;
+}
+
+// Who listens to what: each window learns here of the changes it follows.
+void connectForms()
+{
+    // The period's caption, formulas and rules, before anything that
+    // compares inputs hears of the change.
+    QObject::connect(Form7, &TForm7::PeriodChanged, Form5,
+                     [] { Form5->ShowTaxPeriod(Form7->Period()); });
+    QObject::connect(Form7, &TForm7::PeriodChanged, Form2,
+                     [] { Form2->ShowTaxPeriod(Form7->Period()); });
+    // "Сброс данных" of the entry window empties the figures too.
+    QObject::connect(Form1, &TForm1::ResetClicked, Form5, &TForm5::Button2Click);
+    QObject::connect(Form5, &TForm5::NonTaxableFigured, Form3, &TForm3::ShowNonTaxable);
+    QObject::connect(Form5, &TForm5::PeriodTaxShown, Form6->N2, &QAction::setEnabled);
+    QObject::connect(Form6, &TForm6::WorkMenuOpening, Form5, &TForm5::TabSheet1MouseMove);
+
+    // Figures are never shown for inputs other than their own.
+    watchYearInput(Form5, [] { Form5->InputsChanged(); });
+    watchYearInput(Form8, [] { Form8->InputsChanged(); });
 }
 
 void createOtherForms()
@@ -44,13 +80,110 @@ void createOtherForms()
     Form5 = new TForm5(Form6);
     Form7 = new TForm7(Form6);
     Form8 = new TForm8(Form6);
-
-    // Figures are never shown for inputs other than their own.
-    WatchYearInput(Form5, [] { Form5->InputsChanged(); });
-    WatchYearInput(Form8, [] { Form8->InputsChanged(); });
+    connectForms();
 }
 
 } // namespace
+
+bool OtherWindowsMade()
+{
+    return Form1 != nullptr;
+}
+
+TForm1 &EntryWindow()
+{
+    return *Form1;
+}
+
+TForm2 &HelpWindow()
+{
+    return *Form2;
+}
+
+TForm3 &NonTaxableWindow()
+{
+    return *Form3;
+}
+
+TForm4 &GroundsWindow()
+{
+    return *Form4;
+}
+
+TForm5 &CalculationWindow()
+{
+    return *Form5;
+}
+
+TForm6 &MainWindow()
+{
+    return *Form6;
+}
+
+TForm7 &PeriodWindow()
+{
+    return *Form7;
+}
+
+TForm8 &PayslipWindow()
+{
+    return *Form8;
+}
+
+// Made at its first use; from then on it follows the grounds, the period and
+// the details applied.
+TForm9 &YearWindow()
+{
+    if (Form9)
+        return *Form9;
+    Form9 = new TForm9(Form6);
+    QObject::connect(Form4, &TForm4::BasisChanged, Form9,
+                     [] { Guarded([] { Form9->GroundsChanged(); }); });
+    QObject::connect(Form7, &TForm7::PeriodChanged, Form9,
+                     [] { Guarded([] { Form9->PeriodChanged(); }); });
+    QObject::connect(YearDetails, &TYearDetailsStore::Changed, Form9,
+                     [] { Guarded([] { Form9->DetailsApplied(); }); });
+    return *Form9;
+}
+
+TForm9 *YearWindowIfMade()
+{
+    return Form9;
+}
+
+// Made at its first use; it follows no other window: the refund is worked
+// from what is typed into it.
+TForm10 &DeclarationWindow()
+{
+    if (!Form10)
+        Form10 = new TForm10(Form6);
+    return *Form10;
+}
+
+TForm10 *DeclarationWindowIfMade()
+{
+    return Form10;
+}
+
+TIncomeTable &IncomeTable()
+{
+    return Form1->Table;
+}
+
+TDeductionBasis DeductionGrounds()
+{
+    return Form4->Basis();
+}
+
+const TTaxPeriod &ChosenPeriod()
+{
+    return Form7->Period();
+}
+
+const TLawRules &WindowRules()
+{
+    return BuiltInRules();
+}
 
 void CreateForms()
 {

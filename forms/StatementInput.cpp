@@ -2,6 +2,7 @@
 
 #include "forms/StatementInput.h"
 
+#include "forms/Windows.h"
 #include "platform/Errors.h"
 #include "platform/gui/MessageBox.h"
 #include "tax/explain/StatementFiles.h"
@@ -27,7 +28,7 @@ QString personYearText(const TPersonYearSummary &year)
 
 TLawYear lawOfYear(int year)
 {
-    const TLawRules &rules = BuiltInRules();
+    const TLawRules &rules = WindowRules();
     if (!CoversYear(rules, year))
         throw EAppError(QStringLiteral("Справка за %1 год: правил НДФЛ этого года в программе "
                                        "нет, они есть на %2-%3 годы.")
@@ -47,7 +48,7 @@ std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList 
     std::optional<TStatementsForWindows> result;
     std::map<int, TLawYear> laws;
     TStatementFilesRun run;
-    run.Rules = &BuiltInRules();
+    run.Rules = &WindowRules();
     run.LawOf = [&laws](int year) -> const TLawYear & {
         auto found = laws.find(year);
         if (found == laws.end())

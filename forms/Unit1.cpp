@@ -4,7 +4,6 @@
 
 #include "forms/AmountKeys.h"
 #include "forms/Edition.h"
-#include "forms/Unit5.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Placement.h"
@@ -128,17 +127,6 @@ std::optional<QString> typedText(const QKeyEvent &key)
     }
 }
 
-std::array<QString, 84> cellsOf(const TIncomeTable &table)
-{
-    std::array<QString, 84> cells;
-    for (int month = 1; month <= TIncomeTable::Months; ++month) {
-        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)
-            cells[std::size_t((month - 1) * TIncomeTable::Kinds + kind - 1)] =
-                table.Cell(month, kind);
-    }
-    return cells;
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QDialog(parent)
@@ -202,7 +190,7 @@ void TForm1::predv(int msg)
     if (msg == 1) {
         WidenCaptionColumns();
         Table.FillSampleYear();
-        MarkTableAsFile(QString());
+        Table.MarkAsFile(QString());
     }
     if (!isVisible())
         CentreOnDesktop(*this);
@@ -220,38 +208,16 @@ void TForm1::WidenCaptionColumns()
     StringGrid1->setColumnWidth(6, 500);
 }
 
-void TForm1::MarkTableAsFile(const QString &fileName)
-{
-    FileName = fileName;
-    m_fileCells = cellsOf(Table);
-}
-
-bool TForm1::ChangedSinceFile() const
-{
-    return cellsOf(Table) != m_fileCells;
-}
-
-bool TForm1::HoldsOwnAmounts() const
-{
-    return Table.EmptyCellCount() < TIncomeTable::Months * TIncomeTable::Kinds &&
-           !Table.IsSampleYear();
-}
-
 bool TForm1::SampleYearMayReplaceTable() const
 {
-    return !HoldsOwnAmounts() ||
+    return !Table.HoldsOwnAmounts() ||
            AskYesNo(QStringLiteral("В таблице доходов есть ваши суммы.\n"
                                    "Заменить их суммами примера?")) == TQuestionAnswer::Yes;
 }
 
-bool TForm1::HasUnsavedAmounts() const
-{
-    return HoldsOwnAmounts() && ChangedSinceFile();
-}
-
 void TForm1::Button1Click()
 {
-    Form5->Button2Click();
+    Q_EMIT ResetClicked();
     Table.Clear();
 }
 

@@ -8,8 +8,6 @@
 #include <QPersistentModelIndex>
 #include <QString>
 
-#include <array>
-
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -34,22 +32,9 @@ public:
     QLabel *Label2 = nullptr; // why a typed key was refused
     QFrame *Splitter2 = nullptr;
 
-    // The salary file the table was last read from or saved to; empty when
-    // none was, or when the sample year was filled in since.
-    QString FileName;
-    // Takes the table as it stands as the file's (an empty name for the
-    // sample year): what ChangedSinceFile compares with.
-    void MarkTableAsFile(const QString &fileName);
-    bool ChangedSinceFile() const;
-    // Amounts that are the user's: neither an empty table nor the sample year.
-    bool HoldsOwnAmounts() const;
     // True when the table holds no amounts of the user's, or the user answers
     // yes to replacing them with the sample year.
     bool SampleYearMayReplaceTable() const;
-    // Amounts of the user's that are in no file: typed or changed since the
-    // table was read, saved or filled with the sample year.
-    bool HasUnsavedAmounts() const;
-
     // Prepares the window and shows it modeless: msg 1 is manual entry (wide
     // columns, the sample year); any other value shows the cells as they are.
     // Only monthtax calls it (editions/full); monthtax-manual shows the window
@@ -68,6 +53,10 @@ public:
     // commits and goes down, and the arrows that leave the text at its ends.
     bool FilterGridKey(QObject *target, QEvent *event);
 
+Q_SIGNALS:
+    // "Сброс данных" is about to empty the table: figures made from it go.
+    void ResetClicked();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -78,7 +67,6 @@ private:
     void closeEditor(QWidget *editor);
     void refused(const QString &text);
 
-    std::array<QString, 84> m_fileCells;
     // The cell whose refused key Label2 explains: the hint stays while the
     // user goes on in that cell, so that it is read.
     QPersistentModelIndex m_hintCell;

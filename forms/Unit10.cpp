@@ -3,7 +3,7 @@
 #include "forms/Unit10.h"
 
 #include "forms/GridControls.h"
-#include "forms/Unit6.h"
+#include "forms/Windows.h"
 #include "forms/YearDetails.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
@@ -44,12 +44,12 @@ const QString Separator = QStringLiteral(",");
 
 int firstYear()
 {
-    return std::max(BuiltInRules().FirstYear, BuiltInRefundRules().FirstYear);
+    return std::max(WindowRules().FirstYear, BuiltInRefundRules().FirstYear);
 }
 
 int lastYear()
 {
-    return std::min(BuiltInRules().LastYear, BuiltInRefundRules().LastYear);
+    return std::min(WindowRules().LastYear, BuiltInRefundRules().LastYear);
 }
 
 QString rowPlace(const QString &grid, int row)
@@ -579,7 +579,7 @@ std::optional<TDeclaration> TForm10::ReadControls(QStringList &faults, int &inco
     // What the file would refuse is refused here too, so that every
     // declaration computed can be saved and read back.
     try {
-        ParseDeclarationFile(DeclarationFileBytes(declaration), windowTitle(), BuiltInRules(),
+        ParseDeclarationFile(DeclarationFileBytes(declaration), windowTitle(), WindowRules(),
                              rules);
     } catch (const EDeclarationFileError &error) {
         faults << error.Message();
@@ -603,7 +603,7 @@ void TForm10::Button1Click()
 
 void TForm10::showResults(const TDeclaration &declaration, int incomeYear)
 {
-    m_record = ComputeRefund(declaration.Input, declaration.FilingDate, BuiltInRules(),
+    m_record = ComputeRefund(declaration.Input, declaration.FilingDate, WindowRules(),
                              BuiltInRefundRules());
     QStringList lines;
     lines << RefundHeadingText(QStringLiteral("за %1 год").arg(incomeYear), declaration, *m_record);
@@ -732,11 +732,4 @@ void TForm10::Button6Click()
 void TForm10::Button7Click()
 {
     removeRow(*StringGrid2);
-}
-
-TForm10 &DeclarationWindow()
-{
-    if (!Form10)
-        Form10 = new TForm10(Form6);
-    return *Form10;
 }

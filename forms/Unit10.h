@@ -125,6 +125,3 @@ private:
 };
 
 extern TForm10 *Form10;
-
-// The declaration window, made at its first use.
-TForm10 &DeclarationWindow();

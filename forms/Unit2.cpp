@@ -2,6 +2,7 @@
 
 #include "forms/Unit2.h"
 
+#include "forms/Windows.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
 #include "tax/calc/TaxPeriod.h"
@@ -130,6 +131,6 @@ void TForm2::ShowTaxPeriod(const TTaxPeriod &period)
                                    "«Налоговый период».")
                         .arg(*period.LawYear),
                     QString()} +
-        TaxPeriodRulesText(period, BuiltInRules());
+        TaxPeriodRulesText(period, WindowRules());
     Memo1->setPlainText(lines.join(u'\n'));
 }

@@ -49,3 +49,8 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
         Edit[month - 1]->setReadOnly(true);
     }
 }
+
+void TForm3::ShowNonTaxable(int month, const QString &value)
+{
+    Edit[std::size_t(month - 1)]->setText(value);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include <array>
 
@@ -17,6 +18,9 @@ public:
 
     // Edit1 ... Edit12: the non-taxable sum of each month.
     std::array<QLineEdit *, 12> Edit{};
+
+    // A calculation's non-taxable sum of `month` (1-12).
+    void ShowNonTaxable(int month, const QString &value);
 };
 
 extern TForm3 *Form3;

@@ -97,6 +97,12 @@ TForm4::TForm4(QWidget *parent) : TNoDefaultButtonDialog(parent)
         connect(ground, &QAbstractButton::toggled, this, &TForm4::BasisChanged);
 }
 
+void TForm4::SetStatuses(bool veteran, bool chernobyl)
+{
+    CheckBox3->setChecked(veteran);
+    CheckBox4->setChecked(chernobyl);
+}
+
 TDeductionBasis TForm4::Basis() const
 {
     TDeductionBasis basis;

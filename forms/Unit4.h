@@ -43,6 +43,8 @@ public:
     // The grounds as the controls state them now; a disabled box counts like
     // an enabled one.
     TDeductionBasis Basis() const;
+    // Ticks the 500 and the 3000 rouble grounds as a year file states them.
+    void SetStatuses(bool veteran, bool chernobyl);
 
     void RadioButton1Click();
     void RadioButton1MouseMove();

@@ -4,13 +4,11 @@
 
 #include "forms/CalculationReport.h"
 #include "forms/ExplanationPage.h"
-#include "forms/Unit1.h"
-#include "forms/Unit3.h"
-#include "forms/Unit6.h"
-#include "forms/Unit7.h"
 #include "forms/Unit8.h"
+#include "forms/Windows.h"
 #include "forms/YearChartPage.h"
 #include "forms/YearInput.h"
+#include "income/IncomeTable.h"
 #include "platform/WholeFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
@@ -175,7 +173,7 @@ const QString NoCalculationToSave =
 // The report goes beside the salary file it was computed from, under its name.
 QString reportFileName(const TTaxPeriod &period)
 {
-    const QString &source = Form1->FileName;
+    const QString &source = IncomeTable().FileName();
     if (!source.isEmpty()) {
         const QFileInfo file(source);
         return file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf"));
@@ -312,8 +310,8 @@ void TForm5::Button1Click()
     TTaxDelivery deliver;
     deliver.MonthTax = [this](int month, const QString &value) { Edit[month - 1]->setText(value); };
     deliver.PeriodTax = [this](const QString &value) { Edit[12]->setText(value); };
-    deliver.NonTaxable = [](int month, const QString &value) {
-        Form3->Edit[month - 1]->setText(value);
+    deliver.NonTaxable = [this](int month, const QString &value) {
+        Q_EMIT NonTaxableFigured(month, value);
     };
     TYearCalculation year = CalculateCurrentYear(deliver);
     TabSheet3->ShowExplanation(ExplainYear(year));
@@ -339,7 +337,7 @@ void TForm5::ShowTaxPeriod(const TTaxPeriod &period)
     for (QLabel *label : TabSheet2->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
         label->setVisible(!period.LawYear);
     if (period.LawYear)
-        Memo3->setPlainText(TaxPeriodRulesText(period, BuiltInRules()).join(u'\n'));
+        Memo3->setPlainText(TaxPeriodRulesText(period, WindowRules()).join(u'\n'));
     else
         Memo3->clear();
     Memo3->setVisible(period.LawYear.has_value());
@@ -377,7 +375,7 @@ void TForm5::Button3Click()
     for (int field = 0; field < 13; ++field)
         fieldTexts[field] = Edit[field]->text();
     Memo1->clear();
-    Memo1->setPlainText(PeriodSummaryLines(Form7->Period(), fieldTexts).join(u'\n'));
+    Memo1->setPlainText(PeriodSummaryLines(ChosenPeriod(), fieldTexts).join(u'\n'));
     PrintLinesWithDialog(this, Memo1->toPlainText().split(u'\n'));
 }
 
@@ -387,18 +385,19 @@ void TForm5::Button6Click()
         ShowMessage(NoCalculationToSave);
         return;
     }
-    const TTaxPeriod period = Form7->Period();
+    const TTaxPeriod period = ChosenPeriod();
     SaveDialog3->FileName = reportFileName(period);
     if (!SaveDialog3->Execute())
         return;
 
     std::optional<TReconciliation> reconciliation;
-    if (const std::optional<TWithheldAmounts> withheld = Form8->WithheldAmounts())
+    if (const std::optional<TWithheldAmounts> withheld = PayslipWindow().WithheldAmounts())
         reconciliation = ReconcileYear(*m_lastCalculation, *withheld);
     // The chart a page wide on A4 at 300 dots an inch.
     const TPdfImage chart{QStringLiteral("chart.png"), TabSheet4->RenderImage(QSize(2000, 1250))};
-    const TCalculationReport report{*m_lastCalculation,        period,         Form1->FileName,
-                                    Form1->ChangedSinceFile(), reconciliation, chart.Name};
+    const TIncomeTable &table = IncomeTable();
+    const TCalculationReport report{*m_lastCalculation,       period,         table.FileName(),
+                                    table.ChangedSinceFile(), reconciliation, chart.Name};
     const QByteArray pdf =
         PdfOfHtml(CalculationReportHtml(report), CalculationCaption(period), {chart});
     const QString &fileName = SaveDialog3->FileName;
@@ -408,7 +407,7 @@ void TForm5::Button6Click()
 void TForm5::TabSheet1MouseMove()
 {
     const bool hasPeriodTax = !Edit[12]->text().isEmpty();
-    Form6->N2->setEnabled(hasPeriodTax);
+    Q_EMIT PeriodTaxShown(hasPeriodTax);
     Button3->setEnabled(hasPeriodTax);
 }
 

@@ -72,6 +72,12 @@ public:
     // inputs are emptied, as the reset button empties them.
     void InputsChanged();
 
+Q_SIGNALS:
+    // A calculation found a month's non-taxable sum.
+    void NonTaxableFigured(int month, const QString &value);
+    // The results page's rule for printing: whether the period's tax is shown.
+    void PeriodTaxShown(bool shown);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -4,7 +4,6 @@
 
 #include "assets/Assets.h"
 #include "forms/Edition.h"
-#include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -13,6 +12,8 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
+#include "forms/Windows.h"
+#include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
@@ -128,12 +129,12 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
 
 void TForm6::N1Click()
 {
-    ShowModeless(*Form2);
+    ShowModeless(HelpWindow());
 }
 
 void TForm6::N2Click()
 {
-    Form3->exec();
+    NonTaxableWindow().exec();
 }
 
 void TForm6::N3Click()
@@ -143,23 +144,23 @@ void TForm6::N3Click()
 
 void TForm6::N4Click()
 {
-    Form5->exec();
+    CalculationWindow().exec();
 }
 
 void TForm6::N8Click()
 {
-    Form4->exec();
+    GroundsWindow().exec();
 }
 
 void TForm6::N10Click()
 {
-    Form7->exec();
+    PeriodWindow().exec();
 }
 
 // Modeless: the check stays open beside the windows that change its inputs.
 void TForm6::N12Click()
 {
-    ShowModeless(*Form8);
+    ShowModeless(PayslipWindow());
 }
 
 // Modeless, beside the entry window whose table it completes; made the first
@@ -178,18 +179,18 @@ void TForm6::N17Click()
 
 void TForm6::Image1MouseMove()
 {
-    N4->setEnabled(Form1->Table.EmptyCellCount() == 0);
+    N4->setEnabled(IncomeTable().EmptyCellCount() == 0);
 }
 
 void TForm6::N6Popup()
 {
     Image1MouseMove();
-    Form5->TabSheet1MouseMove();
+    Q_EMIT WorkMenuOpening();
 }
 
 bool TForm6::FormCloseQuery()
 {
-    return Edition::MainWindowMayClose();
+    return Edition::MainWindowMayClose(*this);
 }
 
 void TForm6::FormShow()

@@ -71,6 +71,11 @@ public:
     // close (monthtax asks about amounts not saved).
     bool FormCloseQuery();
 
+Q_SIGNALS:
+    // "Работа с системой" is about to open: the windows whose rules enable
+    // its items apply them.
+    void WorkMenuOpening();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -3,8 +3,7 @@
 #include "forms/Unit7.h"
 
 #include "forms/Edition.h"
-#include "forms/Unit2.h"
-#include "forms/Unit5.h"
+#include "forms/Windows.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
@@ -60,7 +59,7 @@ void TForm7::FormShow()
 {
     // The rules are read at the first showing, not at start-up.
     if (m_choices.empty()) {
-        m_choices = TaxPeriodChoices(BuiltInRules());
+        m_choices = TaxPeriodChoices(WindowRules());
         for (const TTaxPeriod &choice : m_choices)
             ListBox1->addItem(TaxPeriodChoiceText(choice));
     }
@@ -81,7 +80,7 @@ const TTaxPeriod *TForm7::selectedChoice() const
 void TForm7::ListBox1Click()
 {
     if (const TTaxPeriod *choice = selectedChoice())
-        Memo1->setPlainText(TaxPeriodRulesText(*choice, BuiltInRules()).join(u'\n'));
+        Memo1->setPlainText(TaxPeriodRulesText(*choice, WindowRules()).join(u'\n'));
     else
         Memo1->clear();
 }
@@ -106,15 +105,13 @@ void TForm7::RestorePeriod()
 {
     bool isYear = false;
     const int year = programSettings().value(PeriodKey).toString().toInt(&isYear);
-    if (isYear && CoversYear(BuiltInRules(), year))
+    if (isYear && CoversYear(WindowRules(), year))
         usePeriod(TTaxPeriod{year});
 }
 
 void TForm7::usePeriod(const TTaxPeriod &period)
 {
     m_period = period;
-    Form5->ShowTaxPeriod(m_period);
-    Form2->ShowTaxPeriod(m_period);
     Q_EMIT PeriodChanged();
 }
 

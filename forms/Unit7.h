@@ -55,7 +55,7 @@ protected:
 private:
     // The choice the list's current row shows, if any.
     const TTaxPeriod *selectedChoice() const;
-    // Makes `period` the one in force and shows it in the other windows.
+    // Makes `period` the one in force; the windows that show it listen.
     void usePeriod(const TTaxPeriod &period);
 
     std::vector<TTaxPeriod> m_choices;

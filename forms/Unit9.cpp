@@ -3,9 +3,7 @@
 #include "forms/Unit9.h"
 
 #include "forms/GridControls.h"
-#include "forms/Unit4.h"
-#include "forms/Unit6.h"
-#include "forms/Unit7.h"
+#include "forms/Windows.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
@@ -85,7 +83,7 @@ QString codeText(const QString &code, const TRuleParameter &parameter)
 TChoiceDelegate::TChoices codeChoices(const std::optional<int> &year)
 {
     TChoiceDelegate::TChoices choices;
-    for (const auto &[code, parameter] : BuiltInRules().IncomeCodes) {
+    for (const auto &[code, parameter] : WindowRules().IncomeCodes) {
         if (year) {
             const TRuleEntry *entry = parameter.EntryOn(*year);
             if (entry == nullptr || std::holds_alternative<TNoValue>(entry->Value))
@@ -132,6 +130,24 @@ QString rowPlace(const QString &grid, int row)
 const QString ChildrenPlace = QStringLiteral("Дети");
 const QString IncomesPlace = QStringLiteral("Прочие доходы");
 
+// A fault of the shared checks as the window names its place.
+QString windowFaultText(const TYearFault &fault)
+{
+    switch (fault.Part) {
+    case TYearPart::Children:
+    case TYearPart::Incomes: {
+        const QString &grid = fault.Part == TYearPart::Children ? ChildrenPlace : IncomesPlace;
+        const QString place = fault.Index >= 0 ? rowPlace(grid, fault.Index) : grid;
+        return QStringLiteral("%1: %2").arg(place, fault.What);
+    }
+    case TYearPart::Employment:
+        return QStringLiteral("Работа у этого работодателя: %1").arg(fault.What);
+    case TYearPart::PreviousIncome:
+        break;
+    }
+    return fault.What.left(1).toUpper() + fault.What.mid(1);
+}
+
 } // namespace
 
 TForm9::TForm9(QWidget *parent) : TNoDefaultButtonDialog(parent)
@@ -165,18 +181,6 @@ TForm9::TForm9(QWidget *parent) : TNoDefaultButtonDialog(parent)
     for (QComboBox *combo : {ComboBox1, ComboBox2, ComboBox3})
         ConnectHandler(combo, &QComboBox::currentIndexChanged, this, &TForm9::controlsChanged);
     ConnectHandler(Edit1, &QLineEdit::textChanged, this, &TForm9::controlsChanged);
-
-    // The children that follow the grounds follow them while this window
-    // is open; the codes and the note follow the tax period.
-    connect(Form4, &TForm4::BasisChanged, this, [this] {
-        Guarded([this] {
-            if (m_childrenFollowBasis)
-                showChildren(ChildrenOfBasis(Form4->Basis()), true);
-        });
-    });
-    connect(Form7, &TForm7::PeriodChanged, this, [this] { Guarded([this] { showPeriod(); }); });
-    connect(YearDetails, &TYearDetailsStore::Changed, this,
-            [this] { Guarded([this] { controlsChanged(); }); });
 
     ShowDetails(YearDetails->Details());
 }
@@ -286,9 +290,25 @@ void TForm9::createIncomes()
     Button5 = PlaceButton(*this, "Button5", QStringLiteral("Удалить доход"), {576, 404, 136, 25});
 }
 
+void TForm9::GroundsChanged()
+{
+    if (m_childrenFollowBasis)
+        showChildren(ChildrenOfBasis(DeductionGrounds()), true);
+}
+
+void TForm9::PeriodChanged()
+{
+    showPeriod();
+}
+
+void TForm9::DetailsApplied()
+{
+    controlsChanged();
+}
+
 void TForm9::showPeriod()
 {
-    const std::optional<int> year = Form7->Period().LawYear;
+    const std::optional<int> year = ChosenPeriod().LawYear;
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::WindowText, year ? palette.color(QPalette::Text) : Qt::darkRed);
     Label1->setPalette(palette);
@@ -373,95 +393,64 @@ void TForm9::ShowDetails(const TYearDetails &details)
     if (details.OwnChildren)
         showChildren(details.Children, false);
     else
-        showChildren(ChildrenOfBasis(Form4->Basis()), true);
+        showChildren(ChildrenOfBasis(DeductionGrounds()), true);
 }
 
 std::optional<TYearDetails> TForm9::ReadControls(QStringList &faults) const
 {
     faults.clear();
     TYearDetails details;
-    const std::optional<int> year = Form7->Period().LawYear;
 
+    // What the controls hold as details: a text that is no amount or no
+    // child's number is a fault of its own, named where the checks the year
+    // file shares would name that field.
     details.OwnChildren = !m_childrenFollowBasis;
-    if (StringGrid1->rowCount() > MaxYearChildren)
-        faults << QStringLiteral("%1: детей больше %2").arg(ChildrenPlace).arg(MaxYearChildren);
     for (int row = 0; details.OwnChildren && row < StringGrid1->rowCount(); ++row) {
-        const QString place = rowPlace(ChildrenPlace, row);
         TYearChild child;
         bool number = false;
         child.Order = CellData(*StringGrid1, row, ChildOrder, Qt::EditRole).toInt(&number);
-        if (!number || child.Order < 1 || child.Order > 99)
-            faults << QStringLiteral("%1: очередность рождения должна быть числом от 1 до 99")
-                          .arg(place);
+        if (!number)
+            child.Order = 0;
         child.Disabled = cellChecked(*StringGrid1, row, ChildDisabled);
         child.Carer = TChildCarer(CellData(*StringGrid1, row, ChildCarer, Qt::UserRole).toInt());
         child.Double = cellChecked(*StringGrid1, row, ChildDouble);
         child.FromMonth = CellData(*StringGrid1, row, ChildFrom, Qt::UserRole).toInt();
         child.ToMonth = CellData(*StringGrid1, row, ChildTo, Qt::UserRole).toInt();
-        if (child.ToMonth < child.FromMonth)
-            faults << QStringLiteral("%1: месяц «По месяц» (%2) раньше месяца «С месяца» (%3)")
-                          .arg(place, monthName(child.ToMonth).toLower(),
-                               monthName(child.FromMonth).toLower());
         details.Children.push_back(child);
     }
 
     details.FirstMonth = ComboBox1->currentData().toInt();
     details.LastMonth = ComboBox2->currentData().toInt();
-    if (details.LastMonth < details.FirstMonth)
-        faults << QStringLiteral("Работа у этого работодателя: последний месяц (%1) раньше первого "
-                                 "(%2)")
-                      .arg(monthName(details.LastMonth).toLower(),
-                           monthName(details.FirstMonth).toLower());
 
+    QString previousFault;
     const QString previous = Edit1->text().trimmed();
     if (!previous.isEmpty()) {
-        const std::optional<TKopecks> kopecks = ParseRoublesText(previous);
-        if (!kopecks)
-            faults << QStringLiteral("Доход у прежних работодателей: «%1» — не сумма в рублях и "
-                                     "копейках (например, 480000 или 47781,58)")
-                          .arg(previous.left(40));
-        else if (*kopecks < 0)
-            faults << QStringLiteral("Доход у прежних работодателей не может быть отрицательным");
-        else
+        if (const std::optional<TKopecks> kopecks = ParseRoublesText(previous))
             details.PreviousIncome = *kopecks;
+        else
+            previousFault = QStringLiteral("Доход у прежних работодателей: «%1» — не сумма в "
+                                           "рублях и копейках (например, 480000 или 47781,58)")
+                                .arg(previous.left(40));
     }
 
     details.ResidentFromMonth = ComboBox3->currentData().toInt();
 
-    // The table's 84 cells are payments of the year too.
-    constexpr int TableIncomes = TIncomeTable::Months * TIncomeTable::Kinds;
-    if (StringGrid2->rowCount() > MaxYearIncomes - TableIncomes)
-        faults << QStringLiteral("%1: доходов больше %2")
-                      .arg(IncomesPlace)
-                      .arg(MaxYearIncomes - TableIncomes);
+    std::vector<QStringList> incomeFaults(std::size_t(StringGrid2->rowCount()));
     for (int row = 0; row < StringGrid2->rowCount(); ++row) {
         const QString place = rowPlace(IncomesPlace, row);
+        QStringList &rowFaults = incomeFaults[std::size_t(row)];
         TYearIncome income;
         income.Month = CellData(*StringGrid2, row, IncomeMonth, Qt::UserRole).toInt();
         income.Code = CellData(*StringGrid2, row, IncomeCode, Qt::UserRole).toString();
-        if (income.Code.isEmpty()) {
-            faults << QStringLiteral("%1: не выбран код дохода").arg(place);
-        } else {
-            const auto known = BuiltInRules().IncomeCodes.find(income.Code);
-            const TRuleEntry *entry = known == BuiltInRules().IncomeCodes.end() || !year
-                                          ? nullptr
-                                          : known->second.EntryOn(*year);
-            if (known == BuiltInRules().IncomeCodes.end())
-                faults << QStringLiteral("%1: код дохода %2 неизвестен").arg(place, income.Code);
-            else if (year && (entry == nullptr || std::holds_alternative<TNoValue>(entry->Value)))
-                faults << QStringLiteral("%1: код дохода %2 не применяется в %3 году")
-                              .arg(place, income.Code)
-                              .arg(*year);
-        }
         const QString amount =
             CellData(*StringGrid2, row, IncomeAmount, Qt::DisplayRole).toString().trimmed();
         const std::optional<TKopecks> kopecks = ParseRoublesText(amount);
         if (amount.isEmpty())
-            faults << QStringLiteral("%1: не указана сумма").arg(place);
+            rowFaults << QStringLiteral("%1: не указана сумма").arg(place);
         else if (!kopecks)
-            faults << QStringLiteral("%1: «%2» — не сумма в рублях и копейках (например, 47781,58 "
-                                     "или -1000 для исправления)")
-                          .arg(place, amount.left(40));
+            rowFaults << QStringLiteral("%1: «%2» — не сумма в рублях и копейках (например, "
+                                        "47781,58 или -1000 для исправления)")
+                             .arg(place, amount.left(40));
         else
             income.Amount = *kopecks;
         const QString child =
@@ -470,12 +459,37 @@ std::optional<TYearDetails> TForm9::ReadControls(QStringList &faults) const
             bool number = false;
             income.Child = child.toInt(&number);
             if (!number || income.Child < 1 || income.Child > 99)
-                faults << QStringLiteral("%1: номер ребенка должен быть числом от 1 до 99, а не "
-                                         "«%2»")
-                              .arg(place, child.left(20));
+                rowFaults << QStringLiteral("%1: номер ребенка должен быть числом от 1 до 99, а "
+                                            "не «%2»")
+                                 .arg(place, child.left(20));
         }
         details.Incomes.push_back(income);
     }
+
+    // The checks the year file shares, the controls' own faults each in its
+    // field's place among them. The table's 84 cells are payments of the year
+    // too.
+    constexpr int TableIncomes = TIncomeTable::Months * TIncomeTable::Kinds;
+    const std::vector<TYearFault> checked = YearDetailsFaults(
+        details, ChosenPeriod().LawYear, WindowRules(), MaxYearIncomes - TableIncomes);
+    std::size_t nextRow = 0;
+    const auto rowsBefore = [&](std::size_t row) {
+        for (; nextRow < row && nextRow < incomeFaults.size(); ++nextRow)
+            faults << incomeFaults[nextRow];
+    };
+    const auto previousNow = [&] {
+        if (!previousFault.isEmpty())
+            faults << std::exchange(previousFault, QString());
+    };
+    for (const TYearFault &fault : checked) {
+        if (fault.Part == TYearPart::Incomes)
+            previousNow();
+        if (fault.Part == TYearPart::Incomes && fault.Index >= 0)
+            rowsBefore(std::size_t(fault.Index));
+        faults << windowFaultText(fault);
+    }
+    previousNow();
+    rowsBefore(incomeFaults.size());
     if (!faults.isEmpty())
         return std::nullopt;
     return details;
@@ -602,7 +616,7 @@ void TForm9::Button5Click()
 
 void TForm9::Button6Click()
 {
-    showChildren(ChildrenOfBasis(Form4->Basis()), true);
+    showChildren(ChildrenOfBasis(DeductionGrounds()), true);
 }
 
 // Each showing keeps what was left typed: it counts only once applied, and
@@ -639,11 +653,4 @@ bool TForm9::OfferToApply(const QString &question)
         return true;
     Button1Click();
     return !HasUnappliedChanges();
-}
-
-TForm9 &YearWindow()
-{
-    if (!Form9)
-        Form9 = new TForm9(Form6);
-    return *Form9;
 }

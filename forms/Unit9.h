@@ -61,6 +61,14 @@ public:
     void Button6Click();
     void FormShow();
 
+    // What the window follows, as the program connects it: the children
+    // that follow the grounds follow them while this window is open; the
+    // codes and the note follow the tax period; what is applied is no
+    // longer a change not applied.
+    void GroundsChanged();
+    void PeriodChanged();
+    void DetailsApplied();
+
     // The controls show `details`; what was typed and not applied is gone.
     void ShowDetails(const TYearDetails &details);
 
@@ -101,6 +109,3 @@ private:
 };
 
 extern TForm9 *Form9;
-
-// The year window, made at its first use.
-TForm9 &YearWindow();

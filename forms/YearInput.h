@@ -10,9 +10,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
-
-class QObject;
 
 // The year as the windows hold it at this moment: the entry window's table,
 // the deduction basis window's grounds and the tax period window's choice;
@@ -38,7 +35,3 @@ struct TYearInput {
 };
 
 TYearInput CurrentYearInput();
-
-// Runs `changed` after each change of the table, the grounds, the period or
-// the year's details, while `context` lives. All windows must exist.
-void WatchYearInput(QObject *context, const std::function<void()> &changed);

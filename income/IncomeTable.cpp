@@ -167,3 +167,24 @@ void TIncomeTable::announceAllChanged()
     Q_EMIT dataChanged(createIndex(0, 0), createIndex(Months - 1, Kinds - 1),
                        {Qt::DisplayRole, Qt::EditRole});
 }
+
+void TIncomeTable::MarkAsFile(const QString &fileName)
+{
+    m_fileName = fileName;
+    m_fileCells = m_cells;
+}
+
+bool TIncomeTable::ChangedSinceFile() const
+{
+    return m_cells != m_fileCells;
+}
+
+bool TIncomeTable::HoldsOwnAmounts() const
+{
+    return EmptyCellCount() < Months * Kinds && !IsSampleYear();
+}
+
+bool TIncomeTable::HasUnsavedAmounts() const
+{
+    return HoldsOwnAmounts() && ChangedSinceFile();
+}

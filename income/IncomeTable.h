@@ -44,6 +44,19 @@ public:
     // Every cell as FillSampleYear writes it.
     bool IsSampleYear() const;
 
+    // The file the table was last read from or saved to; empty when none
+    // was, or when the sample year was filled in since.
+    const QString &FileName() const { return m_fileName; }
+    // Takes the table as it stands as the file's (an empty name for the
+    // sample year): what ChangedSinceFile compares with.
+    void MarkAsFile(const QString &fileName);
+    bool ChangedSinceFile() const;
+    // Amounts that are the user's: neither an empty table nor the sample year.
+    bool HoldsOwnAmounts() const;
+    // Amounts of the user's that are in no file: typed or changed since the
+    // table was read, saved or filled with the sample year.
+    bool HasUnsavedAmounts() const;
+
     static bool IsAcceptedKey(char16_t ch);
     // Every character of the text is an accepted key.
     static bool IsAcceptedText(const QString &text);
@@ -65,4 +78,6 @@ private:
     void announceAllChanged();
 
     std::array<QString, Months * Kinds> m_cells;
+    QString m_fileName;
+    std::array<QString, Months * Kinds> m_fileCells;
 };

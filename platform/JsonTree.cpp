@@ -198,6 +198,7 @@ bool TJsonTree::value(int depth, QByteArrayView key, bool keyEscaped)
         node.KeyEscaped = keyEscaped;
         m_nodes.push_back(node);
         m_open.push_back({index, 0});
+        const qsizetype start = m_at;
         ++m_at;
         skipBlanks();
         const char close = object ? '}' : ']';
@@ -237,6 +238,8 @@ bool TJsonTree::value(int depth, QByteArrayView key, bool keyEscaped)
         }
         m_nodes[std::size_t(index)].Count = m_open.back().Children;
         m_nodes[std::size_t(index)].Next = int(m_nodes.size());
+        // Its whole text, so that a reader can say on which line it is.
+        m_nodes[std::size_t(index)].Raw = m_text.sliced(start, m_at - start);
         if (object && repeatedKey(index))
             return false;
         m_open.pop_back();

@@ -4,6 +4,7 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"
+#include "forms/Windows.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/WindowFrame.h"
 
@@ -29,9 +30,10 @@ public:
     // amounts of the user's and the user says no.
     void N7Click()
     {
-        keepTableAtNextShowing = !Form1->SampleYearMayReplaceTable();
-        CentreOnDesktop(*Form1);
-        Form1->exec();
+        TForm1 &entryWindow = EntryWindow();
+        keepTableAtNextShowing = !entryWindow.SampleYearMayReplaceTable();
+        CentreOnDesktop(entryWindow);
+        entryWindow.exec();
     }
 };
 
@@ -55,7 +57,7 @@ void Edition::EntryWindowShown(TForm1 &entryWindow)
 }
 
 // Nothing is saved in this program: it closes as it always did.
-bool Edition::MainWindowMayClose()
+bool Edition::MainWindowMayClose(TForm6 &)
 {
     return true;
 }

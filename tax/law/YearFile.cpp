@@ -5,6 +5,7 @@
 #include "platform/JsonTree.h"
 #include "platform/WholeFile.h"
 #include "tax/common/Conversions.h"
+#include "tax/law/YearDetails.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,23 +35,44 @@ QString quoted(const QString &text)
     return QStringLiteral("«%1»").arg(text.left(80));
 }
 
-// A field as messages name it ("children[1].order"), made into text only
-// when a message needs it.
+// An item of a list as messages name it, counted from one: "ребенок 2",
+// "платеж 1"; a list of other items by its own name.
+QString itemText(const QString &list, int index)
+{
+    const char16_t *word = list == u"children"   ? u"ребенок"
+                           : list == u"incomes"  ? u"платеж"
+                           : list == u"statuses" ? u"основание"
+                                                 : nullptr;
+    return word ? QStringLiteral("%1 %2").arg(QString::fromUtf16(word)).arg(index + 1)
+                : QStringLiteral("%1[%2]").arg(list).arg(index);
+}
+
+// A member as messages name it: "employment.last_month", or of an item
+// "ребенок 2, поле order".
+QString memberText(const QString &parent, bool item, const QString &member)
+{
+    if (parent.isEmpty())
+        return member;
+    return item ? QStringLiteral("%1, поле %2").arg(parent, member)
+                : QStringLiteral("%1.%2").arg(parent, member);
+}
+
+// A field as messages name it ("ребенок 2, поле order") with the node of the
+// object it is in, made into text only when a message needs it.
 struct TField {
     const char *Parent = "";
     int Index = -1;
     const char *Member = nullptr;
+    int Node = -1; // the object or list the field is in, for the line
 
     QString Text() const
     {
-        QString text = QLatin1StringView(Parent);
-        if (Index >= 0)
-            text += QStringLiteral("[%1]").arg(Index);
-        if (Member != nullptr)
-            text += (text.isEmpty() ? QString() : QStringLiteral(".")) + QLatin1StringView(Member);
-        return text;
+        const QString parent = Index >= 0 ? itemText(QLatin1StringView(Parent), Index)
+                                          : QString(QLatin1StringView(Parent));
+        return Member == nullptr ? parent
+                                 : memberText(parent, Index >= 0, QLatin1StringView(Member));
     }
-    TField operator/(const char *member) const { return {Parent, Index, member}; }
+    TField operator/(const char *member) const { return {Parent, Index, member, Node}; }
 };
 
 // Reads one file; every fault ends the reading with a message naming the file
@@ -61,28 +83,35 @@ public:
         : m_fileName(fileName), m_rules(rules)
     {}
 
-    [[noreturn]] void fail(const TField &field, const QString &what) const
+    // The fault of a field, at the line of `node` or else of the object the
+    // field is in.
+    [[noreturn]] void fail(const TField &field, const QString &what, int node = -1) const
     {
-        fail(field.Text(), what);
+        const int at = node >= 0 ? node : field.Node;
+        fail(field.Text(), what, at > 0 ? lineOf(m_json.Node(at).Raw.data()) : 0);
     }
 
-    [[noreturn]] void fail(const QString &field, const QString &what) const
+    // `line` from 1, or 0 for the file as a whole.
+    [[noreturn]] void fail(const QString &field, const QString &what, int line = 0) const
     {
+        const QString file = line > 0
+                                 ? QStringLiteral("%1, строка %2").arg(quoted(m_fileName)).arg(line)
+                                 : quoted(m_fileName);
         if (field.isEmpty())
-            throw EYearFileError(QStringLiteral("Файл года %1: %2").arg(quoted(m_fileName), what));
-        throw EYearFileError(
-            QStringLiteral("Файл года %1: %2: %3").arg(quoted(m_fileName), field, what));
+            throw EYearFileError(QStringLiteral("Файл года %1: %2").arg(file, what));
+        throw EYearFileError(QStringLiteral("Файл года %1: %2: %3").arg(file, field, what));
     }
 
     TTaxpayerYear read(const QByteArray &json)
     {
+        m_text = json;
         if (!m_json.Parse(json)) {
             const TJsonTree::TError &error = m_json.Error();
+            const int line = lineOf(json.constData() + error.Offset);
             if (error.RepeatedIn)
-                fail(JsonFieldOfPath(*error.RepeatedIn),
-                     QStringLiteral("поле %1 повторяется").arg(quoted(error.What)));
-            fail(QString(),
-                 QStringLiteral("это не JSON (%1, символ %2)").arg(error.What).arg(error.Offset));
+                fail(fieldOfPath(*error.RepeatedIn),
+                     QStringLiteral("поле %1 повторяется").arg(quoted(error.What)), line);
+            fail(QString(), QStringLiteral("это не JSON (%1)").arg(error.What), line);
         }
         if (m_json.Node(0).Kind != TJsonTree::TKind::Object)
             fail(QString(), QStringLiteral("это не объект JSON"));
@@ -91,27 +120,80 @@ public:
         const int format = m_json.Member(0, "format");
         if (format < 0 || m_json.Node(format).Kind != TJsonTree::TKind::String ||
             m_json.Node(format).Raw != QByteArrayView(Format))
-            fail(QStringLiteral("format"), QStringLiteral("ожидается «%1», а не %2")
-                                               .arg(QLatin1StringView(Format), describe(format)));
+            fail(TField{"format"},
+                 QStringLiteral("ожидается «%1», а не %2")
+                     .arg(QLatin1StringView(Format), describe(format)),
+                 format);
 
         TTaxpayerYear year;
         year.Year =
             integer(m_json.Member(0, "year"), {"year"}, EarliestRuleYear, LatestRuleYear, u"год");
         if (!CoversYear(m_rules, year.Year))
-            fail(QStringLiteral("year"), QStringLiteral("правила охватывают %1-%2 годы, а не %3")
-                                             .arg(m_rules.FirstYear)
-                                             .arg(m_rules.LastYear)
-                                             .arg(year.Year));
+            fail(TField{"year"},
+                 QStringLiteral("правила охватывают %1-%2 годы, а не %3")
+                     .arg(m_rules.FirstYear)
+                     .arg(m_rules.LastYear)
+                     .arg(year.Year),
+                 m_json.Member(0, "year"));
         readEmployment(m_json.Member(0, "employment"), year);
         readResident(m_json.Member(0, "resident"), year);
         readStatuses(m_json.Member(0, "statuses"), year);
         readChildren(m_json.Member(0, "children"), year);
         readIncomes(m_json.Member(0, "incomes"), year);
+        // What the year window checks too, in the same words.
+        const std::vector<TYearFault> faults =
+            YearDetailsFaults(DetailsOfYear(year), year.Year, m_rules, MaxYearIncomes);
+        if (!faults.empty())
+            failChecked(faults.front());
         return year;
     }
 
 private:
     using TKind = TJsonTree::TKind;
+
+    // "children/1/order" as the messages name it: "ребенок 2, поле order".
+    static QString fieldOfPath(const QString &path)
+    {
+        QString field;
+        QString list;
+        bool item = false;
+        for (const QString &part : path.split(u'/', Qt::SkipEmptyParts)) {
+            bool isIndex = false;
+            const int index = part.toInt(&isIndex);
+            if (isIndex) {
+                field = itemText(field, index);
+                item = true;
+            } else {
+                field = memberText(field, item, part);
+                item = false;
+            }
+        }
+        return field;
+    }
+
+    // The line, from 1, of a place in the text.
+    int lineOf(const char *at) const
+    {
+        if (at == nullptr || at < m_text.data() || at > m_text.data() + m_text.size())
+            return 0;
+        return int(std::count(m_text.data(), at, '\n')) + 1;
+    }
+
+    // A fault of the checks the year window shares, where it is in the file.
+    [[noreturn]] void failChecked(const TYearFault &fault) const
+    {
+        const bool children = fault.Part == TYearPart::Children;
+        if (children || fault.Part == TYearPart::Incomes) {
+            const std::vector<int> &items = children ? m_childNodes : m_incomeNodes;
+            const int list = children ? m_childrenNode : m_incomesNode;
+            fail(TField{children ? "children" : "incomes", fault.Index, nullptr,
+                        fault.Index >= 0 ? items[std::size_t(fault.Index)] : list},
+                 fault.What);
+        }
+        const char *member = fault.Part == TYearPart::Employment ? "last_month" : "previous_income";
+        fail(TField{"employment", -1, member, m_employmentNode}, fault.What,
+             m_employmentNode >= 0 ? m_json.Member(m_employmentNode, member) : -1);
+    }
 
     QString describe(int node) const
     {
@@ -130,15 +212,14 @@ private:
                                std::any_of(keys.begin(), keys.end(), [&](const char *name) {
                                    return key == QByteArrayView(name);
                                });
-            if (!known) {
-                const QString name = m_json.KeyText(member).left(80);
-                const QString parentName = field.Text();
-                fail(parentName.isEmpty() ? name : QStringLiteral("%1.%2").arg(parentName, name),
-                     QStringLiteral("неизвестное поле"));
-            }
+            if (!known)
+                fail(memberText(field.Text(), field.Index >= 0 && field.Member == nullptr,
+                                m_json.KeyText(member).left(80)),
+                     QStringLiteral("неизвестное поле"), lineOf(m_json.Node(member).Raw.data()));
         }
     }
 
+    // A whole number of at most six characters; any, when low > high.
     int integer(int node, const TField &field, int low, int high, const char16_t *what) const
     {
         bool ok = node >= 0 && kind(node) == TKind::Number;
@@ -154,30 +235,31 @@ private:
         }
         if (ok && raw.startsWith('-'))
             number = -number;
-        if (!ok || number < low || number > high)
-            fail(field, QStringLiteral("%1 должен быть целым числом от %2 до %3, а не %4")
-                            .arg(QString::fromUtf16(what))
-                            .arg(low)
-                            .arg(high)
-                            .arg(describe(node)));
+        if (!ok && low > high)
+            fail(field,
+                 QStringLiteral("%1 должен быть целым числом, а не %2")
+                     .arg(QString::fromUtf16(what), describe(node)),
+                 node);
+        if (!ok || (low <= high && (number < low || number > high)))
+            fail(field,
+                 QStringLiteral("%1 должен быть целым числом от %2 до %3, а не %4")
+                     .arg(QString::fromUtf16(what))
+                     .arg(low)
+                     .arg(high)
+                     .arg(describe(node)),
+                 node);
         return number;
     }
 
     int month(int node, const TField &field) const { return integer(node, field, 1, 12, u"месяц"); }
-
-    void monthsInOrder(int first, int last, const TField &lastField) const
-    {
-        if (first > last)
-            fail(lastField,
-                 QStringLiteral("последний месяц (%1) раньше первого (%2)").arg(last).arg(first));
-    }
 
     bool flag(int node, const TField &field, bool absent) const
     {
         if (node < 0)
             return absent;
         if (kind(node) != TKind::True && kind(node) != TKind::False)
-            fail(field, QStringLiteral("ожидается true или false, а не %1").arg(describe(node)));
+            fail(field, QStringLiteral("ожидается true или false, а не %1").arg(describe(node)),
+                 node);
         return kind(node) == TKind::True;
     }
 
@@ -192,16 +274,19 @@ private:
         else if (node >= 0 && kind(node) == TKind::String)
             kopecks = JsonKopecks(m_json.Text(node).trimmed().toLatin1(), true);
         if (!kopecks)
-            fail(field, QStringLiteral("сумма должна быть числом рублей с не более чем двумя "
-                                       "знаками после точки, по модулю не больше %1, а не %2")
-                            .arg(MaxYearAmountKopecks / 100)
-                            .arg(describe(node)));
+            fail(field,
+                 QStringLiteral("сумма должна быть числом рублей с не более чем двумя знаками "
+                                "после точки, по модулю не больше %1, а не %2")
+                     .arg(MaxYearAmountKopecks / 100)
+                     .arg(describe(node)),
+                 node);
         return *kopecks;
     }
 
-    void readEmployment(int node, TTaxpayerYear &year) const
+    void readEmployment(int node, TTaxpayerYear &year)
     {
-        const TField field{"employment"};
+        const TField field{"employment", -1, nullptr, node};
+        m_employmentNode = node;
         if (node < 0)
             return;
         if (kind(node) != TKind::Object)
@@ -214,18 +299,13 @@ private:
             year.FirstMonth = month(first, field / "first_month");
         if (last >= 0)
             year.LastMonth = month(last, field / "last_month");
-        monthsInOrder(year.FirstMonth, year.LastMonth, field / "last_month");
-        if (previous >= 0) {
+        if (previous >= 0)
             year.PreviousIncome = amount(previous, field / "previous_income");
-            if (year.PreviousIncome < 0)
-                fail(field / "previous_income",
-                     QStringLiteral("доход у прежних работодателей не может быть отрицательным"));
-        }
     }
 
     void readResident(int node, TTaxpayerYear &year) const
     {
-        const TField field{"resident"};
+        const TField field{"resident", -1, nullptr, node};
         if (node < 0 || kind(node) == TKind::True || kind(node) == TKind::False) {
             year.ResidentFromMonth = node < 0 || kind(node) == TKind::True ? 1 : NonResidentAllYear;
             return;
@@ -239,14 +319,14 @@ private:
 
     void readStatuses(int node, TTaxpayerYear &year) const
     {
-        const TField field{"statuses"};
+        const TField field{"statuses", -1, nullptr, node};
         if (node < 0)
             return;
         if (kind(node) != TKind::Array)
             fail(field, QStringLiteral("ожидается массив"));
         const std::vector<int> items = m_json.Children(node);
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const TField item{"statuses", int(i)};
+            const TField item{"statuses", int(i), nullptr, items[i]};
             const TJsonTree::TNode &status = m_json.Node(items[i]);
             const auto found =
                 std::find_if(StatusNames.begin(), StatusNames.end(), [&](const TStatusName &name) {
@@ -262,26 +342,27 @@ private:
         }
     }
 
-    void readChildren(int node, TTaxpayerYear &year) const
+    void readChildren(int node, TTaxpayerYear &year)
     {
-        const TField field{"children"};
+        const TField field{"children", -1, nullptr, node};
+        m_childrenNode = node;
         if (node < 0)
             return;
         if (kind(node) != TKind::Array)
             fail(field, QStringLiteral("ожидается массив"));
-        const std::vector<int> items = m_json.Children(node);
-        if (items.size() > std::size_t(MaxYearChildren))
-            fail(field, QStringLiteral("детей больше %1").arg(MaxYearChildren));
+        m_childNodes = m_json.Children(node);
+        const std::vector<int> &items = m_childNodes;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const TField item{"children", int(i)};
+            const TField item{"children", int(i), nullptr, items[i]};
             const int object = items[i];
             if (kind(object) != TKind::Object)
                 fail(item, QStringLiteral("ожидается объект"));
             onlyKeys(object, item,
                      {"order", "disabled", "carer", "double", "from_month", "to_month"});
             TYearChild child;
+            // Its range is one of the checks the year window shares.
             child.Order =
-                integer(m_json.Member(object, "order"), item / "order", 1, 99, u"порядок рождения");
+                integer(m_json.Member(object, "order"), item / "order", 1, 0, u"порядок рождения");
             child.Disabled = flag(m_json.Member(object, "disabled"), item / "disabled", false);
             child.Double = flag(m_json.Member(object, "double"), item / "double", false);
             const int carer = m_json.Member(object, "carer");
@@ -290,8 +371,10 @@ private:
                 if (word == QStringLiteral("guardian"))
                     child.Carer = TChildCarer::Guardian;
                 else if (word != QStringLiteral("parent"))
-                    fail(item / "carer", QStringLiteral("ожидается parent или guardian, а не %1")
-                                             .arg(describe(carer)));
+                    fail(item / "carer",
+                         QStringLiteral("ожидается parent или guardian, а не %1")
+                             .arg(describe(carer)),
+                         carer);
             }
             const int from = m_json.Member(object, "from_month");
             const int to = m_json.Member(object, "to_month");
@@ -299,42 +382,38 @@ private:
                 child.FromMonth = month(from, item / "from_month");
             if (to >= 0)
                 child.ToMonth = month(to, item / "to_month");
-            monthsInOrder(child.FromMonth, child.ToMonth, item / "to_month");
             year.Children.push_back(child);
         }
     }
 
     // The code as the rules name it, shared with them so that nothing is
-    // allocated for the usual codes; empty for a code not in use that year.
-    QString knownCode(int node, int taxYear) const
+    // allocated for the usual codes; a code they do not know as written.
+    QString code(int node, const TField &field) const
     {
         const TJsonTree::TNode &text = m_json.Node(node);
         if (text.Kind != TKind::String)
-            return {};
+            fail(field,
+                 QStringLiteral("код дохода должен быть строкой, а не %1").arg(describe(node)),
+                 node);
         const auto found = text.Escaped ? m_rules.IncomeCodes.find(m_json.Text(node))
                                         : m_rules.IncomeCodes.find(QLatin1StringView(text.Raw));
-        if (found == m_rules.IncomeCodes.end())
-            return {};
-        const TRuleEntry *entry = found->second.EntryOn(taxYear);
-        if (entry == nullptr || std::holds_alternative<TNoValue>(entry->Value))
-            return {};
-        return found->first;
+        return found != m_rules.IncomeCodes.end() ? found->first : m_json.Text(node);
     }
 
-    void readIncomes(int node, TTaxpayerYear &year) const
+    void readIncomes(int node, TTaxpayerYear &year)
     {
-        const TField field{"incomes"};
+        const TField field{"incomes", -1, nullptr, node};
+        m_incomesNode = node;
         if (node < 0)
             return;
         if (kind(node) != TKind::Array)
             fail(field, QStringLiteral("ожидается массив"));
-        const std::vector<int> items = m_json.Children(node);
-        if (items.size() > std::size_t(MaxYearIncomes))
-            fail(field, QStringLiteral("выплат больше %1").arg(MaxYearIncomes));
+        m_incomeNodes = m_json.Children(node);
+        const std::vector<int> &items = m_incomeNodes;
         year.Incomes.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
             const int object = items[i];
-            const TField item{"incomes", int(i)};
+            const TField item{"incomes", int(i), nullptr, object};
             if (kind(object) != TKind::Object)
                 fail(item, QStringLiteral("ожидается объект"));
             onlyKeys(object, item, {"month", "code", "amount", "child"});
@@ -346,13 +425,10 @@ private:
                                : 0;
             if (income.Month < 1 || income.Month > 12)
                 income.Month = month(monthNode, item / "month");
-            const int code = m_json.Member(object, "code");
-            income.Code = code >= 0 ? knownCode(code, year.Year) : QString();
-            if (income.Code.isEmpty())
-                fail(item / "code", QStringLiteral("код дохода %1 не применяется в %2 году "
-                                                   "(--rules называет коды)")
-                                        .arg(describe(code))
-                                        .arg(year.Year));
+            const int codeNode = m_json.Member(object, "code");
+            if (codeNode < 0)
+                fail(item / "code", QStringLiteral("код дохода должен быть строкой, а не ничего"));
+            income.Code = code(codeNode, item / "code");
             income.Amount = amount(m_json.Member(object, "amount"), item / "amount");
             const int child = m_json.Member(object, "child");
             if (child >= 0)
@@ -364,6 +440,13 @@ private:
     QString m_fileName;
     const TLawRules &m_rules;
     TJsonTree m_json;
+    QByteArrayView m_text;
+    // Where the parts the shared checks name are, for their lines.
+    int m_employmentNode = -1;
+    int m_childrenNode = -1;
+    int m_incomesNode = -1;
+    std::vector<int> m_childNodes;
+    std::vector<int> m_incomeNodes;
 };
 
 } // namespace

@@ -880,8 +880,8 @@ void TestCli::yearFiles()
     const TRun bad = run({u"bad.json"_s, sample}, {}, folder.path());
     QCOMPARE(bad.ExitCode, 1);
     QCOMPARE(QString::fromUtf8(bad.Err),
-             u"bad.json: Файл года «bad.json»: children[0].order: порядок рождения должен быть "
-             "целым числом от 1 до 99, а не 0.\n"_s);
+             u"bad.json: Файл года «bad.json», строка 1: ребенок 1: очередность рождения должна "
+             "быть числом от 1 до 99.\n"_s);
     QVERIFY(bad.Out.contains("Файл: " + sample.toUtf8()));
 
     // One CSV cannot hold both layouts.

@@ -160,51 +160,51 @@ void TestYearFile::refusals_data()
         u"поле «resident» повторяется"_s);
     row("a key twice in a child",
         u", \"children\": [{\"order\": 1}, {\"order\": 2, \"order\": 3}]"_s,
-        u"children[1]: поле «order» повторяется"_s);
+        u"ребенок 2: поле «order» повторяется"_s);
     row("month 13", u", \"employment\": {\"first_month\": 13}"_s,
         u"employment.first_month: месяц должен быть целым числом от 1 до 12, а не 13"_s);
     row("employment reversed", u", \"employment\": {\"first_month\": 9, \"last_month\": 3}"_s,
-        u"employment.last_month: последний месяц (3) раньше первого (9)"_s);
+        u"employment.last_month: последний месяц (март) раньше первого (сентябрь)"_s);
     row("negative previous income", u", \"employment\": {\"previous_income\": -1}"_s,
         u"employment.previous_income: доход у прежних работодателей не может быть"_s);
     row("resident as a word", u", \"resident\": \"yes\""_s,
         u"resident: ожидается true, false или {\"from_month\": месяц}"_s);
     row("an unknown status", u", \"statuses\": [\"hero\"]"_s,
-        u"statuses[0]: ожидается veteran_500 или chernobyl_3000, а не «hero»"_s);
+        u"основание 1: ожидается veteran_500 или chernobyl_3000, а не «hero»"_s);
     row("a status twice", u", \"statuses\": [\"veteran_500\", \"veteran_500\"]"_s,
-        u"statuses[1]: основание указано дважды"_s);
+        u"основание 2: основание указано дважды"_s);
     row("order 0", u", \"children\": [{\"order\": 1}, {\"order\": 0}]"_s,
-        u"children[1].order: порядок рождения должен быть целым числом от 1 до 99, а не 0"_s);
+        u"ребенок 2: очередность рождения должна быть числом от 1 до 99"_s);
     row("a child without order", u", \"children\": [{\"disabled\": true}]"_s,
-        u"children[0].order: порядок рождения должен быть целым числом"_s);
+        u"ребенок 1, поле order: порядок рождения должен быть целым числом, а не ничего"_s);
     row("a carer of another kind", u", \"children\": [{\"order\": 1, \"carer\": \"aunt\"}]"_s,
-        u"children[0].carer: ожидается parent или guardian, а не «aunt»"_s);
+        u"ребенок 1, поле carer: ожидается parent или guardian, а не «aunt»"_s);
     row("disabled as a number", u", \"children\": [{\"order\": 1, \"disabled\": 1}]"_s,
-        u"children[0].disabled: ожидается true или false, а не 1"_s);
+        u"ребенок 1, поле disabled: ожидается true или false, а не 1"_s);
     row("months of a child reversed",
         u", \"children\": [{\"order\": 1, \"from_month\": 5, \"to_month\": 4}]"_s,
-        u"children[0].to_month: последний месяц (4) раньше первого (5)"_s);
+        u"ребенок 1: месяц «По месяц» (апрель) раньше месяца «С месяца» (май)"_s);
     row("an unknown code", u", \"incomes\": [{\"month\": 1, \"code\": \"9999\", \"amount\": 1}]"_s,
-        u"incomes[0].code: код дохода «9999» не применяется в 2025 году"_s);
+        u"платеж 1: код дохода 9999 неизвестен"_s);
     row("a code as a number", u", \"incomes\": [{\"month\": 1, \"code\": 2000, \"amount\": 1}]"_s,
-        u"incomes[0].code: код дохода 2000 не применяется"_s);
+        u"платеж 1, поле code: код дохода должен быть строкой, а не 2000"_s);
     row("three decimals",
         u", \"incomes\": [{\"month\": 1, \"code\": \"2000\", \"amount\": 0.125}]"_s,
-        u"incomes[0].amount: сумма должна быть числом рублей с не более чем двумя знаками"_s);
+        u"платеж 1, поле amount: сумма должна быть числом рублей с не более чем двумя знаками"_s);
     row("three decimals in a string",
         u", \"incomes\": [{\"month\": 1, \"code\": \"2000\", \"amount\": \"1.005\"}]"_s,
-        u"incomes[0].amount: сумма должна быть"_s);
+        u"платеж 1, поле amount: сумма должна быть"_s);
     row("an amount too large",
         u", \"incomes\": [{\"month\": 1, \"code\": \"2000\", \"amount\": 1e12}]"_s,
-        u"incomes[0].amount: сумма должна быть"_s);
+        u"платеж 1, поле amount: сумма должна быть"_s);
     row("an amount as a word",
         u", \"incomes\": [{\"month\": 1, \"code\": \"2000\", \"amount\": \"много\"}]"_s,
-        u"incomes[0].amount: сумма должна быть"_s);
+        u"платеж 1, поле amount: сумма должна быть"_s);
     row("an income without a month", u", \"incomes\": [{\"code\": \"2000\", \"amount\": 1}]"_s,
-        u"incomes[0].month: месяц должен быть целым числом от 1 до 12, а не ничего"_s);
+        u"платеж 1, поле month: месяц должен быть целым числом от 1 до 12, а не ничего"_s);
     row("an income's unknown field",
         u", \"incomes\": [{\"month\": 1, \"code\": \"2000\", \"amount\": 1, \"note\": \"x\"}]"_s,
-        u"incomes[0].note: неизвестное поле"_s);
+        u"платеж 1, поле note: неизвестное поле"_s);
 }
 
 void TestYearFile::refusals()
@@ -215,7 +215,7 @@ void TestYearFile::refusals()
         parse(bytes);
         QFAIL("read");
     } catch (const EYearFileError &error) {
-        QVERIFY2(error.Message().startsWith(u"Файл года «год.json»: "_s),
+        QVERIFY2(error.Message().startsWith(u"Файл года «год.json»"_s),
                  qPrintable(error.Message()));
         QVERIFY2(error.Message().contains(message), qPrintable(error.Message()));
     }

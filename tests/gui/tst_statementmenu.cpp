@@ -81,7 +81,7 @@ void verifyWindowsHold(const TStatementCheck &check, const QString &file)
     QCOMPARE(tableCells(), cellsOf(check.Mapped.Year));
     QCOMPARE(Form7->Period().LawYear, std::optional(check.Mapped.Year.Year));
     QCOMPARE(YearDetails->Details(), YearInWindows(check.Mapped.Year).Details);
-    QCOMPARE(Form1->FileName, file);
+    QCOMPARE(Form1->Table.FileName(), file);
     QVERIFY(Form1->isVisible());
     QVERIFY(Form9 && Form9->isVisible());
     QVERIFY(Form8->isVisible());

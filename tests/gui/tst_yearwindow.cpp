@@ -15,6 +15,7 @@
 #include "forms/Unit7.h"
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
+#include "forms/Windows.h"
 #include "forms/YearChartDrawer.h"
 #include "forms/YearChartPage.h"
 #include "forms/YearDetails.h"
@@ -664,8 +665,8 @@ void TestYearWindow::yearFileRoundTripThroughTheWindows()
     triggerAction(menuItem("N15"));
     QCOMPARE(m_messages, QStringList());
     QCOMPARE(ReadYearFile(file, BuiltInRules()), CurrentTaxpayerYear(2025));
-    QCOMPARE(Form1->FileName, file);
-    QVERIFY(!Form1->HasUnsavedAmounts());
+    QCOMPARE(Form1->Table.FileName(), file);
+    QVERIFY(!Form1->Table.HasUnsavedAmounts());
 
     // Everything emptied, then the file read back.
     Form1->Table.Clear();
@@ -705,7 +706,8 @@ void TestYearWindow::refusedYearFileChangesNothing()
     TOpenDialog::SetNextResult(file);
     menuItem("N14")->trigger();
     QCOMPARE(m_errors.size(), 1);
-    QVERIFY2(m_errors[0].startsWith(u"Файл года «%1»: children[1].order"_s.arg(file)),
+    QVERIFY2(m_errors[0].startsWith(
+                 u"Файл года «%1», строка 9: ребенок 2: очередность рождения"_s.arg(file)),
              qPrintable(m_errors[0]));
     m_errors.clear();
     QVERIFY(isSampleYear(Form1->Table));
@@ -763,7 +765,7 @@ void TestYearWindow::yearFileSaveFailure()
     QVERIFY(QFile::link(target, m_folder->filePath(u"link.json"_s)));
     ChoosePeriod(u"2025 год"_s);
     Form1->Table.FillSampleYear();
-    const QString tableFile = Form1->FileName;
+    const QString tableFile = Form1->Table.FileName();
 
     TSaveDialog::SetNextResult(m_folder->filePath(name));
     triggerAction(menuItem("N15"));
@@ -772,7 +774,7 @@ void TestYearWindow::yearFileSaveFailure()
     QCOMPARE(FileBytes(target), QByteArray("target"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
              (QStringList{u"link.json"_s, u"target.json"_s}));
-    QCOMPARE(Form1->FileName, tableFile);
+    QCOMPARE(Form1->Table.FileName(), tableFile);
 }
 
 // A year file given on the command line, as a file manager gives it, is

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+
+#include "editions/full/FileCommands.h"
+
+#include "forms/Unit1.h"
+#include "forms/Unit6.h"
+#include "forms/Windows.h"
+#include "income/IncomeTable.h"
+#include "income/SalaryFile.h"
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/OpenDialog.h"
+#include "platform/gui/SaveDialog.h"
+
+#include <QAction>
+#include <QMenu>
+
+void AddSalaryFileCommands(TForm6 &mainWindow, QMenu &N7)
+{
+    auto *commands = new TFileCommands(
+        mainWindow,
+        {"SalaryFileCommands", "OpenDialog1", "SaveDialog1",
+         QStringLiteral("файлы зарплаты (*.ndfl)|*.ndfl|все файлы|*.*"), QStringLiteral("ndfl"),
+         // The table is emptied only once a file is chosen.
+         ReadSalaryIntoWindows, [](TSaveDialog &dialog) {
+             if (!dialog.Execute())
+                 return false;
+             WriteSalaryFile(dialog.FileName, IncomeTable());
+             IncomeTable().MarkAsFile(dialog.FileName);
+             return true;
+         }});
+    AddIncomeCommand(N7, "N9", QStringLiteral("Ввод сумм доходов из файла"), commands,
+                     &TFileCommands::OpenClick);
+    AddIncomeCommand(N7, "N11", QStringLiteral("Сохранение сумм доходов в файл"), commands,
+                     &TFileCommands::SaveClick);
+}
+
+// What was read is the file's, not the user's, even when the read failed.
+void ReadSalaryIntoWindows(const QString &fileName)
+{
+    TIncomeTable &table = IncomeTable();
+    table.Clear();
+    try {
+        ReadSalaryFile(fileName, table);
+    } catch (...) {
+        table.MarkAsFile(QString());
+        throw;
+    }
+    table.MarkAsFile(fileName);
+    EntryWindow().predv(0);
+}
+
+bool SaveSalaryFile(TForm6 &mainWindow)
+{
+    TFileCommands *commands = TFileCommands::Of(mainWindow, "SalaryFileCommands");
+    return commands && commands->Save();
+}
