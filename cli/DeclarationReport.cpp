@@ -8,6 +8,7 @@
 #include "platform/FileDescriptor.h"
 #include "tax/common/Conversions.h"
 #include "tax/law/YearFile.h"
+#include "tax/refund/RefundText.h"
 
 #include <QFile>
 
@@ -24,97 +25,8 @@ namespace {
     throw EUsageError(message);
 }
 
-// The kinds of deduction in words, by the record's names.
-QString whatText(const QString &what)
-{
-    static const std::array<std::pair<const char *, const char *>, 22> Words = {{
-        {"treatment", "лечение"},
-        {"medicines", "лекарства"},
-        {"expensive_treatment", "дорогостоящее лечение"},
-        {"medical_insurance", "добровольное медицинское страхование"},
-        {"education_own", "свое обучение"},
-        {"education_sibling", "обучение брата или сестры"},
-        {"education_spouse", "обучение супруга"},
-        {"education_child", "обучение ребенка"},
-        {"education_ward", "обучение подопечного"},
-        {"fitness", "физкультурно-оздоровительные услуги"},
-        {"qualification", "независимая оценка квалификации"},
-        {"charity", "благотворительность"},
-        {"pension_npo", "пенсионные взносы в НПФ"},
-        {"pension_insurance", "добровольное пенсионное страхование"},
-        {"life_insurance", "добровольное страхование жизни"},
-        {"iis_a", "взносы на ИИС (ст. 219.1)"},
-        {"iis_3", "взносы на ИИС с 2024 г. (ст. 219.2)"},
-        {"pds", "взносы по договору долгосрочных сбережений (ст. 219.2)"},
-        {"gto", "ГТО (пп. 5 п. 1 ст. 218)"},
-        {"standard_extra", "стандартные вычеты, не предоставленные агентами"},
-        {"purchase", "покупка или строительство жилья"},
-        {"interest", "проценты по целевому кредиту"},
-    }};
-    for (const auto &[name, words] : Words)
-        if (what == QLatin1StringView(name))
-            return QString::fromUtf8(words);
-    return what;
-}
-
-// Indexed by TLimitCause.
-constexpr std::array<const char *, 15> CauseWords = {
-    "",
-    "вычета нет в законе этого года",
-    "нерезиденту вычеты не предоставляются",
-    "возраст или форма обучения не дают права на вычет",
-    "предел на ребенка в общей сумме на обоих родителей",
-    "общий предел социальных вычетов",
-    "не больше доли дохода года",
-    "договор ИИС заключен не в те годы",
-    "предел взносов на ИИС",
-    "общий предел вычетов ст. 219.2",
-    "предел вычета на покупку жилья",
-    "предел вычета на проценты",
-    "вычет уже получен: повторно не предоставляется",
-    "право на вычет еще не возникло",
-    "срок возврата за год истек, остаток переходит дальше",
-};
-// Indexed by TRefundBase and TDeductionGroup.
-constexpr std::array<const char *, 3> BaseWords = {
-    "основная база", "база районных коэффициентов и северных надбавок", "проценты по вкладам"};
-constexpr std::array<const char *, 4> GroupWords = {"стандартный", "социальный", "инвестиционный",
-                                                    "имущественный"};
-
-QString causeText(TLimitCause cause)
-{
-    return QString::fromUtf8(CauseWords[std::size_t(cause)]);
-}
-
-QString statusText(const TRefundYearRecord &year)
-{
-    switch (year.Status) {
-    case TYearStatus::Claimable:
-        return QStringLiteral("можно вернуть до %1").arg(year.WindowCloses.toString(u"dd.MM.yyyy"));
-    case TYearStatus::Closed:
-        return QStringLiteral("срок возврата истек %1")
-            .arg(year.WindowCloses.toString(u"dd.MM.yyyy"));
-    case TYearStatus::NotYet:
-        return QStringLiteral("год не окончен на дату подачи, подать можно с 01.01.%1")
-            .arg(year.Year + 1);
-    }
-    return {};
-}
-
-QString baseText(TRefundBase base)
-{
-    return QString::fromUtf8(BaseWords[std::size_t(base)]);
-}
-
-QString groupText(TDeductionGroup group)
-{
-    return QString::fromUtf8(GroupWords[std::size_t(group)]);
-}
-
 class TWriter final {
 public:
-    explicit TWriter(const QString &separator) : m_separator(separator) {}
-
     std::string out;
 
     void text(const QString &value) { AppendUtf8(out, value); }
@@ -123,177 +35,35 @@ public:
         AppendUtf8(out, value);
         out += '\n';
     }
-    QString money(TKopecks kopecks) const { return MoneyWithKopecksText(kopecks, m_separator); }
-    QString roubles(TKopecks kopecks) const { return MoneyText(kopecks, m_separator); }
-
-private:
-    QString m_separator;
+    void lines(const QStringList &values)
+    {
+        for (const QString &value : values)
+            line(value);
+    }
 };
-
-QString objectName(const TDeclaration &declaration, int object)
-{
-    const TRefundObject &home = declaration.Input.Objects[std::size_t(object)];
-    return home.Name.isEmpty() ? QStringLiteral("объект %1").arg(object + 1) : home.Name;
-}
-
-void decisionText(TWriter &w, const TDeclaration &declaration, const TDeductionDecision &d)
-{
-    QString what = whatText(d.What);
-    if (d.Object >= 0)
-        what += QStringLiteral(" («%1»)").arg(objectName(declaration, d.Object));
-    if (d.Expense >= 0 && !declaration.Input.Expenses[std::size_t(d.Expense)].Whom.isEmpty())
-        what +=
-            QStringLiteral(" (%1)").arg(declaration.Input.Expenses[std::size_t(d.Expense)].Whom);
-    QString sentence = QStringLiteral("  %1 вычет, %2: заявлено %3, предоставлено %4")
-                           .arg(groupText(d.Group), what, w.money(d.Claimed), w.money(d.Allowed));
-    if (d.CarriedFrom > 0)
-        sentence +=
-            QStringLiteral(" (остаток %1 года, перенесенный пенсионером назад)").arg(d.CarriedFrom);
-    if (d.Main > 0)
-        sentence += QStringLiteral("; уменьшил основную базу на %1").arg(w.money(d.Main));
-    if (d.Northern > 0)
-        sentence += QStringLiteral("; базу районных коэффициентов на %1").arg(w.money(d.Northern));
-    if (d.Lapsed > 0)
-        sentence += QStringLiteral("; %1 не поглощены доходом и пропадают").arg(w.money(d.Lapsed));
-    if (d.Carried > 0)
-        sentence += QStringLiteral("; %1 переходит на следующие годы").arg(w.money(d.Carried));
-    if (d.Cause != TLimitCause::None)
-        sentence += QStringLiteral("; %1").arg(causeText(d.Cause));
-    if (!d.Rule.Law.isEmpty() && (d.Cause != TLimitCause::None || d.Allowed > 0))
-        sentence +=
-            QStringLiteral(" (%1%2)").arg(d.Rule.Value.isEmpty() || d.Rule.Value.front().isLetter()
-                                              ? QString()
-                                              : d.Rule.Value + QStringLiteral(" руб.; "),
-                                          d.Rule.Law);
-    w.line(sentence + u'.');
-}
-
-void sheetsText(TWriter &w, const TDeclaration &declaration, const TRefundYearRecord &year)
-{
-    const TRefundYearInput *input = nullptr;
-    for (const TRefundYearInput &y : declaration.Input.Years)
-        if (y.Year == year.Year)
-            input = &y;
-    w.line(QStringLiteral("  Листы декларации за %1 год (коды строк не указаны: текст приказа "
-                          "о форме в просмотренных источниках не прочитан):")
-               .arg(year.Year));
-    w.line(QStringLiteral("    Раздел 1: сумма налога к возврату %1, к уплате %2.")
-               .arg(w.roubles(year.Refund + year.Lost), w.roubles(year.ToPay)));
-    for (const TRefundBaseRecord &base : year.Bases)
-        w.line(QStringLiteral("    Раздел 2 (%1): доходы %2, вычеты %3, налоговая база %4, налог "
-                              "исчисленный %5, удержанный %6.")
-                   .arg(baseText(base.Base), w.money(base.Income),
-                        w.money(base.GivenByAgents + base.Deductions), w.money(base.BaseAfter),
-                        w.roubles(base.TaxAfter), w.roubles(base.Withheld)));
-    if (input != nullptr)
-        for (const TRefundIncome &income : input->Incomes)
-            w.line(QStringLiteral("    Приложение 1: %1%2%3: доход %4, налог удержан %5.")
-                       .arg(income.Agent.isEmpty() ? QStringLiteral("источник без названия")
-                                                   : income.Agent,
-                            income.AgentInn.isEmpty()
-                                ? QString()
-                                : QStringLiteral(", ИНН %1").arg(income.AgentInn),
-                            income.Oktmo.isEmpty() ? QString()
-                                                   : QStringLiteral(", ОКТМО %1").arg(income.Oktmo),
-                            w.money(income.Income), w.roubles(income.TaxWithheld)));
-    TKopecks standard = 0;
-    TKopecks social = 0;
-    TKopecks investment = 0;
-    for (const TRefundBaseRecord &base : year.Bases)
-        standard += base.Base == TRefundBase::Main ? base.GivenByAgents : 0;
-    for (const TDeductionDecision &d : year.Decisions) {
-        const TKopecks used = d.Main + d.Northern;
-        if (d.Group == TDeductionGroup::Standard)
-            standard += used;
-        else if (d.Group == TDeductionGroup::Social)
-            social += used;
-        else if (d.Group == TDeductionGroup::Investment)
-            investment += used;
-    }
-    w.line(QStringLiteral("    Приложение 5: стандартные вычеты %1 (с предоставленными агентами), "
-                          "социальные %2, инвестиционные и ст. 219.2 %3.")
-               .arg(w.money(standard), w.money(social), w.money(investment)));
-    for (const TObjectYearRecord &object : year.Objects) {
-        const TRefundObject &home = declaration.Input.Objects[std::size_t(object.Object)];
-        w.line(QStringLiteral("    Приложение 7 («%1»): право возникло %2, расходы на покупку "
-                              "(своя часть) %3, использовано ранее на покупку %4, остаток на "
-                              "начало года %5, проценты уплачены в году %6, вычет в году: покупка "
-                              "%7, проценты %8, предоставлено агентами %9, остаток на конец года "
-                              "%10.")
-                   .arg(objectName(declaration, object.Object),
-                        home.RightDate.isValid() ? home.RightDate.toString(u"dd.MM.yyyy")
-                                                 : QString::number(home.RightYear),
-                        w.money(home.Cost * home.ShareNumerator / home.ShareDenominator),
-                        w.money(object.PurchaseTotal - object.PurchaseIn),
-                        w.money(object.PurchaseIn + object.InterestIn),
-                        w.money(object.InterestPaid), w.money(object.PurchaseUsed),
-                        w.money(object.InterestUsed), w.money(object.GivenByEmployers),
-                        w.money(object.PurchaseOut + object.InterestOut)));
-    }
-}
 
 } // namespace
 
 std::string DeclarationText(const QString &name, const TDeclaration &declaration,
                             const TRefundRecord &record, const QString &separator)
 {
-    TWriter w(separator);
-    w.line(QStringLiteral("Декларация: %1%2, дата подачи %3")
-               .arg(name,
-                    declaration.Input.Inn.isEmpty()
-                        ? QString()
-                        : QStringLiteral(" (ИНН %1)").arg(declaration.Input.Inn),
-                    record.FilingDate.toString(u"dd.MM.yyyy")));
+    TWriter w;
+    w.line(RefundHeadingText(name, declaration, record));
     for (const TRefundYearRecord &year : record.Years) {
-        w.line(QStringLiteral("%1 год: %2 (%3)")
-                   .arg(year.Year)
-                   .arg(statusText(year), year.LookBack.Law));
-        for (const TRefundBaseRecord &base : year.Bases) {
-            QString sentence =
-                QStringLiteral("  %1: доход %2, вычеты агентов %3, база %4, налог %5, "
-                               "удержано %6")
-                    .arg(baseText(base.Base), w.money(base.Income), w.money(base.GivenByAgents),
-                         w.money(base.BaseBefore), w.roubles(base.TaxBefore),
-                         w.roubles(base.Withheld));
-            if (!base.Reducible)
-                sentence += QStringLiteral("; вычеты ее не уменьшают (%1)").arg(base.Rule.Law);
-            w.line(sentence + u'.');
-        }
-        for (const TDeductionDecision &d : year.Decisions)
-            decisionText(w, declaration, d);
-        for (const TRefundBaseRecord &base : year.Bases)
-            if (base.Reducible)
-                w.line(QStringLiteral("  После вычетов (%1): база %2, налог %3; к возврату %4%5.")
-                           .arg(baseText(base.Base), w.money(base.BaseAfter),
-                                w.roubles(base.TaxAfter), w.roubles(base.Refund),
-                                base.ToPay > 0
-                                    ? QStringLiteral(", к уплате %1").arg(w.roubles(base.ToPay))
-                                    : QString()));
-        if (year.Status == TYearStatus::Closed)
-            w.line(QStringLiteral("  Не возвращено из-за истечения срока: %1.")
-                       .arg(w.roubles(year.Lost)));
-        w.line(QStringLiteral("  Итого за %1 год к возврату: %2.")
-                   .arg(year.Year)
-                   .arg(w.roubles(year.Refund)));
-        sheetsText(w, declaration, year);
+        w.lines(RefundYearLines(declaration, year, separator));
+        const TDeclarationSheets sheets = DeclarationSheets(declaration, year, separator);
+        w.line(QStringLiteral("  ") + sheets.Heading);
+        for (const TSheetLine &line : sheets.Lines)
+            w.line(QStringLiteral("    ") + SheetLineText(line));
     }
-    w.line(QStringLiteral("План по годам:"));
-    for (const TRefundYearRecord &year : record.Years)
-        w.line(
-            QStringLiteral("  %1: %2; к возврату %3; остаток имущественного вычета на начало %4, "
-                           "на конец %5%6.")
-                .arg(year.Year)
-                .arg(statusText(year), w.roubles(year.Refund), w.money(year.PropertyIn),
-                     w.money(year.PropertyOut),
-                     year.Lost > 0 ? QStringLiteral("; упущено %1").arg(w.roubles(year.Lost))
-                                   : QString()));
-    w.line(QStringLiteral("Итого к возврату: %1").arg(w.roubles(record.Refund)));
+    w.lines(RefundPlanLines(record, separator));
     return std::move(w.out);
 }
 
 std::string DeclarationCsv(const TRefundRecord &record, const QString &separator)
 {
-    TWriter w(separator);
+    TWriter w;
+    const auto money = [&](TKopecks kopecks) { return MoneyWithKopecksText(kopecks, separator); };
     w.out += "year;status;record;name;claimed;allowed;cause;rule;main;northern;lapsed;carried;"
              "base_before;base_after;tax_before;tax_after;withheld;refund\r\n";
     const auto field = [&](const QString &value) {
@@ -319,7 +89,7 @@ std::string DeclarationCsv(const TRefundRecord &record, const QString &separator
                 w.out += ';';
             for (const TKopecks value : {base.BaseBefore, base.BaseAfter, base.TaxBefore,
                                          base.TaxAfter, base.Withheld, base.Refund})
-                field(w.money(value));
+                field(money(value));
             w.out += "\r\n";
         }
         for (const TDeductionDecision &d : year.Decisions) {
@@ -327,12 +97,12 @@ std::string DeclarationCsv(const TRefundRecord &record, const QString &separator
             field(status);
             field(QLatin1StringView(DeductionGroupName(d.Group)));
             field(d.What);
-            field(w.money(d.Claimed));
-            field(w.money(d.Allowed));
+            field(money(d.Claimed));
+            field(money(d.Allowed));
             field(QLatin1StringView(LimitCauseName(d.Cause)));
             field(d.Rule.Rule);
             for (const TKopecks value : {d.Main, d.Northern, d.Lapsed, d.Carried})
-                field(w.money(value));
+                field(money(value));
             for (int i = 0; i < 6; ++i)
                 w.out += ';';
             w.out += "\r\n";

@@ -5,6 +5,7 @@
 #include "assets/Assets.h"
 #include "forms/Edition.h"
 #include "forms/Unit1.h"
+#include "forms/Unit10.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
@@ -158,6 +159,20 @@ TForm9 *YearWindowIfMade()
     return Form9;
 }
 
+// Made at its first use; it follows no other window: the refund is worked
+// from what is typed into it.
+TForm10 &DeclarationWindow()
+{
+    if (!Form10)
+        Form10 = new TForm10(Form6);
+    return *Form10;
+}
+
+TForm10 *DeclarationWindowIfMade()
+{
+    return Form10;
+}
+
 TIncomeTable &IncomeTable()
 {
     return Form1->Table;
@@ -207,6 +222,7 @@ void DestroyForms()
     Form7 = nullptr;
     Form8 = nullptr;
     Form9 = nullptr;
+    Form10 = nullptr;
     YearDetails = nullptr;
 }
 

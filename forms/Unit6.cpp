@@ -4,6 +4,7 @@
 
 #include "assets/Assets.h"
 #include "forms/Edition.h"
+#include "forms/Unit10.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
@@ -123,6 +124,7 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     N10 = addItem(*N6, "N10", QStringLiteral("Налоговый период"));
     N12 = addItem(*N6, "N12", QStringLiteral("Сверка с удержанным налогом"));
     N13 = addItem(*N6, "N13", QStringLiteral("Сведения о годе"));
+    N17 = addItem(*N6, "N17", QStringLiteral("Налоговые вычеты и декларация"));
     N4 = addItem(*N6, "N4", QStringLiteral("Расчет НДФЛ"));
     N2 = addItem(*N6, "N2", QStringLiteral("Просмотр сумм дох.,не подл. налогооблож."));
     N2->setEnabled(false);
@@ -141,6 +143,7 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
     ConnectHandler(N10, &QAction::triggered, this, &TForm6::N10Click);
     ConnectHandler(N12, &QAction::triggered, this, &TForm6::N12Click);
     ConnectHandler(N13, &QAction::triggered, this, &TForm6::N13Click);
+    ConnectHandler(N17, &QAction::triggered, this, &TForm6::N17Click);
     ConnectHandler(N6, &QMenu::aboutToShow, this, &TForm6::N6Popup);
 
     // F10 opens the first menu, as on the desktops that have no Alt key
@@ -197,6 +200,13 @@ void TForm6::N12Click()
 void TForm6::N13Click()
 {
     ShowModeless(YearWindow());
+}
+
+// Modeless, made the first time it is asked for: the refund is worked apart
+// from the year the other windows compute.
+void TForm6::N17Click()
+{
+    ShowModeless(DeclarationWindow());
 }
 
 void TForm6::Image1MouseMove()

@@ -50,6 +50,7 @@ public:
     QAction *N10 = nullptr; // "Налоговый период"
     QAction *N12 = nullptr; // "Сверка с удержанным налогом"
     QAction *N13 = nullptr; // "Сведения о годе"
+    QAction *N17 = nullptr; // "Налоговые вычеты и декларация"
 
     void N1Click();
     void N2Click();
@@ -59,6 +60,7 @@ public:
     void N10Click();
     void N12Click();
     void N13Click();
+    void N17Click();
     void Image1MouseMove();
     void FormShow();
     // Before "Работа с системой" opens: the enabling rules of the picture and

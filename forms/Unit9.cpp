@@ -2,10 +2,10 @@
 
 #include "forms/Unit9.h"
 
+#include "forms/GridControls.h"
 #include "forms/Windows.h"
 #include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
-#include "platform/gui/GridKeys.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
@@ -19,7 +19,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -35,60 +34,6 @@
 #include <vector>
 
 TForm9 *Form9 = nullptr;
-
-// A cell chosen from a list: the value in Qt::UserRole, its text shown.
-class TChoiceDelegate final : public QStyledItemDelegate {
-public:
-    using TChoices = std::vector<std::pair<QString, QVariant>>;
-
-    TChoiceDelegate(QObject *parent, TChoices choices)
-        : QStyledItemDelegate(parent), m_choices(std::move(choices))
-    {}
-
-    void SetChoices(TChoices choices) { m_choices = std::move(choices); }
-
-    // The text of a value; the value itself for one not in the list.
-    QString TextOf(const QVariant &value) const
-    {
-        for (const auto &[text, choice] : m_choices) {
-            if (choice == value)
-                return text;
-        }
-        return value.toString();
-    }
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                          const QModelIndex &) const override
-    {
-        auto *combo = new QComboBox(parent);
-        for (const auto &[text, value] : m_choices)
-            combo->addItem(text, value);
-        // The names of income codes are long: the list shows them whole.
-        combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
-        return combo;
-    }
-
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *combo = static_cast<QComboBox *>(editor);
-        combo->setCurrentIndex(combo->findData(index.data(Qt::UserRole)));
-    }
-
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override
-    {
-        const auto *combo = static_cast<QComboBox *>(editor);
-        if (combo->currentIndex() < 0)
-            return;
-        model->setData(index, combo->currentData(), Qt::UserRole);
-        model->setData(index, combo->currentText(), Qt::DisplayRole);
-        // A code's name is longer than its column.
-        model->setData(index, combo->currentText(), Qt::ToolTipRole);
-    }
-
-private:
-    TChoices m_choices;
-};
 
 namespace {
 
@@ -165,87 +110,9 @@ QTableWidgetItem *checkItem(bool checked)
     return item;
 }
 
-// A grid among the window's fields: Tab goes on to the next field, the
-// arrows go from cell to cell, and a cell editor answers Return and the
-// arrows as the income table's does.
-class TFieldGrid final : public QTableWidget {
-public:
-    explicit TFieldGrid(QWidget *parent) : QTableWidget(parent) { setTabKeyNavigation(false); }
-
-protected:
-    // Ctrl+Tab, which the view ignores, leaves the grid as Tab does.
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
-            (event->modifiers() & Qt::ControlModifier)) {
-            LeaveGrid(*this,
-                      event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
-            return;
-        }
-        QTableWidget::keyPressEvent(event);
-    }
-
-    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
-    {
-        const bool editing = QTableWidget::edit(index, trigger, event);
-        // After the delegate's filter, so before it in the order keys take.
-        if (QWidget *editor = editing ? indexWidget(index) : nullptr)
-            editor->installEventFilter(this);
-        return editing;
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && watched != viewport()) {
-            bool handled = false;
-            Guarded([&] {
-                const auto &key = *static_cast<QKeyEvent *>(event);
-                if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
-                    LeaveGrid(*this,
-                              key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
-                    handled = true;
-                } else {
-                    handled = GridEditorKey(*this, watched, key);
-                }
-            });
-            if (handled)
-                return true;
-        }
-        return QTableWidget::eventFilter(watched, event);
-    }
-};
-
-QTableWidget *newGrid(QWidget &parent, const char *name, const QRect &place,
-                      const QStringList &headers, const QList<int> &widths)
-{
-    QTableWidget *grid = PlaceControl<TFieldGrid>(parent, name, place);
-    grid->setColumnCount(int(headers.size()));
-    grid->setHorizontalHeaderLabels(headers);
-    // The last column takes what is left, however little: no column is ever
-    // scrolled out of sight.
-    grid->horizontalHeader()->setDefaultSectionSize(60);
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int column = 0; column < widths.size(); ++column)
-        grid->setColumnWidth(column, widths[column]);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    // A cell is edited once asked for, not as soon as it becomes the current one.
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    return grid;
-}
-
 QString kopecksText(TKopecks kopecks)
 {
     return MoneyText(kopecks, u",");
-}
-
-// A cell's value, whatever the cell holds; nothing for a cell without an item.
-QVariant cellData(const QTableWidget &grid, int row, int column, int role)
-{
-    const QTableWidgetItem *item = grid.item(row, column);
-    return item ? item->data(role) : QVariant();
 }
 
 bool cellChecked(const QTableWidget &grid, int row, int column)
@@ -322,11 +189,11 @@ void TForm9::createChildren()
 {
     Label2 =
         PlaceLabel(*this, "Label2", QStringLiteral("Дети, на которых положен вычет:"), {8, 40});
-    StringGrid1 = newGrid(*this, "StringGrid1", {8, 58, 560, 140},
-                          {QStringLiteral("Очередность"), QStringLiteral("Инвалид"),
-                           QStringLiteral("Вычет получает"), QStringLiteral("Двойной вычет"),
-                           QStringLiteral("С месяца"), QStringLiteral("По месяц")},
-                          {85, 60, 100, 95, 90});
+    StringGrid1 = NewInputGrid(*this, "StringGrid1", {8, 58, 560, 140},
+                               {QStringLiteral("Очередность"), QStringLiteral("Инвалид"),
+                                QStringLiteral("Вычет получает"), QStringLiteral("Двойной вычет"),
+                                QStringLiteral("С месяца"), QStringLiteral("По месяц")},
+                               {85, 60, 100, 95, 90});
     StringGrid1->horizontalHeaderItem(ChildOrder)
         ->setToolTip(QStringLiteral("Очередность рождения: какой по счету ребенок среди всех "
                                     "детей, считая взрослых"));
@@ -406,10 +273,10 @@ void TForm9::createIncomes()
                        "получения дохода (ст. 223 НК РФ, см. подсказку «Месяц»); оклад, премия и "
                        "другие виды таблицы вводятся в окне ввода доходов:"),
         {8, 340}, 704);
-    StringGrid2 = newGrid(*this, "StringGrid2", {8, 374, 560, 160},
-                          {QStringLiteral("Месяц"), QStringLiteral("Код дохода"),
-                           QStringLiteral("Сумма, руб."), QStringLiteral("Ребенок")},
-                          {90, 260, 100});
+    StringGrid2 = NewInputGrid(*this, "StringGrid2", {8, 374, 560, 160},
+                               {QStringLiteral("Месяц"), QStringLiteral("Код дохода"),
+                                QStringLiteral("Сумма, руб."), QStringLiteral("Ребенок")},
+                               {90, 260, 100});
     StringGrid2->horizontalHeaderItem(IncomeMonth)
         ->setToolTip(IncomeMonthText(2023) + u'\n' + IncomeMonthText(2022));
     StringGrid2->horizontalHeaderItem(IncomeChild)
@@ -541,14 +408,14 @@ std::optional<TYearDetails> TForm9::ReadControls(QStringList &faults) const
     for (int row = 0; details.OwnChildren && row < StringGrid1->rowCount(); ++row) {
         TYearChild child;
         bool number = false;
-        child.Order = cellData(*StringGrid1, row, ChildOrder, Qt::EditRole).toInt(&number);
+        child.Order = CellData(*StringGrid1, row, ChildOrder, Qt::EditRole).toInt(&number);
         if (!number)
             child.Order = 0;
         child.Disabled = cellChecked(*StringGrid1, row, ChildDisabled);
-        child.Carer = TChildCarer(cellData(*StringGrid1, row, ChildCarer, Qt::UserRole).toInt());
+        child.Carer = TChildCarer(CellData(*StringGrid1, row, ChildCarer, Qt::UserRole).toInt());
         child.Double = cellChecked(*StringGrid1, row, ChildDouble);
-        child.FromMonth = cellData(*StringGrid1, row, ChildFrom, Qt::UserRole).toInt();
-        child.ToMonth = cellData(*StringGrid1, row, ChildTo, Qt::UserRole).toInt();
+        child.FromMonth = CellData(*StringGrid1, row, ChildFrom, Qt::UserRole).toInt();
+        child.ToMonth = CellData(*StringGrid1, row, ChildTo, Qt::UserRole).toInt();
         details.Children.push_back(child);
     }
 
@@ -573,10 +440,10 @@ std::optional<TYearDetails> TForm9::ReadControls(QStringList &faults) const
         const QString place = rowPlace(IncomesPlace, row);
         QStringList &rowFaults = incomeFaults[std::size_t(row)];
         TYearIncome income;
-        income.Month = cellData(*StringGrid2, row, IncomeMonth, Qt::UserRole).toInt();
-        income.Code = cellData(*StringGrid2, row, IncomeCode, Qt::UserRole).toString();
+        income.Month = CellData(*StringGrid2, row, IncomeMonth, Qt::UserRole).toInt();
+        income.Code = CellData(*StringGrid2, row, IncomeCode, Qt::UserRole).toString();
         const QString amount =
-            cellData(*StringGrid2, row, IncomeAmount, Qt::DisplayRole).toString().trimmed();
+            CellData(*StringGrid2, row, IncomeAmount, Qt::DisplayRole).toString().trimmed();
         const std::optional<TKopecks> kopecks = ParseRoublesText(amount);
         if (amount.isEmpty())
             rowFaults << QStringLiteral("%1: не указана сумма").arg(place);
@@ -587,7 +454,7 @@ std::optional<TYearDetails> TForm9::ReadControls(QStringList &faults) const
         else
             income.Amount = *kopecks;
         const QString child =
-            cellData(*StringGrid2, row, IncomeChild, Qt::DisplayRole).toString().trimmed();
+            CellData(*StringGrid2, row, IncomeChild, Qt::DisplayRole).toString().trimmed();
         if (!child.isEmpty()) {
             bool number = false;
             income.Child = child.toInt(&number);
@@ -703,7 +570,7 @@ void TForm9::Button2Click()
     // The new child comes after the last one; the others stay as typed.
     int order = 1;
     for (int row = 0; row < StringGrid1->rowCount(); ++row)
-        order = std::max(order, cellData(*StringGrid1, row, ChildOrder, Qt::EditRole).toInt() + 1);
+        order = std::max(order, CellData(*StringGrid1, row, ChildOrder, Qt::EditRole).toInt() + 1);
     TYearChild child;
     child.Order = std::min(order, 99);
     {
@@ -729,7 +596,7 @@ void TForm9::Button4Click()
     const int rows = StringGrid2->rowCount();
     TYearIncome income;
     income.Month =
-        rows > 0 ? cellData(*StringGrid2, rows - 1, IncomeMonth, Qt::UserRole).toInt() : 1;
+        rows > 0 ? CellData(*StringGrid2, rows - 1, IncomeMonth, Qt::UserRole).toInt() : 1;
     {
         const QScopedValueRollback<bool> filling(m_filling, true);
         appendIncomeRow(income);

@@ -14,6 +14,7 @@ class TForm6;
 class TForm7;
 class TForm8;
 class TForm9;
+class TForm10;
 class TIncomeTable;
 struct TLawRules;
 
@@ -37,6 +38,9 @@ TForm8 &PayslipWindow();
 TForm9 &YearWindow();
 // The year window if it has been made, or null.
 TForm9 *YearWindowIfMade();
+// The declaration window, made at its first use, and it if made, or null.
+TForm10 &DeclarationWindow();
+TForm10 *DeclarationWindowIfMade();
 
 // The one income table of the program, the entry window's grid's model.
 TIncomeTable &IncomeTable();

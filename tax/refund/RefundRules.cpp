@@ -291,3 +291,24 @@ QString RefundValueText(const TRefundValue &value)
     }
     return QString::number(value.Number);
 }
+
+bool ExpenseKindInLaw(const TRefundRules &rules, TExpenseKind kind, int year)
+{
+    const TRefundRuleEntry *entry = rules.Kind(kind).EntryOn(year);
+    return entry != nullptr && entry->Value.Pool != TExpensePool::NotInLaw &&
+           entry->Value.Pool != TExpensePool::Abolished;
+}
+
+std::vector<std::pair<int, int>> ExpenseKindYears(const TRefundRules &rules, TExpenseKind kind)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int year = rules.FirstYear; year <= rules.LastYear; ++year) {
+        if (!ExpenseKindInLaw(rules, kind, year))
+            continue;
+        if (!runs.empty() && runs.back().second == year - 1)
+            runs.back().second = year;
+        else
+            runs.emplace_back(year, year);
+    }
+    return runs;
+}

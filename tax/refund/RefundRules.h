@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 // The dated rules of the deductions a taxpayer claims in a declaration
@@ -174,3 +175,10 @@ const TRefundRules &BuiltInRefundRules();
 // A value as a listing shows it: "150000", "нет в законе", "без предела",
 // "да", "social_common".
 QString RefundValueText(const TRefundValue &value);
+
+// Whether the law of `year` has the kind of expense (neither not yet brought
+// in nor repealed).
+bool ExpenseKindInLaw(const TRefundRules &rules, TExpenseKind kind, int year);
+// The runs of years of the rules in which the law has the kind, rising:
+// {2022, 2026}.
+std::vector<std::pair<int, int>> ExpenseKindYears(const TRefundRules &rules, TExpenseKind kind);

@@ -148,11 +148,12 @@ private Q_SLOTS:
         QCOMPARE(itemCaptions(Form6->MainMenu1),
                  (QStringList{u"Работа с системой"_s, u"Справка"_s}));
         QCOMPARE(itemNames(Form6->N6), (QStringList{u"N7"_s, u"N8"_s, u"N10"_s, u"N12"_s, u"N13"_s,
-                                                    u"N4"_s, u"N2"_s, u"N3"_s}));
+                                                    u"N17"_s, u"N4"_s, u"N2"_s, u"N3"_s}));
         QCOMPARE(
             itemCaptions(Form6->N6).mid(1),
             (QStringList{u"Указание оснований на получ. ст. нал. выч."_s, u"Налоговый период"_s,
-                         u"Сверка с удержанным налогом"_s, u"Сведения о годе"_s, u"Расчет НДФЛ"_s,
+                         u"Сверка с удержанным налогом"_s, u"Сведения о годе"_s,
+                         u"Налоговые вычеты и декларация"_s, u"Расчет НДФЛ"_s,
                          u"Просмотр сумм дох.,не подл. налогооблож."_s, u"Выход"_s}));
         QCOMPARE(itemNames(Form6->hfhh1), QStringList{u"N1"_s});
         QCOMPARE(itemCaptions(Form6->hfhh1), QStringList{u"Порядок работы"_s});

@@ -101,8 +101,8 @@ void TestManualEdition::menuHasOneIncomeCommand()
     QVERIFY(N6);
     QCOMPARE(itemNames(N6),
              (QStringList{QStringLiteral("N7"), QStringLiteral("N8"), QStringLiteral("N10"),
-                          QStringLiteral("N12"), QStringLiteral("N13"), QStringLiteral("N4"),
-                          QStringLiteral("N2"), QStringLiteral("N3")}));
+                          QStringLiteral("N12"), QStringLiteral("N13"), QStringLiteral("N17"),
+                          QStringLiteral("N4"), QStringLiteral("N2"), QStringLiteral("N3")}));
 }
 
 void TestManualEdition::entryWindowIsModal()

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "platform/gui/WindowFrame.h"
+#include "tax/refund/DeclarationFile.h"
+#include "tax/refund/RefundEngine.h"
+#include "tax/refund/RefundText.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QWidget;
+class TChoiceDelegate;
+
+// The declaration window: what a taxpayer claims back by a declaration —
+// the incomes of the years, the expenses by year and kind of that year's
+// law, the homes — and, once computed, what comes back each year and the
+// declaration's sheets to copy into the personal account's form. Modeless;
+// made on first use. "Рассчитать" checks everything and computes all of it
+// or nothing.
+class TForm10 final : public TNoDefaultButtonDialog {
+    Q_OBJECT
+
+public:
+    explicit TForm10(QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QComboBox *ComboBox1 = nullptr; // the income year of the declaration
+    QLabel *Label2 = nullptr;
+    QDateEdit *DateEdit1 = nullptr; // the filing date
+    QCheckBox *CheckBox1 = nullptr; // pensioner
+    QPushButton *Button1 = nullptr; // "Рассчитать"
+    QLabel *Label3 = nullptr;       // computed, or changed since
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;        // "Доходы"
+    QTableWidget *StringGrid3 = nullptr; // the incomes by year and agent
+    QPushButton *Button2 = nullptr;      // "Добавить доход"
+    QPushButton *Button3 = nullptr;      // "Удалить доход"
+    QWidget *TabSheet2 = nullptr;        // "Расходы"
+    QTableWidget *StringGrid1 = nullptr; // the expenses
+    QPushButton *Button4 = nullptr;      // "Добавить расход"
+    QPushButton *Button5 = nullptr;      // "Удалить расход"
+    QLabel *Label4 = nullptr;            // what proves the current row's kind
+    QWidget *TabSheet3 = nullptr;        // "Жилье"
+    QTableWidget *StringGrid2 = nullptr; // the property objects
+    QPushButton *Button6 = nullptr;      // "Добавить объект"
+    QPushButton *Button7 = nullptr;      // "Удалить объект"
+    QWidget *TabSheet4 = nullptr;        // "Возврат по годам"
+    QPlainTextEdit *Memo1 = nullptr;
+    QWidget *TabSheet5 = nullptr;        // "Листы декларации"
+    QTableWidget *StringGrid4 = nullptr; // the sheets' figures, each with a copy button
+    QPushButton *Button8 = nullptr;      // "Копировать листы"
+
+    enum TIncomeColumn {
+        IncomeYear,
+        IncomeAgent,
+        IncomeInn,
+        IncomeAmount,
+        IncomeWithheld,
+        IncomeFrom
+    };
+    enum TExpenseColumn { ExpenseYear, ExpenseKind, ExpenseFor, ExpenseWhom, ExpenseAmount };
+    enum TObjectColumn {
+        ObjectName,
+        ObjectShare,
+        ObjectRight,
+        ObjectCost,
+        ObjectInterest,
+        ObjectLoanYear,
+        ObjectUsedBefore,
+        ObjectFirstYear,
+    };
+    enum TSheetColumn { SheetLine, SheetFigure, SheetValue, SheetCopy };
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+
+    // The controls show the declaration of `incomeYear`; results are gone.
+    void ShowDeclaration(const TDeclaration &declaration, int incomeYear);
+
+    // The controls as a declaration and its income year; nullopt with every
+    // fault, each naming where it is, when any is wrong.
+    std::optional<TDeclaration> ReadControls(QStringList &faults, int &incomeYear) const;
+
+    // The last computation, while the controls still show its inputs.
+    const std::optional<TRefundRecord> &Record() const { return m_record; }
+
+private:
+    void createTop();
+    void createIncomes();
+    void createExpenses();
+    void createObjects();
+    void createResults();
+    void appendIncomeRow(const TRefundIncome &income, int year, const QString &from);
+    void appendExpenseRow(const TRefundExpense &expense);
+    void appendObjectRow(const TRefundObject &object);
+    void showResults(const TDeclaration &declaration, int incomeYear);
+    void showKindHint();
+    void addRow(QTableWidget &grid, int column, const std::function<void(int year)> &append);
+    void removeRow(QTableWidget &grid);
+    void controlsChanged();
+
+    std::optional<TRefundRecord> m_record;
+    std::optional<TDeclarationSheets> m_sheets; // of the income year
+    TChoiceDelegate *m_kinds = nullptr;
+    bool m_filling = false;
+};
+
+extern TForm10 *Form10;

@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+
+// The declaration window: made on first use from N17; the incomes, expenses
+// and homes typed into its grids computed by the refund engine and worded by
+// the describer the command line shares; every fault named in one message
+// with nothing computed; a kind of expense the year's law does not have
+// refused with the years it has it; the sheets copied figure by figure and
+// whole.
+
+#include "forms/GridControls.h"
+#include "forms/Unit10.h"
+#include "forms/Unit6.h"
+#include "platform/gui/MessageBox.h"
+#include "tax/refund/RefundRules.h"
+#include "tax/refund/RefundText.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WindowLayout.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A row typed cell by cell; a choice cell gets its value as a user's choice
+// in the list would set it.
+void typeRow(QTableWidget *grid, const QStringList &cells)
+{
+    const int row = grid->rowCount();
+    grid->insertRow(row);
+    for (int column = 0; column < cells.size(); ++column)
+        grid->setItem(row, column, new QTableWidgetItem(cells[column]));
+}
+
+void chooseCell(QTableWidget *grid, int row, int column, const QString &text, int value)
+{
+    QTableWidgetItem *item = grid->item(row, column);
+    item->setData(Qt::UserRole, value);
+    item->setText(text);
+}
+
+void typeExpense(const QString &year, TExpenseKind kind, const QString &amount,
+                 TRelation relation = TRelation::Self, const QString &whom = {})
+{
+    QTableWidget *grid = Form10->StringGrid1;
+    typeRow(grid, {year, {}, {}, whom, amount});
+    chooseCell(grid, grid->rowCount() - 1, TForm10::ExpenseKind, ExpenseKindText(kind), int(kind));
+    chooseCell(grid, grid->rowCount() - 1, TForm10::ExpenseFor, RelationText(relation),
+               int(relation));
+}
+
+void chooseYearAndDate(int year, QDate filed)
+{
+    Form10->ComboBox1->setCurrentIndex(Form10->ComboBox1->findData(year));
+    Form10->DateEdit1->setDate(filed);
+}
+
+} // namespace
+
+class TestDeclarationWindow final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void madeOnFirstUse();
+    void treatmentAndFlatInOneYear();
+    void pensionerCarriesBack();
+    void everyFaultInOneMessage();
+    void kindsOfTheYearsLaw();
+    void sheetsCopied();
+
+private:
+    void openWindow();
+
+    QStringList m_errors;
+    QStringList m_messages;
+};
+
+void TestDeclarationWindow::init()
+{
+    createFormsCollectingErrors(m_errors);
+    m_messages.clear();
+    SetMessageObserver([this](const QString &text) { m_messages << text; });
+}
+
+void TestDeclarationWindow::cleanup()
+{
+    SetMessageObserver(nullptr);
+    destroyFormsAndErrorCollection();
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+}
+
+void TestDeclarationWindow::openWindow()
+{
+    triggerAction(menuItem("N17"));
+    QVERIFY(Form10);
+    QVERIFY(QTest::qWaitForWindowExposed(Form10));
+}
+
+// Start-up does not make the window; N17 makes it once, modeless, beside the
+// main window, with nothing cut or overlapping.
+void TestDeclarationWindow::madeOnFirstUse()
+{
+    QVERIFY(!Form10);
+    QCOMPARE(menuItem("N17")->text(), u"Налоговые вычеты и декларация"_s);
+    openWindow();
+    TForm10 *made = Form10;
+    QCOMPARE(made->objectName(), u"Form10"_s);
+    QCOMPARE(made->parent(), Form6);
+    QVERIFY(!made->isModal());
+    checkFixedToolWindow(*made, QSize(760, 520));
+    QCOMPARE(made->Button1->text(), u"Рассчитать"_s);
+    for (QWidget *page :
+         {made->TabSheet1, made->TabSheet2, made->TabSheet3, made->TabSheet4, made->TabSheet5}) {
+        made->PageControl1->setCurrentWidget(page);
+        const QStringList faults = WindowLayout::faults(made);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+    QStringList titles;
+    for (int page = 0; page < made->PageControl1->count(); ++page)
+        titles << made->PageControl1->tabText(page);
+    QCOMPARE(titles, (QStringList{u"Доходы"_s, u"Расходы"_s, u"Жилье"_s, u"Возврат по годам"_s,
+                                  u"Листы декларации"_s}));
+    made->close();
+    openWindow();
+    QCOMPARE(Form10, made);
+}
+
+// Treatment and a flat in 2024 on an income of 1 000 000: the social amount
+// goes first and whole, the flat takes the rest of the base, and what it
+// cannot use carries forward; the year's sheets follow the record.
+void TestDeclarationWindow::treatmentAndFlatInOneYear()
+{
+    openWindow();
+    chooseYearAndDate(2024, QDate(2025, 3, 1));
+    typeRow(Form10->StringGrid3, {u"2024"_s, u"ООО «Ромашка»"_s, u"7701234567"_s, u"1000000"_s,
+                                  u"130000"_s, u"введено"_s});
+    typeExpense(u"2024"_s, TExpenseKind::Treatment, u"150000"_s);
+    typeRow(Form10->StringGrid2,
+            {u"Квартира"_s, u"1"_s, u"15.06.2024"_s, u"3000000"_s, {}, {}, {}, {}});
+    Form10->Button1->click();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    QCOMPARE(Form10->PageControl1->currentWidget(), Form10->TabSheet4);
+
+    const QString text = Form10->Memo1->toPlainText();
+    for (const QString &expected :
+         {u"Декларация: за 2024 год, дата подачи 01.03.2025"_s,
+          u"  социальный вычет, лечение: заявлено 150000,00, предоставлено 150000,00; уменьшил "
+          "основную базу на 150000,00"_s,
+          u"  имущественный вычет, покупка или строительство жилья («Квартира»): заявлено "
+          "2000000,00, предоставлено 2000000,00; уменьшил основную базу на 850000,00; "
+          "1150000,00 переходит на следующие годы"_s,
+          u"  Итого за 2024 год к возврату: 130000."_s, u"Итого к возврату: 130000"_s})
+        QVERIFY2(text.contains(expected), qPrintable(expected + u"\n---\n"_s + text));
+    // Social first: its line comes before the property's.
+    QVERIFY(text.indexOf(u"социальный вычет"_s) < text.indexOf(u"имущественный вычет"_s));
+    QVERIFY(Form10->Record());
+    QCOMPARE(Form10->Record()->Refund, 130000'00);
+}
+
+// A pensioner who bought a flat in 2025 with no taxed income that year
+// carries the deduction back to the three years before.
+void TestDeclarationWindow::pensionerCarriesBack()
+{
+    openWindow();
+    chooseYearAndDate(2025, QDate(2026, 2, 2));
+    Form10->CheckBox1->setChecked(true);
+    for (const QString &year : {u"2022"_s, u"2023"_s, u"2024"_s})
+        typeRow(Form10->StringGrid3,
+                {year, u"АО «Завод»"_s, {}, u"600000"_s, u"78000"_s, u"введено"_s});
+    typeRow(Form10->StringGrid2, {u"Дом"_s, {}, u"2025"_s, u"2000000"_s, {}, {}, {}, {}});
+    Form10->Button1->click();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    const QString text = Form10->Memo1->toPlainText();
+    QVERIFY2(text.contains(u"(остаток 2025 года, перенесенный пенсионером назад)"_s),
+             qPrintable(text));
+    QVERIFY2(text.contains(u"Итого к возврату: 234000"_s), qPrintable(text));
+
+    // Without the status nothing goes back: the balance waits for income.
+    Form10->CheckBox1->setChecked(false);
+    QVERIFY(!Form10->Label3->text().isEmpty());
+    Form10->Button1->click();
+    QVERIFY2(Form10->Memo1->toPlainText().contains(u"Итого к возврату: 0"_s),
+             qPrintable(Form10->Memo1->toPlainText()));
+}
+
+// Every fault of every grid in one message, each with its place; nothing is
+// computed and what was shown stays.
+void TestDeclarationWindow::everyFaultInOneMessage()
+{
+    openWindow();
+    chooseYearAndDate(2024, QDate(2025, 3, 1));
+    typeRow(Form10->StringGrid3, {u"1999"_s, {}, u"12345"_s, u"сто"_s, u"-5"_s, u"введено"_s});
+    typeExpense(u"2020"_s, TExpenseKind::Fitness, u"10000"_s);
+    typeRow(Form10->StringGrid1, {u"2024"_s, {}, {}, {}, {}});
+    typeRow(Form10->StringGrid2,
+            {u"Квартира"_s, u"3/2"_s, u"31.02.2024"_s, u"1000000"_s, u"2024 100"_s, {}, {}, {}});
+    Form10->Button1->click();
+    QCOMPARE(m_messages.size(), 1);
+    const QStringList faults{
+        u"Доходы, строка 1: год должен быть от 2009 до 2026, а не «1999»"_s,
+        u"Доходы, строка 1: ИНН должен быть из 10 или 12 цифр, а не «12345»"_s,
+        u"Доходы, строка 1: доход: «сто» — не сумма в рублях и копейках (например, 150000 или "
+        "47781,58)"_s,
+        u"Доходы, строка 1: удержанный налог: сумма не может быть отрицательной"_s,
+        u"Расходы, строка 1: вычета «физкультурно-оздоровительные услуги» нет в законе 2020 года: "
+        "он есть в 2022–2026 гг."_s,
+        u"Расходы, строка 2: не выбран вид расходов"_s,
+        u"Расходы, строка 2: не указано: сумма"_s,
+        u"Жилье, строка 1: доля должна быть вида 1, 1/2 или 1/3, не больше 1, а не «3/2»"_s,
+        u"Жилье, строка 1: дата возникновения права должна быть вида 15.06.2023 или годом, а не "
+        "«31.02.2024»"_s,
+        u"Жилье, строка 1: проценты по годам: «2024 100» — ожидается «ГОД: СУММА» через точку с "
+        "запятой, год от 2009 до 2026"_s,
+    };
+    QCOMPARE(m_messages[0], u"Расчет не выполнен, исправьте:\n"_s + faults.join(u'\n'));
+    QVERIFY(!Form10->Record());
+    QVERIFY(Form10->Memo1->toPlainText().isEmpty());
+}
+
+// The list of kinds of a row is that of its year's law; a year changed under
+// a chosen kind is caught by "Рассчитать".
+void TestDeclarationWindow::kindsOfTheYearsLaw()
+{
+    openWindow();
+    typeRow(Form10->StringGrid1, {u"2021"_s, {}, {}, {}, u"1000"_s});
+    typeRow(Form10->StringGrid1, {u"2024"_s, {}, {}, {}, u"1000"_s});
+    auto *delegate = dynamic_cast<TChoiceDelegate *>(
+        Form10->StringGrid1->itemDelegateForColumn(TForm10::ExpenseKind));
+    QVERIFY(delegate);
+    const auto kinds = [&](int row) {
+        const QModelIndex index = Form10->StringGrid1->model()->index(row, TForm10::ExpenseKind);
+        std::unique_ptr<QWidget> editor(
+            delegate->createEditor(Form10->StringGrid1, QStyleOptionViewItem(), index));
+        auto *combo = qobject_cast<QComboBox *>(editor.get());
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i) {
+            texts << combo->itemText(i);
+            // Each with what proves it.
+            if (combo->itemData(i, Qt::ToolTipRole).toString().isEmpty())
+                texts << u"без подсказки"_s;
+        }
+        return texts;
+    };
+    const QString fitness = ExpenseKindText(TExpenseKind::Fitness);
+    QVERIFY(!kinds(0).contains(fitness));
+    QVERIFY(kinds(1).contains(fitness));
+    QVERIFY(!kinds(1).contains(u"без подсказки"_s));
+}
+
+// Each figure of the income year's sheets is copied alone by its button, and
+// the sheets whole as the describer words them.
+void TestDeclarationWindow::sheetsCopied()
+{
+    openWindow();
+    TDeclaration declaration;
+    TRefundYearInput year;
+    year.Year = 2024;
+    TRefundIncome income;
+    income.Agent = u"ООО «Ромашка»"_s;
+    income.Income = 1000000'00;
+    income.TaxWithheld = 130000'00;
+    year.Incomes.push_back(income);
+    declaration.Input.Years.push_back(year);
+    TRefundExpense treatment;
+    treatment.Year = 2024;
+    treatment.Amount = 100000'50;
+    declaration.Input.Expenses.push_back(treatment);
+    declaration.FilingDate = QDate(2025, 3, 1);
+    Form10->ShowDeclaration(declaration, 2024);
+    Form10->Button1->click();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+
+    QTableWidget *sheets = Form10->StringGrid4;
+    QVERIFY(sheets->rowCount() > 0);
+    QCOMPARE(sheets->item(0, TForm10::SheetLine)->text(), u"Раздел 1"_s);
+    QCOMPARE(sheets->item(0, TForm10::SheetFigure)->text(), u"сумма налога к возврату"_s);
+    auto *copy = Form10->findChild<QToolButton *>(u"CopyFigure1"_s);
+    QVERIFY(copy);
+    copy->click();
+    QCOMPARE(QApplication::clipboard()->text(), u"13000"_s);
+    for (int row = 0; row < sheets->rowCount(); ++row)
+        if (sheets->item(row, TForm10::SheetFigure)->text() == u"социальные"_s) {
+            qobject_cast<QToolButton *>(sheets->cellWidget(row, TForm10::SheetCopy))->click();
+            QCOMPARE(QApplication::clipboard()->text(), u"100000,50"_s);
+        }
+
+    Form10->Button8->click();
+    const QString whole = QApplication::clipboard()->text();
+    QVERIFY2(whole.startsWith(u"Листы декларации за 2024 год"_s), qPrintable(whole));
+    for (const QString &line :
+         {u"\nРаздел 1: сумма налога к возврату 13000, к уплате 0.\n"_s,
+          u"\nПриложение 1: ООО «Ромашка»: доход 1000000,00, налог удержан 130000.\n"_s,
+          u"\nПриложение 5: стандартные вычеты 0,00 (с предоставленными агентами), социальные "
+          "100000,50, инвестиционные и ст. 219.2 0,00.\n"_s})
+        QVERIFY2(whole.contains(line), qPrintable(whole));
+}
+
+QTEST_MAIN(TestDeclarationWindow)
+#include "tst_declarationwindow.moc"
