@@ -34,11 +34,17 @@
 
 TForm10 *Form10 = nullptr;
 
+Q_DECLARE_METATYPE(TRefundIncome)
+Q_DECLARE_METATYPE(TRefundExpense)
+Q_DECLARE_METATYPE(TRefundObject)
+
 namespace {
 
 const QString IncomesPlace = QStringLiteral("Доходы");
 const QString ExpensesPlace = QStringLiteral("Расходы");
 const QString ObjectsPlace = QStringLiteral("Жилье");
+// A row's whole entry, with what its cells do not show, in its first cell.
+constexpr int WholeEntryRole = Qt::UserRole + 1;
 // Amounts as the rest of the windows show them.
 const QString Separator = QStringLiteral(",");
 
@@ -228,6 +234,35 @@ TForm10::TForm10(QWidget *parent) : TNoDefaultButtonDialog(parent)
     ConnectHandler(CheckBox1, &QCheckBox::toggled, this, &TForm10::controlsChanged);
 
     ShowDeclaration({}, std::clamp(QDate::currentDate().year() - 1, firstYear(), lastYear()));
+    m_savedState = controlsState();
+}
+
+// The declaration's file text, with the income year; a text of every cell
+// where some cell is not yet a value, so that any typing counts.
+QByteArray TForm10::controlsState() const
+{
+    QStringList faults;
+    int incomeYear = 0;
+    const std::optional<TDeclaration> declaration = ReadControls(faults, incomeYear);
+    QByteArray state = QByteArray::number(incomeYear);
+    if (declaration)
+        return state + DeclarationFileBytes(*declaration);
+    for (const QTableWidget *grid : {StringGrid1, StringGrid2, StringGrid3})
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int column = 0; column < grid->columnCount(); ++column)
+                state += '\x1f' + CellData(*grid, row, column, Qt::DisplayRole).toString().toUtf8();
+    return state;
+}
+
+void TForm10::MarkAsFile(const QString &fileName)
+{
+    m_fileName = fileName;
+    m_savedState = controlsState();
+}
+
+bool TForm10::HasUnsavedChanges() const
+{
+    return controlsState() != m_savedState;
 }
 
 void TForm10::createTop()
@@ -382,6 +417,7 @@ void TForm10::appendIncomeRow(const TRefundIncome &income, int year, const QStri
     StringGrid3->setItem(row, IncomeAmount, amountItem(income.Income));
     StringGrid3->setItem(row, IncomeWithheld, amountItem(income.TaxWithheld));
     StringGrid3->setItem(row, IncomeFrom, readOnlyItem(from));
+    StringGrid3->item(row, 0)->setData(WholeEntryRole, QVariant::fromValue(income));
 }
 
 void TForm10::appendExpenseRow(const TRefundExpense &expense)
@@ -395,6 +431,7 @@ void TForm10::appendExpenseRow(const TRefundExpense &expense)
     StringGrid1->setItem(row, ExpenseFor, choiceItem(RelationText(expense.For), int(expense.For)));
     StringGrid1->setItem(row, ExpenseWhom, textItem(expense.Whom));
     StringGrid1->setItem(row, ExpenseAmount, amountItem(expense.Amount));
+    StringGrid1->item(row, 0)->setData(WholeEntryRole, QVariant::fromValue(expense));
 }
 
 void TForm10::appendObjectRow(const TRefundObject &object)
@@ -422,9 +459,10 @@ void TForm10::appendObjectRow(const TRefundObject &object)
     StringGrid2->setItem(
         row, ObjectFirstYear,
         textItem(object.FirstYearUsed == 0 ? QString() : QString::number(object.FirstYearUsed)));
+    StringGrid2->item(row, 0)->setData(WholeEntryRole, QVariant::fromValue(object));
 }
 
-void TForm10::ShowDeclaration(const TDeclaration &declaration, int incomeYear)
+void TForm10::ShowDeclaration(const TDeclaration &declaration, int incomeYear, const QString &from)
 {
     {
         const QScopedValueRollback<bool> filling(m_filling, true);
@@ -435,7 +473,7 @@ void TForm10::ShowDeclaration(const TDeclaration &declaration, int incomeYear)
         StringGrid3->setRowCount(0);
         for (const TRefundYearInput &year : declaration.Input.Years)
             for (const TRefundIncome &income : year.Incomes)
-                appendIncomeRow(income, year.Year, QStringLiteral("введено"));
+                appendIncomeRow(income, year.Year, from);
         StringGrid1->setRowCount(0);
         for (const TRefundExpense &expense : declaration.Input.Expenses)
             appendExpenseRow(expense);
@@ -443,6 +481,7 @@ void TForm10::ShowDeclaration(const TDeclaration &declaration, int incomeYear)
         for (const TRefundObject &object : declaration.Input.Objects)
             appendObjectRow(object);
     }
+    m_shown = declaration;
     m_record.reset();
     Memo1->clear();
     StringGrid4->setRowCount(0);
@@ -453,8 +492,13 @@ void TForm10::ShowDeclaration(const TDeclaration &declaration, int incomeYear)
 std::optional<TDeclaration> TForm10::ReadControls(QStringList &faults, int &incomeYear) const
 {
     faults.clear();
+    // What the window does not show stays as it was read.
     TDeclaration declaration;
     TRefundInput &input = declaration.Input;
+    input.Inn = m_shown.Input.Inn;
+    input.Resident = m_shown.Input.Resident;
+    input.PropertyUsedBefore2014 = m_shown.Input.PropertyUsedBefore2014;
+    input.PurchaseUsedElsewhere = m_shown.Input.PurchaseUsedElsewhere;
     incomeYear = ComboBox1->currentData().toInt();
     declaration.FilingDate = DateEdit1->date();
     input.Pensioner = CheckBox1->isChecked();
@@ -472,7 +516,7 @@ std::optional<TDeclaration> TForm10::ReadControls(QStringList &faults, int &inco
     for (int row = 0; row < StringGrid3->rowCount(); ++row) {
         incomeCells.place = rowPlace(IncomesPlace, row);
         const int year = incomeCells.year(row, IncomeYear, "год");
-        TRefundIncome income;
+        auto income = CellData(*StringGrid3, row, 0, WholeEntryRole).value<TRefundIncome>();
         income.Agent = cellText(*StringGrid3, row, IncomeAgent);
         income.AgentInn = cellText(*StringGrid3, row, IncomeInn);
         static const QRegularExpression Inn(QStringLiteral("^(\\d{10}|\\d{12})?$"));
@@ -490,7 +534,7 @@ std::optional<TDeclaration> TForm10::ReadControls(QStringList &faults, int &inco
     TCellReader expenseCells(*StringGrid1, faults);
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         expenseCells.place = rowPlace(ExpensesPlace, row);
-        TRefundExpense expense;
+        auto expense = CellData(*StringGrid1, row, 0, WholeEntryRole).value<TRefundExpense>();
         expense.Year = expenseCells.year(row, ExpenseYear, "год оплаты");
         const QVariant kind = CellData(*StringGrid1, row, ExpenseKind, Qt::UserRole);
         if (!kind.isValid()) {
@@ -521,7 +565,7 @@ std::optional<TDeclaration> TForm10::ReadControls(QStringList &faults, int &inco
     TCellReader objectCells(*StringGrid2, faults);
     for (int row = 0; row < StringGrid2->rowCount(); ++row) {
         objectCells.place = rowPlace(ObjectsPlace, row);
-        TRefundObject object;
+        auto object = CellData(*StringGrid2, row, 0, WholeEntryRole).value<TRefundObject>();
         object.Name = cellText(*StringGrid2, row, ObjectName);
         const QString share = cellText(*StringGrid2, row, ObjectShare);
         if (!share.isEmpty()) {
@@ -552,6 +596,8 @@ std::optional<TDeclaration> TForm10::ReadControls(QStringList &faults, int &inco
             amountsByYear(objectCells, cellText(*StringGrid2, row, ObjectInterest),
                           QStringLiteral("проценты по годам"));
         object.LoanYear = objectCells.year(row, ObjectLoanYear, "год кредита", true);
+        if (object.LoanDate.year() != object.LoanYear)
+            object.LoanDate = {};
         if (!object.InterestPaid.empty() && object.LoanYear == 0)
             objectCells.fault(QStringLiteral("проценты указаны, а год кредита нет"));
         object.PurchaseUsedBefore =
@@ -570,6 +616,9 @@ std::optional<TDeclaration> TForm10::ReadControls(QStringList &faults, int &inco
     // The years given, and those between, so that a balance carries through.
     for (int year = first; year <= last && year != 0; ++year) {
         TRefundYearInput given;
+        for (const TRefundYearInput &shown : m_shown.Input.Years)
+            if (shown.Year == year)
+                given = shown;
         given.Year = year;
         given.Incomes = incomes[year];
         input.Years.push_back(given);

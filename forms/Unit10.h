@@ -7,6 +7,7 @@
 #include "tax/refund/RefundEngine.h"
 #include "tax/refund/RefundText.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -93,12 +94,23 @@ public:
     void Button7Click();
     void Button8Click();
 
-    // The controls show the declaration of `incomeYear`; results are gone.
-    void ShowDeclaration(const TDeclaration &declaration, int incomeYear);
+    // The controls show the declaration of `incomeYear`, its incomes marked
+    // as coming `from`; results are gone. What the controls do not show is
+    // kept for ReadControls.
+    void ShowDeclaration(const TDeclaration &declaration, int incomeYear,
+                         const QString &from = QStringLiteral("введено"));
 
     // The controls as a declaration and its income year; nullopt with every
     // fault, each naming where it is, when any is wrong.
     std::optional<TDeclaration> ReadControls(QStringList &faults, int &incomeYear) const;
+
+    // The declaration read from or saved to `fileName`: what the controls
+    // hold now is no longer unsaved work.
+    void MarkAsFile(const QString &fileName);
+    const QString &FileName() const { return m_fileName; }
+    // Whether the controls hold other than what was last read or saved (at
+    // first, the empty declaration).
+    bool HasUnsavedChanges() const;
 
     // The last computation, while the controls still show its inputs.
     const std::optional<TRefundRecord> &Record() const { return m_record; }
@@ -118,7 +130,13 @@ private:
     void removeRow(QTableWidget &grid);
     void controlsChanged();
 
+    // The controls' state as a file would hold it, as last read or saved.
+    QByteArray controlsState() const;
+
+    TDeclaration m_shown;
     std::optional<TRefundRecord> m_record;
+    QString m_fileName;
+    QByteArray m_savedState;
     std::optional<TDeclarationSheets> m_sheets; // of the income year
     TChoiceDelegate *m_kinds = nullptr;
     bool m_filling = false;

@@ -18,9 +18,9 @@ class TSaveDialog;
 struct TTaxpayerYear;
 
 // The file commands of monthtax, one file a kind of file: salary files
-// (SalaryFileCommands.cpp), year files (YearFileCommands.cpp) and справки о
-// доходах (StatementCommands.cpp). Each adds its items to the income entry
-// submenu N7 and keeps its dialogs in the main window.
+// (SalaryFileCommands.cpp), year files (YearFileCommands.cpp), справки о
+// доходах (StatementCommands.cpp) and declarations (DeclarationFileCommands.cpp). Each adds its
+// items to the income entry submenu N7 and keeps its dialogs in the main window.
 
 // An item `name` of N7 whose handler runs like every other handler.
 template <typename Commands>
@@ -83,6 +83,15 @@ bool SaveYearFile(TForm6 &mainWindow);
 // The year window's details applied or typed since the last year file was
 // read or saved.
 bool YearDetailsChangedSinceFile();
+
+// Declaration files: "Ввод декларации из файла" and "Сохранение декларации в файл".
+void AddDeclarationFileCommands(TForm6 &mainWindow, QMenu &N7);
+// The declaration window takes a declaration read and checked whole.
+void ReadDeclarationIntoWindow(const QString &fileName);
+// Saves the declaration window's declaration; false when nothing was saved.
+bool SaveDeclarationFile(TForm6 &mainWindow);
+// The declaration window holds work not read from or saved to a file.
+bool DeclarationChangedSinceFile();
 
 // Справки о доходах: "Ввод данных из справки о доходах".
 void AddStatementCommands(TForm6 &mainWindow, QMenu &N7);

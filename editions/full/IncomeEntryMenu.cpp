@@ -14,6 +14,7 @@
 #include "platform/gui/OpenDialog.h"
 #include "platform/gui/SaveDialog.h"
 #include "tax/law/YearFile.h"
+#include "tax/refund/DeclarationFile.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -27,7 +28,7 @@
 
 namespace {
 
-enum class TFileKind { Salary, Year, Statement };
+enum class TFileKind { Salary, Year, Statement, Declaration };
 
 // What a file is by its first bytes, as the command line tells them. A file
 // that cannot be read is left to the salary file reader, whose messages name
@@ -45,6 +46,8 @@ TFileKind fileKindOf(const QString &fileName)
     }
     if (LooksLikeIncomeStatement(head))
         return TFileKind::Statement;
+    if (LooksLikeDeclarationFile(head))
+        return TFileKind::Declaration;
     return LooksLikeYearFile(head) ? TFileKind::Year : TFileKind::Salary;
 }
 
@@ -84,6 +87,7 @@ void Edition::AddIncomeEntryMenu(TForm6 &mainWindow, QMenu &workMenu)
     AddSalaryFileCommands(mainWindow, *N7);
     AddYearFileCommands(mainWindow, *N7);
     AddStatementCommands(mainWindow, *N7);
+    AddDeclarationFileCommands(mainWindow, *N7);
 }
 
 TFileCommands::TFileCommands(TForm6 &mainWindow, TKind kind)
@@ -131,6 +135,19 @@ bool Edition::MainWindowMayClose(TForm6 &mainWindow)
             return false;
         }
     }
+    if (DeclarationChangedSinceFile()) {
+        switch (AskSaveDiscardCancel(QStringLiteral("Декларация изменена и не сохранена в файл.\n"
+                                                    "Сохранить ее перед выходом?"))) {
+        case TQuestionAnswer::Save:
+            if (!SaveDeclarationFile(mainWindow))
+                return false;
+            break;
+        case TQuestionAnswer::Discard:
+            break;
+        default:
+            return false;
+        }
+    }
     if (!IncomeTable().HasUnsavedAmounts())
         return true;
     switch (AskSaveDiscardCancel(QStringLiteral("Суммы доходов изменены и не сохранены в файл.\n"
@@ -149,8 +166,8 @@ QString Edition::SettingsName()
     return QStringLiteral("monthtax");
 }
 
-// A file manager opens a salary file, a year file or справки о доходах with
-// their paths as the arguments: справки all together, as if chosen together
+// A file manager opens a salary file, a year file, a declaration or справки о
+// доходах with their paths as the arguments: справки all together, as if chosen together
 // in the dialog; of other files the first one, the rest ignored. The full
 // name is what the dialog would have given, and what a message names.
 void Edition::ProgramArgumentsGiven(const QStringList &arguments)
@@ -173,6 +190,9 @@ void Edition::ProgramArgumentsGiven(const QStringList &arguments)
         }
         case TFileKind::Year:
             ReadYearIntoWindows(fileNames.first());
+            break;
+        case TFileKind::Declaration:
+            ReadDeclarationIntoWindow(fileNames.first());
             break;
         case TFileKind::Salary:
             ReadSalaryIntoWindows(fileNames.first());

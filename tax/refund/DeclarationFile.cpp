@@ -429,7 +429,6 @@ QByteArray DeclarationFileBytes(const TDeclaration &declaration)
 {
     const TRefundInput &input = declaration.Input;
     QJsonObject root;
-    root[QStringLiteral("format")] = QLatin1StringView(Format);
     QJsonObject person{
         {QStringLiteral("resident"), input.Resident},
         {QStringLiteral("pensioner"), input.Pensioner},
@@ -502,7 +501,17 @@ QByteArray DeclarationFileBytes(const TDeclaration &declaration)
         objects.append(entry);
     }
     root[QStringLiteral("objects")] = objects;
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // The format first, where a file manager and the program look for it
+    // (QJsonObject would sort it among the others).
+    QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    bytes.insert(bytes.indexOf('\n') + 1, QByteArray("    \"format\": \"") + Format + "\",\n");
+    return bytes;
+}
+
+bool LooksLikeDeclarationFile(const QByteArray &head)
+{
+    return head.trimmed().startsWith('{') &&
+           head.left(256).contains(QByteArray("\"") + Format + '"');
 }
 
 void WriteDeclarationFile(const QString &path, const TDeclaration &declaration)

@@ -47,8 +47,12 @@ TDeclaration ReadDeclarationFile(const QString &path, const TLawRules &lawRules,
                                  const TRefundRules &refundRules);
 
 // The declaration as a file that ParseDeclarationFile reads back to the same
-// declaration; amounts as strings with two decimals.
+// declaration; amounts as strings with two decimals; the format first.
 QByteArray DeclarationFileBytes(const TDeclaration &declaration);
+
+// Whether the first bytes of a file are a declaration file's: a JSON object
+// whose format, within its first 256 bytes, is this one's (as written).
+bool LooksLikeDeclarationFile(const QByteArray &head);
 
 // Writes the file whole or not at all (WriteFileWhole).
 void WriteDeclarationFile(const QString &path, const TDeclaration &declaration);

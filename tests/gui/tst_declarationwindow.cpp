@@ -5,12 +5,18 @@
 // the describer the command line shares; every fault named in one message
 // with nothing computed; a kind of expense the year's law does not have
 // refused with the years it has it; the sheets copied figure by figure and
-// whole.
+// whole; declaration files opened, saved and asked about on closing, and
+// told apart from year files on the command line.
 
+#include "forms/Edition.h"
 #include "forms/GridControls.h"
 #include "forms/Unit10.h"
 #include "forms/Unit6.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/OpenDialog.h"
+#include "platform/gui/SaveDialog.h"
+#include "tax/law/LawRules.h"
+#include "tax/refund/DeclarationFile.h"
 #include "tax/refund/RefundRules.h"
 #include "tax/refund/RefundText.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -21,16 +27,35 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString FamilyFile = QStringLiteral(MONTHTAX_TEST_DATA "/declaration/family-2024.json");
+
+TDeclaration readDeclaration(const QString &fileName)
+{
+    return ReadDeclarationFile(fileName, BuiltInRules(), BuiltInRefundRules());
+}
+
+TDeclaration windowDeclaration()
+{
+    QStringList faults;
+    int incomeYear = 0;
+    const std::optional<TDeclaration> declaration = Form10->ReadControls(faults, incomeYear);
+    if (!declaration)
+        qWarning("%s", qPrintable(faults.join(u'\n')));
+    return declaration.value_or(TDeclaration());
+}
 
 // A row typed cell by cell; a choice cell gets its value as a user's choice
 // in the list would set it.
@@ -79,24 +104,39 @@ private Q_SLOTS:
     void everyFaultInOneMessage();
     void kindsOfTheYearsLaw();
     void sheetsCopied();
+    void fileRoundTrip();
+    void refusedFileChangesNothing();
+    void exitAsksAboutTheDeclarationNotSaved_data();
+    void exitAsksAboutTheDeclarationNotSaved();
+    void declarationFromTheCommandLine();
 
 private:
     void openWindow();
 
     QStringList m_errors;
     QStringList m_messages;
+    QStringList m_questions;
+    TQuestionAnswer m_answer = TQuestionAnswer::Cancel;
+    std::optional<QTemporaryDir> m_folder;
 };
 
 void TestDeclarationWindow::init()
 {
     createFormsCollectingErrors(m_errors);
     m_messages.clear();
+    m_questions.clear();
     SetMessageObserver([this](const QString &text) { m_messages << text; });
+    SetQuestionObserver([this](const QString &text) {
+        m_questions << text;
+        return m_answer;
+    });
+    m_folder.emplace();
 }
 
 void TestDeclarationWindow::cleanup()
 {
     SetMessageObserver(nullptr);
+    SetQuestionObserver(nullptr);
     destroyFormsAndErrorCollection();
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 }
@@ -305,6 +345,107 @@ void TestDeclarationWindow::sheetsCopied()
           u"\nПриложение 5: стандартные вычеты 0,00 (с предоставленными агентами), социальные "
           "100000,50, инвестиционные и ст. 219.2 0,00.\n"_s})
         QVERIFY2(whole.contains(line), qPrintable(whole));
+}
+
+// N18 opens a declaration into the window, which keeps what its grids do not
+// show (the person's ИНН, an agent's КПП, a child's age), so that N19 saves
+// the same declaration back; the incomes say they came from a file.
+void TestDeclarationWindow::fileRoundTrip()
+{
+    const TDeclaration family = readDeclaration(FamilyFile);
+    TOpenDialog::SetNextResult(FamilyFile);
+    triggerAction(menuItem("N18"));
+    QVERIFY(Form10 && Form10->isVisible());
+    QCOMPARE(Form10->ComboBox1->currentData().toInt(), family.Input.Years.back().Year);
+    QCOMPARE(Form10->StringGrid3->item(0, TForm10::IncomeFrom)->text(), u"из файла"_s);
+    QVERIFY(!Form10->HasUnsavedChanges());
+    QCOMPARE(windowDeclaration(), family);
+
+    const QString saved = m_folder->filePath(u"декларация.json"_s);
+    TSaveDialog::SetNextResult(saved);
+    triggerAction(menuItem("N19"));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    QCOMPARE(readDeclaration(saved), family);
+    QCOMPARE(Form10->FileName(), saved);
+
+    // A cancelled dialog writes nothing and keeps the work unsaved.
+    Form10->StringGrid1->item(0, TForm10::ExpenseAmount)->setText(u"1"_s);
+    QVERIFY(Form10->HasUnsavedChanges());
+    TSaveDialog::SetNextResult(std::nullopt);
+    triggerAction(menuItem("N19"));
+    QCOMPARE(readDeclaration(saved), family);
+    QVERIFY(Form10->HasUnsavedChanges());
+}
+
+// A file that is no declaration is refused whole with its name, and the
+// window keeps what was typed.
+void TestDeclarationWindow::refusedFileChangesNothing()
+{
+    openWindow();
+    typeExpense(u"2024"_s, TExpenseKind::Treatment, u"5000"_s);
+    const TDeclaration typed = windowDeclaration();
+    const QString bad = m_folder->filePath(u"плохая.json"_s);
+    QFile file(bad);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format": "monthtax-declaration/1", "years": [{"year": 1990}]})");
+    file.close();
+    TOpenDialog::SetNextResult(bad);
+    triggerAction(menuItem("N18"));
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors[0].contains(bad), qPrintable(m_errors[0]));
+    m_errors.clear();
+    QCOMPARE(windowDeclaration(), typed);
+    QVERIFY(Form10->HasUnsavedChanges());
+}
+
+void TestDeclarationWindow::exitAsksAboutTheDeclarationNotSaved_data()
+{
+    QTest::addColumn<TQuestionAnswer>("answer");
+    QTest::addColumn<bool>("dialogAnswered");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("save") << TQuestionAnswer::Save << true << true;
+    QTest::newRow("save, the dialog cancelled") << TQuestionAnswer::Save << false << false;
+    QTest::newRow("don't save") << TQuestionAnswer::Discard << false << true;
+    QTest::newRow("cancel") << TQuestionAnswer::Cancel << false << false;
+}
+
+// Closing the program asks about declaration work not in a file, as about the
+// year and the table; a window never opened or just read is not asked about.
+void TestDeclarationWindow::exitAsksAboutTheDeclarationNotSaved()
+{
+    QFETCH(TQuestionAnswer, answer);
+    QFETCH(bool, dialogAnswered);
+    QFETCH(bool, closed);
+    showWindow(Form6);
+    openWindow();
+    triggerAction(menuItem("N3"));
+    QCOMPARE(m_questions, QStringList());
+
+    showWindow(Form6);
+    openWindow();
+    typeExpense(u"2024"_s, TExpenseKind::Treatment, u"5000"_s);
+    m_answer = answer;
+    const QString file = m_folder->filePath(u"д.json"_s);
+    TSaveDialog::SetNextResult(dialogAnswered ? std::optional(file) : std::nullopt);
+    triggerAction(menuItem("N3"));
+    QCOMPARE(m_questions, QStringList{u"Декларация изменена и не сохранена в файл.\n"
+                                      u"Сохранить ее перед выходом?"_s});
+    QCOMPARE(Form6->isVisible(), !closed);
+    QCOMPARE(QFileInfo::exists(file), dialogAnswered);
+    if (dialogAnswered)
+        QCOMPARE(readDeclaration(file).Input.Expenses.front().Amount, 5000'00);
+}
+
+// A file manager's declaration opens in the declaration window, told from a
+// year file by its content.
+void TestDeclarationWindow::declarationFromTheCommandLine()
+{
+    QVERIFY(!Form10);
+    Edition::ProgramArgumentsGiven({FamilyFile});
+    QCOMPARE(m_errors, QStringList());
+    QVERIFY(Form10 && Form10->isVisible());
+    QCOMPARE(windowDeclaration(), readDeclaration(FamilyFile));
+    QCOMPARE(Form10->FileName(), FamilyFile);
 }
 
 QTEST_MAIN(TestDeclarationWindow)

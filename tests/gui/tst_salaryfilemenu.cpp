@@ -106,7 +106,7 @@ void TestSalaryFileMenu::menuItems()
     QVERIFY(N7->menu());
 
     const QList<QAction *> entries = N7->menu()->actions();
-    QCOMPARE(entries.size(), 6);
+    QCOMPARE(entries.size(), 8);
     QCOMPARE(entries[0]->objectName(), u"N5");
     QCOMPARE(entries[0]->iconText(), u"Ввод сумм доходов вручную");
     QCOMPARE(entries[1]->objectName(), u"N9");
@@ -120,6 +120,11 @@ void TestSalaryFileMenu::menuItems()
     QCOMPARE(entries[4]->iconText(), u"Сохранение сведений о годе в файл");
     QCOMPARE(entries[5]->objectName(), u"N16");
     QCOMPARE(entries[5]->iconText(), u"Ввод данных из справки о доходах");
+    // The declaration's after the справки.
+    QCOMPARE(entries[6]->objectName(), u"N18");
+    QCOMPARE(entries[6]->iconText(), u"Ввод декларации из файла");
+    QCOMPARE(entries[7]->objectName(), u"N19");
+    QCOMPARE(entries[7]->iconText(), u"Сохранение декларации в файл");
     for (const QAction *item : entries + QList<QAction *>{N7}) {
         QVERIFY(item->isEnabled());
         QVERIFY(item->shortcut().isEmpty());

@@ -94,18 +94,19 @@ fi
 # The types the MIME package declares are the ones the desktop entry and the
 # metainfo name; built into the prefix's database, a file named *.ndfl is a
 # salary file, while the same text under another name stays plain text; a
-# year file is one by its content, whatever JSON around it is called, and a
-# справка by its content where GIO looks at it (a name without a known
-# extension), while other XML stays XML.
+# year file and a declaration are each one by content, whatever JSON around
+# them is called, and a справка by its content where GIO looks at it (a name
+# without a known extension), while other XML stays XML.
 mime_package=$prefix/share/mime/packages/org.monthtax.MonthTax.xml
 mime_types=($(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime_package"))
 salary_type=text/x-monthtax-salary
 year_type=application/x-monthtax-year
 statement_type=application/x-ndfl-statement
-[ "${mime_types[*]}" = "$salary_type $year_type $statement_type" ] ||
+declaration_type=application/x-monthtax-declaration
+[ "${mime_types[*]}" = "$salary_type $year_type $statement_type $declaration_type" ] ||
     { echo "the MIME package declares ${mime_types[*]}"; status=1; }
 entry=$prefix/share/applications/org.monthtax.MonthTax.desktop
-grep -qx "MimeType=$salary_type;$year_type;$statement_type;" "$entry" || { echo "the desktop entry does not take the three file types"; status=1; }
+grep -qx "MimeType=$salary_type;$year_type;$statement_type;$declaration_type;" "$entry" || { echo "the desktop entry does not take the four file types"; status=1; }
 grep -qx 'Exec=monthtax %F' "$entry" || { echo "the desktop entry passes no files to monthtax"; status=1; }
 for mime_type in "${mime_types[@]}"; do
     grep -q "<mediatype>$mime_type</mediatype>" "$prefix/share/metainfo/org.monthtax.MonthTax.metainfo.xml" ||
@@ -120,6 +121,7 @@ mkdir "$prefix/files"
 cp "$repo/tests/data/salary/sample-year.ndfl" "$prefix/files/ivanov.ndfl"
 cp "$repo/tests/data/salary/sample-year.ndfl" "$prefix/files/ivanov.txt"
 cp "$repo/tests/data/gui/year-2025.json" "$prefix/files/ivanov.json"
+cp "$repo/tests/data/declaration/family-2024.json" "$prefix/files/declaration.json"
 printf '{"format": "other/1", "year": 2025}\n' >"$prefix/files/other.json"
 cp "$repo/tests/data/statement/check/two-employers-2025-a.xml" "$prefix/files/spravka"
 printf '<?xml version="1.0"?>\n<other/>\n' >"$prefix/files/other.xml"
@@ -134,7 +136,8 @@ content_type() {
         sed -n 's/^ *standard::content-type: //p' || true
 }
 for expected in ivanov.ndfl:$salary_type ivanov.txt:text/plain ivanov.json:$year_type \
-    other.json:application/json spravka:$statement_type other.xml:application/xml; do
+    declaration.json:$declaration_type other.json:application/json spravka:$statement_type \
+    other.xml:application/xml; do
     got=$(content_type "$prefix/files/${expected%%:*}")
     [ "$got" = "${expected#*:}" ] || { echo "${expected%%:*} is $got, not ${expected#*:}"; status=1; }
 done
