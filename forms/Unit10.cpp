@@ -4,12 +4,14 @@
 
 #include "forms/GridControls.h"
 #include "forms/Windows.h"
+#include "forms/YearChartDrawer.h"
 #include "forms/YearDetails.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Placement.h"
 #include "tax/common/Conversions.h"
 #include "tax/law/LawRules.h"
+#include "tax/refund/RefundPicture.h"
 #include "tax/refund/RefundRules.h"
 #include "tax/refund/RefundText.h"
 
@@ -229,6 +231,7 @@ TForm10::TForm10(QWidget *parent) : TNoDefaultButtonDialog(parent)
     for (QTableWidget *grid : {StringGrid1, StringGrid2, StringGrid3})
         ConnectHandler(grid, &QTableWidget::itemChanged, this, &TForm10::controlsChanged);
     ConnectHandler(StringGrid1, &QTableWidget::currentCellChanged, this, &TForm10::showKindHint);
+    ConnectHandler(PageControl1, &QTabWidget::currentChanged, this, &TForm10::drawChart);
     ConnectHandler(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm10::controlsChanged);
     ConnectHandler(DateEdit1, &QDateEdit::dateChanged, this, &TForm10::controlsChanged);
     ConnectHandler(CheckBox1, &QCheckBox::toggled, this, &TForm10::controlsChanged);
@@ -405,6 +408,35 @@ void TForm10::createResults()
     Button8 =
         PlaceButton(*TabSheet5, "Button8", QStringLiteral("Копировать листы"), {6, 388, 150, 25});
     Button8->setToolTip(QStringLiteral("Все листы декларации текстом, строка за строкой"));
+
+    // The chart module is loaded when this page is first shown with a
+    // refund to draw, never before.
+    TabSheet6 = NewControl<QWidget>(*PageControl1, "TabSheet6");
+    PageControl1->addTab(TabSheet6, QStringLiteral("График"));
+    Label8 = PlaceWrappedLabel(*TabSheet6, "Label8",
+                               QStringLiteral("Нажмите «Рассчитать»: здесь появится возврат по "
+                                              "годам, остаток имущественного вычета и граница "
+                                              "срока возврата."),
+                               {6, 6}, 726);
+}
+
+void TForm10::drawChart()
+{
+    if (PageControl1->currentWidget() != TabSheet6)
+        return;
+    Label8->setVisible(!m_record);
+    if (ChartView1)
+        ChartView1->setVisible(m_record.has_value());
+    if (!m_record)
+        return;
+    const TYearChartDrawer &drawer = YearChartDrawer();
+    if (!ChartView1) {
+        ChartView1 = drawer.NewView(TabSheet6);
+        ChartView1->setObjectName(QStringLiteral("ChartView1"));
+        ChartView1->setGeometry(6, 6, 726, 414);
+        ChartView1->show();
+    }
+    drawer.DrawRefund(*ChartView1, PictureOfRefund(*m_record));
 }
 
 void TForm10::appendIncomeRow(const TRefundIncome &income, int year, const QString &from)
@@ -487,6 +519,7 @@ void TForm10::ShowDeclaration(const TDeclaration &declaration, int incomeYear, c
     StringGrid4->setRowCount(0);
     Label3->clear();
     showKindHint();
+    drawChart();
 }
 
 std::optional<TDeclaration> TForm10::ReadControls(QStringList &faults, int &incomeYear) const

@@ -63,6 +63,9 @@ public:
     QWidget *TabSheet5 = nullptr;        // "Листы декларации"
     QTableWidget *StringGrid4 = nullptr; // the sheets' figures, each with a copy button
     QPushButton *Button8 = nullptr;      // "Копировать листы"
+    QWidget *TabSheet6 = nullptr;        // "График"
+    QLabel *Label8 = nullptr;            // said while there is nothing to draw
+    QWidget *ChartView1 = nullptr;       // a chart view; null until the page is first shown
 
     enum TIncomeColumn {
         IncomeYear,
@@ -126,6 +129,7 @@ private:
     void appendObjectRow(const TRefundObject &object);
     void showResults(const TDeclaration &declaration, int incomeYear);
     void showKindHint();
+    void drawChart();
     void addRow(QTableWidget &grid, int column, const std::function<void(int year)> &append);
     void removeRow(QTableWidget &grid);
     void controlsChanged();

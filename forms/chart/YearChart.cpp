@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QScatterSeries>
+#include <QStackedBarSeries>
 #include <QToolTip>
 #include <QValueAxis>
 
@@ -214,6 +215,92 @@ std::unique_ptr<QChart> makeChart(const TYearPicture &picture)
     return chart;
 }
 
+// The chart of a refund: what comes back and what was lost a year as stacked
+// bars, the property balance carried out of each year as a line on an axis
+// of its own, and the edge of the years still claimable dashed.
+std::unique_ptr<QChart> makeRefundChart(const TRefundPicture &picture)
+{
+    auto chart = std::make_unique<QChart>();
+    chart->setTitle(picture.Title);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setShowToolTips(true);
+
+    auto *years = new QBarCategoryAxis;
+    for (const TRefundPictureYear &year : picture.Years)
+        years->append(QString::number(year.Year));
+    chart->addAxis(years, Qt::AlignBottom);
+    auto *refund = new QValueAxis;
+    refund->setTitleText(QStringLiteral("Возврат, тыс. руб."));
+    chart->addAxis(refund, Qt::AlignLeft);
+    auto *balance = new QValueAxis;
+    balance->setTitleText(QStringLiteral("Остаток вычета, тыс. руб."));
+    chart->addAxis(balance, Qt::AlignRight);
+
+    auto *bars = new QStackedBarSeries;
+    auto *back = new QBarSet(QStringLiteral("К возврату"));
+    back->setColor(QColor(0x4C, 0x9A, 0x5A));
+    auto *lost = new QBarSet(QStringLiteral("Упущено: срок возврата истек"));
+    lost->setColor(QColor(0xC8, 0xC8, 0xC8));
+    double highest = 0;
+    double highestBalance = 0;
+    auto *carried = new QLineSeries;
+    carried->setName(QStringLiteral("Остаток имущественного вычета на конец года"));
+    carried->setPen(QPen(QColor(0x1F, 0x5F, 0xA8), 2.5));
+    for (std::size_t i = 0; i < picture.Years.size(); ++i) {
+        const TRefundPictureYear &year = picture.Years[i];
+        back->append(thousands(year.Refund));
+        lost->append(thousands(year.Lost));
+        highest = std::max(highest, thousands(year.Refund + year.Lost));
+        carried->append(double(i), thousands(year.PropertyOut));
+        highestBalance = std::max(highestBalance, thousands(year.PropertyOut));
+    }
+    bars->append(back);
+    bars->append(lost);
+    chart->addSeries(bars);
+    bars->attachAxis(years);
+    bars->attachAxis(refund);
+    chart->addSeries(carried);
+    carried->attachAxis(years);
+    carried->attachAxis(balance);
+
+    refund->setRange(0, highest > 0 ? highest * 1.15 : 1);
+    refund->applyNiceNumbers();
+    refund->setLabelFormat(QStringLiteral("%.0f"));
+    balance->setRange(0, highestBalance > 0 ? highestBalance * 1.15 : 1);
+    balance->applyNiceNumbers();
+    balance->setLabelFormat(QStringLiteral("%.0f"));
+    if (picture.Edge >= 0) {
+        auto *edge = new QLineSeries;
+        edge->setName(QStringLiteral("Граница срока возврата"));
+        edge->setPen(QPen(QColor(0xD0, 0x20, 0x20), 1.5, Qt::DashLine));
+        edge->append(picture.Edge - 0.5, 0);
+        edge->append(picture.Edge - 0.5, refund->max());
+        chart->addSeries(edge);
+        edge->attachAxis(years);
+        edge->attachAxis(refund);
+    }
+    return chart;
+}
+
+// A chart as an image, laid out for a third of its size so that its text
+// stays sharp on paper.
+QImage renderChart(std::unique_ptr<QChart> made, QSize size)
+{
+    constexpr int Scale = 3;
+    QGraphicsScene scene;
+    QChart *chart = made.release();
+    scene.addItem(chart); // the scene owns it now
+    chart->setGeometry(QRectF(0, 0, size.width() / Scale, size.height() / Scale));
+    chart->layout()->activate();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)),
+                 QRectF(0, 0, size.width() / Scale, size.height() / Scale));
+    return image;
+}
+
 } // namespace
 
 namespace {
@@ -256,19 +343,19 @@ public:
 
     QImage Render(const TYearPicture &picture, QSize size) const override
     {
-        constexpr int Scale = 3;
-        QGraphicsScene scene;
-        QChart *chart = makeChart(picture).release();
-        scene.addItem(chart); // the scene owns it now
-        chart->setGeometry(QRectF(0, 0, size.width() / Scale, size.height() / Scale));
-        chart->layout()->activate();
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)),
-                     QRectF(0, 0, size.width() / Scale, size.height() / Scale));
-        return image;
+        return renderChart(makeChart(picture), size);
+    }
+
+    void DrawRefund(QWidget &view, const TRefundPicture &picture) const override
+    {
+        auto &chartView = static_cast<QChartView &>(view);
+        const std::unique_ptr<QChart> previous(chartView.chart());
+        chartView.setChart(makeRefundChart(picture).release());
+    }
+
+    QImage RenderRefund(const TRefundPicture &picture, QSize size) const override
+    {
+        return renderChart(makeRefundChart(picture), size);
     }
 };
 

@@ -12,11 +12,13 @@
 #include "forms/GridControls.h"
 #include "forms/Unit10.h"
 #include "forms/Unit6.h"
+#include "forms/YearChartDrawer.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/OpenDialog.h"
 #include "platform/gui/SaveDialog.h"
 #include "tax/law/LawRules.h"
 #include "tax/refund/DeclarationFile.h"
+#include "tax/refund/RefundPicture.h"
 #include "tax/refund/RefundRules.h"
 #include "tax/refund/RefundText.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void exitAsksAboutTheDeclarationNotSaved_data();
     void exitAsksAboutTheDeclarationNotSaved();
     void declarationFromTheCommandLine();
+    void chartOnFirstShowOfItsPage();
 
 private:
     void openWindow();
@@ -171,7 +174,10 @@ void TestDeclarationWindow::madeOnFirstUse()
     for (int page = 0; page < made->PageControl1->count(); ++page)
         titles << made->PageControl1->tabText(page);
     QCOMPARE(titles, (QStringList{u"Доходы"_s, u"Расходы"_s, u"Жилье"_s, u"Возврат по годам"_s,
-                                  u"Листы декларации"_s}));
+                                  u"Листы декларации"_s, u"График"_s}));
+    // The chart's page shown with nothing to draw loads no chart module.
+    QVERIFY(!made->ChartView1);
+    QVERIFY(!YearChartDrawerLoaded());
     made->close();
     openWindow();
     QCOMPARE(Form10, made);
@@ -446,6 +452,47 @@ void TestDeclarationWindow::declarationFromTheCommandLine()
     QVERIFY(Form10 && Form10->isVisible());
     QCOMPARE(windowDeclaration(), readDeclaration(FamilyFile));
     QCOMPARE(Form10->FileName(), FamilyFile);
+}
+
+// The chart module is loaded only when the chart's page is shown with a
+// refund to draw: the years as bars, the lost ones apart, drawn again for each
+// computation. Last of the tests, since a module once loaded stays.
+void TestDeclarationWindow::chartOnFirstShowOfItsPage()
+{
+    TOpenDialog::SetNextResult(FamilyFile);
+    triggerAction(menuItem("N18"));
+    Form10->DateEdit1->setDate(QDate(2027, 3, 1)); // 2023 closed, 2024 still open
+    typeExpense(u"2023"_s, TExpenseKind::Treatment, u"50000"_s);
+    Form10->Button1->click();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    QVERIFY(!YearChartDrawerLoaded());
+
+    Form10->PageControl1->setCurrentWidget(Form10->TabSheet6);
+    QVERIFY(YearChartDrawerLoaded());
+    QVERIFY(Form10->ChartView1 && Form10->ChartView1->isVisible());
+    QVERIFY(!Form10->Label8->isVisible());
+    QCOMPARE(QString::fromLatin1(Form10->ChartView1->metaObject()->className()), u"QChartView"_s);
+
+    const TRefundPicture picture = PictureOfRefund(*Form10->Record());
+    QCOMPARE(picture.Years.size(), std::size_t(2));
+    QCOMPARE(picture.Edge, 1);
+    QVERIFY(picture.Years[0].Lost > 0);
+    const QImage image = YearChartDrawer().RenderRefund(picture, QSize(900, 600));
+    const auto has = [&image](QRgb colour) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == colour)
+                    return true;
+        return false;
+    };
+    QVERIFY2(has(qRgb(0x4C, 0x9A, 0x5A)), "no bar of what comes back");
+    QVERIFY2(has(qRgb(0xC8, 0xC8, 0xC8)), "no bar of what was lost");
+
+    // A new computation leaves the page; coming back shows the new one.
+    Form10->ShowDeclaration({}, 2024);
+    Form10->PageControl1->setCurrentWidget(Form10->TabSheet6);
+    QVERIFY(!Form10->ChartView1->isVisible());
+    QVERIFY(Form10->Label8->isVisible());
 }
 
 QTEST_MAIN(TestDeclarationWindow)
