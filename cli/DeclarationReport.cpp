@@ -316,7 +316,17 @@ TDeclaration CommandLineDeclaration(const TCommandLine &command, const TLawRules
                     QStringLiteral("%1: справка № %2 другого человека (ИНН %3, в декларации %4)")
                         .arg(fileName, statement.Number, statement.Person.Inn, input.Inn));
             TRefundYearInput &year = yearOf(statement.TaxYear, "справка", fileName);
+            const TLawYear law = ResolveLawYear(lawRules, statement.TaxYear);
             for (const TStatementRateSection &section : statement.Sections) {
+                // What the agent gave for children, by the codes' meaning in the year's law.
+                for (const TStatementDeduction &deduction : section.Deductions) {
+                    const TRuleEntry *code = law.DeductionCode(deduction.Code);
+                    const auto *meaning = code != nullptr
+                                              ? std::get_if<TDeductionCodeMeaning>(&code->Value)
+                                              : nullptr;
+                    if (meaning != nullptr && meaning->Kind == TDeductionCodeKind::Child)
+                        year.ChildrenGiven += deduction.AmountKopecks;
+                }
                 if (section.RatePercent != 13 && section.RatePercent < 15)
                     continue;
                 if (section.RatePercent > 22)

@@ -24,6 +24,8 @@ constexpr qint64 MaxShare = 1'000'000;
 constexpr std::array<const char *, 6> RelationWords = {"self",  "spouse", "parent",
                                                        "child", "ward",   "sibling"};
 constexpr std::array<const char *, 3> BaseWords = {"main", "northern", "deposit_interest"};
+constexpr std::array<const char *, 2> CarerWords = {"parent", "guardian"};
+constexpr int MaxDeclarationChildren = 20;
 
 class TDeclarationReader final : TJsonFieldReader<EDeclarationFileError> {
 public:
@@ -192,7 +194,9 @@ private:
         int index = 0;
         for (const int yearNode : array(node, QStringLiteral("years"), MaxDeclarationYears)) {
             const QString field = item("years", index++);
-            object(yearNode, field, {"year", "incomes", "standard_extra", "gto"});
+            object(yearNode, field,
+                   {"year", "incomes", "standard_extra", "gto", "children", "first_month",
+                    "last_month", "children_given"});
             TRefundYearInput year;
             year.Year = this->year(m_json.Member(yearNode, "year"), at(field, "year"));
             if (std::any_of(input.Years.begin(), input.Years.end(),
@@ -227,11 +231,52 @@ private:
             year.StandardExtra =
                 amount(m_json.Member(yearNode, "standard_extra"), at(field, "standard_extra"));
             year.Gto = flag(m_json.Member(yearNode, "gto"), at(field, "gto"), false);
+            readChildren(yearNode, field, year);
             input.Years.push_back(std::move(year));
         }
         std::sort(
             input.Years.begin(), input.Years.end(),
             [](const TRefundYearInput &a, const TRefundYearInput &b) { return a.Year < b.Year; });
+    }
+
+    int month(int node, const QString &field, int low, int absent) const
+    {
+        return node < 0 ? absent : integer(node, field, low, 12, u"месяц");
+    }
+
+    // The children of a year and the months worked, for the children's
+    // deductions the law gives.
+    void readChildren(int yearNode, const QString &field, TRefundYearInput &year) const
+    {
+        year.FirstMonth =
+            month(m_json.Member(yearNode, "first_month"), at(field, "first_month"), 1, 1);
+        year.LastMonth = month(m_json.Member(yearNode, "last_month"), at(field, "last_month"),
+                               year.FirstMonth, 12);
+        year.ChildrenGiven =
+            amount(m_json.Member(yearNode, "children_given"), at(field, "children_given"));
+        int index = 0;
+        for (const int childNode : array(m_json.Member(yearNode, "children"), at(field, "children"),
+                                         MaxDeclarationChildren)) {
+            const QString childField = QStringLiteral("%1.children[%2]").arg(field).arg(index++);
+            object(childNode, childField,
+                   {"order", "disabled", "carer", "double", "from_month", "to_month"});
+            TYearChild child;
+            const int order = m_json.Member(childNode, "order");
+            if (order < 0)
+                fail(at(childField, "order"), QStringLiteral("не указана очередность рождения"));
+            child.Order = integer(order, at(childField, "order"), 1, 20, u"номер ребенка");
+            child.Disabled =
+                flag(m_json.Member(childNode, "disabled"), at(childField, "disabled"), false);
+            child.Carer = TChildCarer(
+                word(m_json.Member(childNode, "carer"), at(childField, "carer"), CarerWords, 0));
+            child.Double =
+                flag(m_json.Member(childNode, "double"), at(childField, "double"), false);
+            child.FromMonth =
+                month(m_json.Member(childNode, "from_month"), at(childField, "from_month"), 1, 1);
+            child.ToMonth = month(m_json.Member(childNode, "to_month"), at(childField, "to_month"),
+                                  child.FromMonth, 12);
+            year.Children.push_back(child);
+        }
     }
 
     bool hasYear(const TRefundInput &input, int year) const
@@ -457,10 +502,29 @@ QByteArray DeclarationFileBytes(const TDeclaration &declaration)
                 entry[QStringLiteral("oktmo")] = income.Oktmo;
             incomes.append(entry);
         }
-        years.append(QJsonObject{{QStringLiteral("year"), year.Year},
-                                 {QStringLiteral("incomes"), incomes},
-                                 {QStringLiteral("standard_extra"), money(year.StandardExtra)},
-                                 {QStringLiteral("gto"), year.Gto}});
+        QJsonObject entry{{QStringLiteral("year"), year.Year},
+                          {QStringLiteral("incomes"), incomes},
+                          {QStringLiteral("standard_extra"), money(year.StandardExtra)},
+                          {QStringLiteral("gto"), year.Gto}};
+        // Only where given, so that a file without children reads as before.
+        if (!year.Children.empty() || year.ChildrenGiven > 0 || year.FirstMonth != 1 ||
+            year.LastMonth != 12) {
+            QJsonArray children;
+            for (const TYearChild &child : year.Children)
+                children.append(
+                    QJsonObject{{QStringLiteral("order"), child.Order},
+                                {QStringLiteral("disabled"), child.Disabled},
+                                {QStringLiteral("carer"),
+                                 QLatin1StringView(CarerWords[std::size_t(child.Carer)])},
+                                {QStringLiteral("double"), child.Double},
+                                {QStringLiteral("from_month"), child.FromMonth},
+                                {QStringLiteral("to_month"), child.ToMonth}});
+            entry[QStringLiteral("children")] = children;
+            entry[QStringLiteral("first_month")] = year.FirstMonth;
+            entry[QStringLiteral("last_month")] = year.LastMonth;
+            entry[QStringLiteral("children_given")] = money(year.ChildrenGiven);
+        }
+        years.append(entry);
     }
     root[QStringLiteral("years")] = years;
     QJsonArray expenses;

@@ -2,6 +2,8 @@
 
 #include "tax/refund/RefundEngine.h"
 
+#include "tax/law/LawYearCalculation.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,15 +11,72 @@ namespace {
 
 constexpr std::array<const char *, 3> BaseNames = {"main", "northern", "deposit_interest"};
 constexpr std::array<const char *, 4> GroupNames = {"standard", "social", "investment", "property"};
-constexpr std::array<const char *, 15> CauseNames = {
+constexpr std::array<const char *, 16> CauseNames = {
     "none",        "not_in_law",     "non_resident",   "age",
     "child_limit", "common_limit",   "charity_share",  "account_year",
     "iis_limit",   "pool_limit",     "purchase_limit", "interest_limit",
-    "one_object",  "not_yet_arisen", "year_closed"};
+    "one_object",  "not_yet_arisen", "year_closed",    "income_limit"};
 constexpr std::array<const char *, 6> RelationNames = {"self",  "spouse", "parent",
                                                        "child", "ward",   "sibling"};
 
 constexpr TKopecks Rouble = 100;
+
+TRefundCite lawCite(const TLawYear &law, TLawParameter parameter)
+{
+    const TRuleEntry &entry = law.Entry(parameter);
+    return {QLatin1StringView(LawParameterName(parameter)), RuleValueText(entry.Value), entry.Law,
+            entry.Source};
+}
+
+// The children's deductions the year's law gives, worked by the law engine
+// over the months worked with the main base's income spread evenly over them:
+// the engine holds the amounts by order, disability and doubling and stops
+// each at its income limit.
+TChildrenRecord childrenOf(const TRefundYearInput &input, bool resident, const TLawRules &rules)
+{
+    TChildrenRecord record;
+    record.FirstMonth = input.FirstMonth;
+    record.LastMonth = input.LastMonth;
+    record.Given = input.ChildrenGiven;
+    TTaxpayerYear year;
+    year.Year = input.Year;
+    year.Children = input.Children;
+    year.FirstMonth = input.FirstMonth;
+    year.LastMonth = input.LastMonth;
+    year.ResidentFromMonth = resident ? 1 : NonResidentAllYear;
+    TKopecks income = 0;
+    for (const TRefundIncome &i : input.Incomes)
+        income += i.Base == TRefundBase::Main ? i.Income : 0;
+    const int months = input.LastMonth - input.FirstMonth + 1;
+    for (int month = input.FirstMonth; month <= input.LastMonth; ++month) {
+        const TKopecks share =
+            month < input.LastMonth ? income / months : income - income / months * (months - 1);
+        year.Incomes.push_back({month, QStringLiteral("2000"), share, 0});
+    }
+    const TLawYear law = ResolveLawYear(rules, input.Year);
+    const TLawYearResults results = ComputeLawYear(year, law);
+    for (std::size_t i = 0; i < results.Rights.size(); ++i) {
+        const TDeductionRight &right = results.Rights[i];
+        if (right.Kind != TDeductionKind::Child)
+            continue;
+        TChildRightRecord child;
+        child.Order = right.Order;
+        child.Disabled = right.Disabled;
+        child.Monthly = right.Amount;
+        child.Granted = GrantedInYear(results, i);
+        for (const TLawMonth &month : results.Months)
+            child.Months +=
+                std::size_t(month.Granted.size()) > i && month.Granted[qsizetype(i)] > 0;
+        child.Rule = lawCite(law, right.AmountParameter);
+        record.Rights.push_back(std::move(child));
+    }
+    record.Due = GrantedInYear(results, true);
+    if (const TDeductionRight *limited = FirstLimitedRight(results, true)) {
+        record.LimitMonth = limited->LimitPassedMonth;
+        record.Limit = lawCite(law, limited->LimitParameter);
+    }
+    return record;
+}
 
 TRefundCite citeOf(const QString &rule, const TRefundRuleEntry *entry, const QString &value)
 {
@@ -319,6 +378,8 @@ private:
             return sum;
         }();
 
+        if (!input.Children.empty())
+            year.Children = childrenOf(input, m_input.Resident, m_law);
         standard(input, rules, year, work);
         expenses(TDeductionGroup::Social, input.Year, rules, year, work, yearIncome);
         expenses(TDeductionGroup::Investment, input.Year, rules, year, work, yearIncome);
@@ -359,6 +420,22 @@ private:
     void standard(const TRefundYearInput &input, const TYearRules &rules, TRefundYearRecord &year,
                   TYearWork &work)
     {
+        const TChildrenRecord &children = year.Children;
+        if (!children.Rights.empty() && children.Due > children.Given) {
+            TDeductionDecision decision;
+            decision.Group = TDeductionGroup::Standard;
+            decision.What = QStringLiteral("standard_children");
+            decision.Claimed = decision.Allowed = children.Due - children.Given;
+            decision.Rule = children.Rights.front().Rule;
+            // Several children's amounts: the children's lines give each.
+            if (children.Rights.size() > 1)
+                decision.Rule.Value.clear();
+            if (children.LimitMonth > 0) {
+                decision.Cause = TLimitCause::IncomeLimit;
+                decision.Rule = children.Limit;
+            }
+            grant(year, work, std::move(decision));
+        }
         if (input.StandardExtra > 0) {
             TDeductionDecision decision;
             decision.Group = TDeductionGroup::Standard;

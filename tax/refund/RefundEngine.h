@@ -98,6 +98,14 @@ struct TRefundYearInput {
     // ГТО badge with the check-up of that year.
     TKopecks StandardExtra = 0;
     bool Gto = false;
+    // The children of the year: their deductions are due by the year's law,
+    // month by month with its income limit, over the months worked (the main
+    // base's income spread evenly over them); what the agents gave for
+    // children is ChildrenGiven, and the declaration claims the rest.
+    std::vector<TYearChild> Children;
+    int FirstMonth = 1;
+    int LastMonth = 12;
+    TKopecks ChildrenGiven = 0;
 
     friend bool operator==(const TRefundYearInput &, const TRefundYearInput &) = default;
 };
@@ -147,6 +155,7 @@ enum class TLimitCause {
     OneObject,     // one object in a lifetime (rights before 2014)
     NotYetArisen,  // the right arises in a later year
     YearClosed,    // the year is outside the window of art. 78 p. 7
+    IncomeLimit,   // the income from January passed a child's deduction limit
 };
 const char *LimitCauseName(TLimitCause cause);
 
@@ -156,7 +165,8 @@ const char *LimitCauseName(TLimitCause cause);
 // (a property balance).
 struct TDeductionDecision {
     TDeductionGroup Group = TDeductionGroup::Social;
-    QString What;        // the kind of expense, "gto", "standard_extra", "purchase", "interest"
+    QString
+        What; // the kind of expense, "gto", "standard_extra", "standard_children", "purchase", …
     int Expense = -1;    // index into the input's expenses
     int Object = -1;     // index into the input's objects
     int CarriedFrom = 0; // a pensioner's balance carried back from this year
@@ -205,6 +215,30 @@ struct TObjectYearRecord {
     TKopecks InterestCapLeft = -1; // -1: no cap
 };
 
+// A child's right in a year as the law engine granted it: the monthly
+// amount, the months it was granted and the sum, and the amount's rule.
+struct TChildRightRecord {
+    int Order = 1;
+    bool Disabled = false;
+    TKopecks Monthly = 0;
+    int Months = 0;
+    TKopecks Granted = 0;
+    TRefundCite Rule;
+};
+
+// The children's deductions of a year: what the law gave (Due), what the
+// agents gave, and the month the income from January passed the limit (0:
+// never) with the limit's rule.
+struct TChildrenRecord {
+    std::vector<TChildRightRecord> Rights;
+    int FirstMonth = 1;
+    int LastMonth = 12;
+    TKopecks Due = 0;
+    TKopecks Given = 0;
+    int LimitMonth = 0;
+    TRefundCite Limit;
+};
+
 enum class TYearStatus { Claimable, Closed, NotYet };
 
 struct TRefundYearRecord {
@@ -215,7 +249,8 @@ struct TRefundYearRecord {
     std::vector<TRefundBaseRecord> Bases;
     std::vector<TDeductionDecision> Decisions;
     std::vector<TObjectYearRecord> Objects;
-    TKopecks Refund = 0; // claimable or still to come
+    TChildrenRecord Children; // no rights: the year has no children
+    TKopecks Refund = 0;      // claimable or still to come
     TKopecks ToPay = 0;
     TKopecks Lost = 0; // what the year would give, had its window not closed
     TKopecks Lapsed = 0;

@@ -10,7 +10,7 @@
 namespace {
 
 // The kinds of deduction in words, by the record's names.
-constexpr std::array<std::pair<const char *, const char *>, 22> WhatWords = {{
+constexpr std::array<std::pair<const char *, const char *>, 23> WhatWords = {{
     {"treatment", "лечение"},
     {"medicines", "лекарства"},
     {"expensive_treatment", "дорогостоящее лечение"},
@@ -31,6 +31,7 @@ constexpr std::array<std::pair<const char *, const char *>, 22> WhatWords = {{
     {"pds", "взносы по договору долгосрочных сбережений (ст. 219.2)"},
     {"gto", "ГТО (пп. 5 п. 1 ст. 218)"},
     {"standard_extra", "стандартные вычеты, не предоставленные агентами"},
+    {"standard_children", "вычеты на детей, не предоставленные агентами"},
     {"purchase", "покупка или строительство жилья"},
     {"interest", "проценты по целевому кредиту"},
 }};
@@ -62,7 +63,7 @@ constexpr std::array<const char *, 6> RelationWords = {"сам",     "супру
                                                        "ребенок", "подопечный", "брат или сестра"};
 
 // Indexed by TLimitCause.
-constexpr std::array<const char *, 15> CauseWords = {
+constexpr std::array<const char *, 16> CauseWords = {
     "",
     "вычета нет в законе этого года",
     "нерезиденту вычеты не предоставляются",
@@ -78,6 +79,7 @@ constexpr std::array<const char *, 15> CauseWords = {
     "вычет уже получен: повторно не предоставляется",
     "право на вычет еще не возникло",
     "срок возврата за год истек, остаток переходит дальше",
+    "доход с начала года превысил предел: с этого месяца вычет на детей не положен",
 };
 // Indexed by TRefundBase and TDeductionGroup.
 constexpr std::array<const char *, 3> BaseWords = {
@@ -116,6 +118,34 @@ public:
 private:
     QString m_separator;
 };
+
+// How the children's deductions of the year were worked: each right by the
+// month, what the law gave in all, what the agents gave, and where the
+// income limit stopped them.
+QStringList childrenLines(const TAmounts &w, const TChildrenRecord &children)
+{
+    QStringList lines;
+    if (children.Rights.empty())
+        return lines;
+    lines << QStringLiteral("  Вычеты на детей по закону года (месяцы работы %1-%2, доход "
+                            "поровну по месяцам): положено %3, предоставлено агентами %4.")
+                 .arg(children.FirstMonth)
+                 .arg(children.LastMonth)
+                 .arg(w.money(children.Due), w.money(children.Given));
+    for (const TChildRightRecord &right : children.Rights)
+        lines << QStringLiteral("    ребенок %1-й%2: %3 в месяц, %4 мес., всего %5 (%6).")
+                     .arg(right.Order)
+                     .arg(right.Disabled ? QStringLiteral(", инвалид") : QString(),
+                          w.money(right.Monthly), QString::number(right.Months),
+                          w.money(right.Granted), right.Rule.Law);
+    if (children.LimitMonth > 0)
+        lines << QStringLiteral("    доход с начала года превысил %1 руб. в %2-м месяце: с него "
+                                "вычет не положен (%3).")
+                     .arg(children.Limit.Value)
+                     .arg(children.LimitMonth)
+                     .arg(children.Limit.Law);
+    return lines;
+}
 
 QString decisionText(const TAmounts &w, const TDeclaration &declaration,
                      const TDeductionDecision &d)
@@ -224,6 +254,7 @@ QStringList RefundYearLines(const TDeclaration &declaration, const TRefundYearRe
             sentence += QStringLiteral("; вычеты ее не уменьшают (%1)").arg(base.Rule.Law);
         lines << sentence + u'.';
     }
+    lines << childrenLines(w, year.Children);
     for (const TDeductionDecision &d : year.Decisions)
         lines << decisionText(w, declaration, d);
     for (const TRefundBaseRecord &base : year.Bases)

@@ -18,6 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString FamilyFile = QStringLiteral(MONTHTAX_TEST_DATA "/declaration/family-2024.json");
+const QString ChildrenFile = QStringLiteral(MONTHTAX_TEST_DATA "/declaration/children-2025.json");
 
 TDeclaration parse(const QByteArray &bytes)
 {
@@ -39,8 +40,10 @@ class TestDeclarationFile final : public QObject {
 
 private Q_SLOTS:
     void readsAndComputes();
+    void childrenReadAndComputed();
     void refusals_data();
     void refusals();
+    void roundTrip_data();
     void roundTrip();
 };
 
@@ -72,6 +75,24 @@ void TestDeclarationFile::readsAndComputes()
     QCOMPARE(record.Years[1].Refund, 15641600);
     QCOMPARE(record.Years[1].PropertyOut, 8359995 + 93000000);
     QCOMPARE(record.Refund, 11481600 + 15641600);
+}
+
+void TestDeclarationFile::childrenReadAndComputed()
+{
+    const TDeclaration declaration =
+        ReadDeclarationFile(ChildrenFile, BuiltInRules(), BuiltInRefundRules());
+    const TRefundYearInput &year = declaration.Input.Years[0];
+    QCOMPARE(year.Children.size(), 3u);
+    QCOMPARE(year.Children[2].Order, 3);
+    QCOMPARE(year.Children[1].ToMonth, 12);
+    QCOMPARE(year.ChildrenGiven, 1680000);
+    // By hand: 2025, 30 000 a month, 1 400 + 2 800 + 6 000 a month under the 450 000 limit:
+    // 122 400 due, the agent gave the first child's 16 800 and withheld 44 616 on 343 200;
+    // 105 600 claimed leaves 237 600 and 30 888 of tax: 13 728 back.
+    const TRefundRecord record = ComputeRefund(declaration.Input, declaration.FilingDate,
+                                               BuiltInRules(), BuiltInRefundRules());
+    QCOMPARE(record.Years[0].Children.Due, 12240000);
+    QCOMPARE(record.Years[0].Refund, 1372800);
 }
 
 void TestDeclarationFile::refusals_data()
@@ -131,6 +152,29 @@ void TestDeclarationFile::refusals_data()
         << u"years[1].year: год 2024 уже есть"_s;
     QTest::newRow("wrong format") << QByteArray("{\"format\": \"monthtax-year/1\"}")
                                   << u"format: ожидается «monthtax-declaration/1»"_s;
+    const auto children = [](const QString &fields) {
+        return (u"{\"format\": \"monthtax-declaration/1\", \"years\": [{\"year\": 2025, "_s +
+                fields + u"}]}"_s)
+            .toUtf8();
+    };
+    QTest::newRow("child without order")
+        << children(u"\"children\": [{\"disabled\": true}]"_s)
+        << u"years[0].children[0].order: не указана очередность рождения"_s;
+    QTest::newRow("child's month 13")
+        << children(u"\"children\": [{\"order\": 1, \"from_month\": 13}]"_s)
+        << u"years[0].children[0].from_month: месяц должен быть целым числом от 1 до 12"_s;
+    QTest::newRow("child's months reversed")
+        << children(u"\"children\": [{\"order\": 1, \"from_month\": 5, \"to_month\": 4}]"_s)
+        << u"years[0].children[0].to_month: месяц должен быть целым числом от 5 до 12"_s;
+    QTest::newRow("unknown carer")
+        << children(u"\"children\": [{\"order\": 1, \"carer\": \"aunt\"}]"_s)
+        << u"years[0].children[0].carer: ожидается одно из: parent, guardian"_s;
+    QTest::newRow("months worked reversed")
+        << children(u"\"first_month\": 7, \"last_month\": 6"_s)
+        << u"years[0].last_month: месяц должен быть целым числом от 7 до 12"_s;
+    QTest::newRow("negative children given")
+        << children(u"\"children_given\": -1400"_s)
+        << u"years[0].children_given: сумма не может быть отрицательной"_s;
     QTest::newRow("bad ИНН") << fileOf(u", \"person\": {\"inn\": \"12345\"}"_s)
                              << u"person.inn: ожидается 12 цифр"_s;
 }
@@ -149,10 +193,18 @@ void TestDeclarationFile::refusals()
     }
 }
 
+void TestDeclarationFile::roundTrip_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("family") << FamilyFile;
+    QTest::newRow("children") << ChildrenFile;
+}
+
 void TestDeclarationFile::roundTrip()
 {
+    QFETCH(QString, file);
     const TDeclaration declaration =
-        ReadDeclarationFile(FamilyFile, BuiltInRules(), BuiltInRefundRules());
+        ReadDeclarationFile(file, BuiltInRules(), BuiltInRefundRules());
     QTemporaryDir dir;
     const QString path = dir.filePath(u"д.json"_s);
     WriteDeclarationFile(path, declaration);

@@ -11,6 +11,7 @@
 #include "tax/law/LawRules.h"
 #include "tax/refund/RefundEngine.h"
 #include "tax/refund/RefundRules.h"
+#include "tax/refund/RefundText.h"
 
 #include <QFile>
 #include <QTest>
@@ -71,12 +72,38 @@ const TRefundYearRecord &yearOf(const TRefundRecord &record, int year)
     qFatal("no year %d in the record", year);
 }
 
+TYearChild child(int order, bool disabled = false, int from = 1)
+{
+    TYearChild c;
+    c.Order = order;
+    c.Disabled = disabled;
+    c.FromMonth = from;
+    return c;
+}
+
+// A year of salary whose agent gave `givenRoubles` of children's deductions
+// and withheld the tax on the rest.
+TRefundYearInput childrenYear(int year, qint64 roubles, std::vector<TYearChild> children,
+                              qint64 givenRoubles = 0)
+{
+    TRefundYearInput input = salaryYear(year, roubles);
+    TRefundIncome &income = input.Incomes.front();
+    income.StandardGiven = givenRoubles * Rub;
+    const TRateScale &scale = std::get<TRateScale>(
+        BuiltInRules().Parameter(TLawParameter::RateScale).EntryOn(year)->Value);
+    income.TaxWithheld = RoundedTax(scale.TaxExact(income.Income - income.StandardGiven));
+    input.Children = std::move(children);
+    input.ChildrenGiven = givenRoubles * Rub;
+    return input;
+}
+
 // Year → refund in roubles, as a row gives it.
 using TRefunds = QMap<int, qint64>;
 
 } // namespace
 
 Q_DECLARE_METATYPE(TRefundInput)
+Q_DECLARE_METATYPE(TRefundYearInput)
 
 class TestRefund final : public QObject {
     Q_OBJECT
@@ -92,6 +119,8 @@ private Q_SLOTS:
     void pensionerCarriesBack_data();
     void pensionerCarriesBack();
     void lookBackWindow();
+    void childrenDeductions_data();
+    void childrenDeductions();
 };
 
 void TestRefund::builtInRules()
@@ -576,6 +605,82 @@ void TestRefund::lookBackWindow()
     QCOMPARE(yearOf(record, 2025).Refund, 26000 * Rub);
     QCOMPARE(record.Refund, 3 * 78000 * Rub);
     QCOMPARE(record.Lost, 13000 * Rub);
+}
+
+// The children's deductions the agents did not give, by the year's law month by
+// month with its income limit (2016-2024: 1 400, 1 400, 3 000, a disabled
+// child's 12 000 added, limit 350 000, 317-ФЗ of 23.11.2015; from 2025: 1 400,
+// 2 800, 6 000, limit 450 000, 176-ФЗ of 12.07.2024), less what they gave.
+// The limit stops the month the income from January passes it, not the month
+// it reaches it.
+void TestRefund::childrenDeductions_data()
+{
+    QTest::addColumn<TRefundYearInput>("year");
+    QTest::addColumn<qint64>("due");
+    QTest::addColumn<qint64>("claimed");
+    QTest::addColumn<int>("limitMonth");
+    QTest::addColumn<qint64>("refund");
+
+    // 25 000 a month: 12 × 1 400 = 16 800; 39 000 - 283 200 × 13 % = 2 184.
+    QTest::newRow("one child all year, none given")
+        << childrenYear(2024, 300000, {child(1)}) << 16800LL << 16800LL << 0 << 2184LL;
+    // The agent gave 8 400 (January-June): 8 400 left, 1 092 back.
+    QTest::newRow("given for half the year")
+        << childrenYear(2024, 300000, {child(1)}, 8400) << 16800LL << 8400LL << 0 << 1092LL;
+    // 50 000 a month: July reaches 350 000 (still given), August passes it.
+    QTest::newRow("limit passed in August")
+        << childrenYear(2024, 600000, {child(1)}) << 9800LL << 9800LL << 8 << 1274LL;
+    // vnews.uz/?p=141064: three children, the eldest disabled, 50 000 a month: 17 800 a month
+    // for seven months, "более 16 тыс." saved: 124 600 × 13 % = 16 198.
+    QTest::newRow("vnews.uz: three children, one disabled")
+        << childrenYear(2024, 600000, {child(1, true), child(2), child(3)}) << 124600LL << 124600LL
+        << 8 << 16198LL;
+    // 2025: 1 400 + 2 800 + 6 000 = 10 200 a month; 30 000 a month stays under 450 000.
+    QTest::newRow("2025 amounts, three children")
+        << childrenYear(2025, 360000, {child(1), child(2), child(3)}) << 122400LL << 122400LL << 0
+        << 15912LL;
+    // 2025, 50 000 a month: September reaches 450 000, October passes it: 9 × 10 200.
+    QTest::newRow("2025 limit passed in October")
+        << childrenYear(2025, 600000, {child(1), child(2), child(3)}) << 91800LL << 91800LL << 10
+        << 11934LL;
+    // Born in April, 40 000 a month: April-November (December passes 450 000): 8 × 1 400.
+    QTest::newRow("2025 born in April")
+        << childrenYear(2025, 480000, {child(1, false, 4)}) << 11200LL << 11200LL << 12 << 1456LL;
+    // The agent gave all of it: nothing to claim.
+    QTest::newRow("all given") << childrenYear(2024, 300000, {child(1)}, 16800) << 16800LL << 0LL
+                               << 0 << 0LL;
+}
+
+void TestRefund::childrenDeductions()
+{
+    QFETCH(TRefundYearInput, year);
+    QFETCH(qint64, due);
+    QFETCH(qint64, claimed);
+    QFETCH(int, limitMonth);
+    QFETCH(qint64, refund);
+    TRefundInput input;
+    input.Years = {year};
+    const TRefundRecord record = compute(input, QDate(2026, 3, 1));
+    const TRefundYearRecord &result = record.Years.front();
+    QCOMPARE(result.Children.Due, due * Rub);
+    QCOMPARE(result.Children.LimitMonth, limitMonth);
+    const auto decision =
+        std::find_if(result.Decisions.begin(), result.Decisions.end(),
+                     [](const TDeductionDecision &d) { return d.What == u"standard_children"_s; });
+    QCOMPARE(decision == result.Decisions.end() ? 0 : decision->Allowed, claimed * Rub);
+    QCOMPARE(result.Refund, refund * Rub);
+    if (decision != result.Decisions.end()) {
+        // The record cites the law of the amount, or of the limit that stopped it.
+        QCOMPARE(decision->Group, TDeductionGroup::Standard);
+        QCOMPARE(decision->Cause, limitMonth > 0 ? TLimitCause::IncomeLimit : TLimitCause::None);
+        QCOMPARE(decision->Rule.Rule, limitMonth > 0 ? u"child_limit"_s : u"child_first"_s);
+        const TLawParameter parameter =
+            limitMonth > 0 ? TLawParameter::ChildLimit : TLawParameter::ChildFirst;
+        QCOMPARE(decision->Rule.Law, BuiltInRules().Parameter(parameter).EntryOn(year.Year)->Law);
+    }
+    const QString text = RefundYearLines(TDeclaration{input, {}}, result, u"."_s).join(u'\n');
+    QVERIFY2(text.contains(u"Вычеты на детей по закону года"_s), qPrintable(text));
+    QCOMPARE(text.contains(u"-м месяце: с него вычет не положен"_s), limitMonth > 0);
 }
 
 QTEST_GUILESS_MAIN(TestRefund)
