@@ -340,6 +340,9 @@ TDeclaration CommandLineDeclaration(const TCommandLine &command, const TLawRules
                 income.StandardGiven =
                     income.Income - section.Totals.TaxBaseKopecks.value_or(income.Income);
                 income.TaxWithheld = section.Totals.WithheldRoubles.value_or(0) * 100;
+                for (const TStatementIncome &paid : section.Incomes)
+                    if (paid.Month >= 1 && paid.Month <= 12)
+                        income.ByMonth[std::size_t(paid.Month - 1)] += paid.AmountKopecks;
                 year.Incomes.push_back(income);
             }
         }

@@ -29,7 +29,8 @@ TRefundCite lawCite(const TLawYear &law, TLawParameter parameter)
 }
 
 // The children's deductions the year's law gives, worked by the law engine
-// over the months worked with the main base's income spread evenly over them:
+// over the months worked with the main base's income by the справки's months,
+// or spread evenly over the months worked where no month is given:
 // the engine holds the amounts by order, disability and doubling and stops
 // each at its income limit.
 TChildrenRecord childrenOf(const TRefundYearInput &input, bool resident, const TLawRules &rules)
@@ -44,15 +45,30 @@ TChildrenRecord childrenOf(const TRefundYearInput &input, bool resident, const T
     year.FirstMonth = input.FirstMonth;
     year.LastMonth = input.LastMonth;
     year.ResidentFromMonth = resident ? 1 : NonResidentAllYear;
-    TKopecks income = 0;
-    for (const TRefundIncome &i : input.Incomes)
-        income += i.Base == TRefundBase::Main ? i.Income : 0;
     const int months = input.LastMonth - input.FirstMonth + 1;
-    for (int month = input.FirstMonth; month <= input.LastMonth; ++month) {
-        const TKopecks share =
-            month < input.LastMonth ? income / months : income - income / months * (months - 1);
-        year.Incomes.push_back({month, QStringLiteral("2000"), share, 0});
+    std::array<TKopecks, 12> byMonth{};
+    for (const TRefundIncome &i : input.Incomes) {
+        if (i.Base != TRefundBase::Main)
+            continue;
+        TKopecks given = 0;
+        for (const TKopecks amount : i.ByMonth)
+            given += amount;
+        if (given == i.Income && given != 0) {
+            for (std::size_t m = 0; m < 12; ++m)
+                byMonth[m] += i.ByMonth[m];
+            record.ByMonthIncome += i.Income;
+            continue;
+        }
+        for (int month = input.FirstMonth; month <= input.LastMonth; ++month)
+            byMonth[std::size_t(month - 1)] += month < input.LastMonth
+                                                   ? i.Income / months
+                                                   : i.Income - i.Income / months * (months - 1);
+        record.SpreadIncome += i.Income;
     }
+    for (int month = 1; month <= 12; ++month)
+        if (byMonth[std::size_t(month - 1)] != 0)
+            year.Incomes.push_back(
+                {month, QStringLiteral("2000"), byMonth[std::size_t(month - 1)], 0});
     const TLawYear law = ResolveLawYear(rules, input.Year);
     const TLawYearResults results = ComputeLawYear(year, law);
     for (std::size_t i = 0; i < results.Rights.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct TRefundIncome {
     TKopecks Income = 0;
     TKopecks StandardGiven = 0;
     TKopecks TaxWithheld = 0;
+    // The income by month where a справка gives it (all zero: not given), for
+    // the income limits of the children's deductions.
+    std::array<TKopecks, 12> ByMonth{};
 
     friend bool operator==(const TRefundIncome &, const TRefundIncome &) = default;
 };
@@ -99,9 +103,10 @@ struct TRefundYearInput {
     TKopecks StandardExtra = 0;
     bool Gto = false;
     // The children of the year: their deductions are due by the year's law,
-    // month by month with its income limit, over the months worked (the main
-    // base's income spread evenly over them); what the agents gave for
-    // children is ChildrenGiven, and the declaration claims the rest.
+    // month by month with its income limit (the main base's income by the
+    // справки's months, or spread evenly over the months worked); what the
+    // agents gave for children is ChildrenGiven, and the declaration claims
+    // the rest.
     std::vector<TYearChild> Children;
     int FirstMonth = 1;
     int LastMonth = 12;
@@ -233,6 +238,10 @@ struct TChildrenRecord {
     std::vector<TChildRightRecord> Rights;
     int FirstMonth = 1;
     int LastMonth = 12;
+    // The main base's income the limit saw by the справки's months, and
+    // spread evenly over the months worked.
+    TKopecks ByMonthIncome = 0;
+    TKopecks SpreadIncome = 0;
     TKopecks Due = 0;
     TKopecks Given = 0;
     int LimitMonth = 0;

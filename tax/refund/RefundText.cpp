@@ -127,11 +127,17 @@ QStringList childrenLines(const TAmounts &w, const TChildrenRecord &children)
     QStringList lines;
     if (children.Rights.empty())
         return lines;
-    lines << QStringLiteral("  Вычеты на детей по закону года (месяцы работы %1-%2, доход "
-                            "поровну по месяцам): положено %3, предоставлено агентами %4.")
-                 .arg(children.FirstMonth)
-                 .arg(children.LastMonth)
-                 .arg(w.money(children.Due), w.money(children.Given));
+    const QString months = children.SpreadIncome == 0
+                               ? QStringLiteral("доход по месяцам справок")
+                               : QStringLiteral("месяцы работы %1-%2, доход %3поровну по месяцам")
+                                     .arg(children.FirstMonth)
+                                     .arg(children.LastMonth)
+                                     .arg(children.ByMonthIncome == 0
+                                              ? QString()
+                                              : QStringLiteral("по месяцам справок, остальной "));
+    lines << QStringLiteral("  Вычеты на детей по закону года (%1): положено %2, предоставлено "
+                            "агентами %3.")
+                 .arg(months, w.money(children.Due), w.money(children.Given));
     for (const TChildRightRecord &right : children.Rights)
         lines << QStringLiteral("    ребенок %1-й%2: %3 в месяц, %4 мес., всего %5 (%6).")
                      .arg(right.Order)

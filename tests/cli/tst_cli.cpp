@@ -1339,6 +1339,16 @@ void TestCli::declaration_data()
         << QStringList{u"--income"_s, u"2020:1200000"_s, u"--expense"_s, u"2020:treatment:100000"_s,
                        u"--filing-date=2025-03-01"_s}
         << 0 << u"Не возвращено из-за истечения срока: 13000."_s;
+    // The справка of 2019 pays January-March (130 000) and gives 16 800 by code 126: the law
+    // gives 3 × (1 400 + 1 400 + 3 000) = 17 400 for the months paid, 600 is claimed, and
+    // 14 196 - 108 600 × 13 % = 78 comes back.
+    const QStringList children{u"--declaration"_s, u"declaration/children-2019.json"_s,
+                               u"statement/ndfl2-5.06.xml"_s};
+    QTest::newRow("children: by the справка's months")
+        << children << 0
+        << u"Вычеты на детей по закону года (доход по месяцам справок): положено 17400.00, "
+           "предоставлено агентами 16800.00."_s;
+    QTest::newRow("children: the refund") << children << 0 << u"Итого к возврату: 78"_s;
     QTest::newRow("bad expense") << QStringList{u"--income"_s, u"2024:1000"_s, u"--expense"_s,
                                                 u"2024:dentist:100"_s}
                                  << 2 << u"неизвестный вид расходов «dentist»"_s;

@@ -646,6 +646,15 @@ void TestRefund::childrenDeductions_data()
     // Born in April, 40 000 a month: April-November (December passes 450 000): 8 × 1 400.
     QTest::newRow("2025 born in April")
         << childrenYear(2025, 480000, {child(1, false, 4)}) << 11200LL << 11200LL << 12 << 1456LL;
+    // A справка's months: 20 000 a month and a bonus of 380 000 in December: the limit passes
+    // in December only, 11 × 1 400 = 15 400 (spread evenly, August would stop it).
+    {
+        TRefundYearInput bonus = childrenYear(2024, 600000, {child(1)});
+        bonus.Incomes.front().ByMonth.fill(20000 * Rub);
+        bonus.Incomes.front().ByMonth[11] = 380000 * Rub;
+        QTest::newRow("bonus in December, by the справка's months")
+            << bonus << 15400LL << 15400LL << 12 << 2002LL;
+    }
     // The agent gave all of it: nothing to claim.
     QTest::newRow("all given") << childrenYear(2024, 300000, {child(1)}, 16800) << 16800LL << 0LL
                                << 0 << 0LL;
