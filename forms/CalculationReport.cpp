@@ -82,12 +82,14 @@ qint64 monthIncome(const TTableAmounts &amounts, std::size_t month)
 QString sourceText(const TCalculationReport &report)
 {
     if (report.SourceFile.isEmpty())
-        return QStringLiteral("Доходы введены вручную.");
-    const QString file = QDir::toNativeSeparators(report.SourceFile);
+        return report.SampleYear ? QStringLiteral("Доходы — пример, заполненный программой.")
+                                 : QStringLiteral("Доходы введены вручную.");
+    const QString source =
+        QStringLiteral("Доходы из ") +
+        TableSourceText(report.Source, QDir::toNativeSeparators(report.SourceFile));
     return report.ChangedSinceFile
-               ? QStringLiteral("Доходы из файла %1, изменены после чтения или сохранения.")
-                     .arg(file)
-               : QStringLiteral("Доходы из файла %1.").arg(file);
+               ? source + QStringLiteral(", изменены после чтения или сохранения.")
+               : source + u'.';
 }
 
 QString childrenText(TChildrenCount count)

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "forms/TableSource.h"
 #include "tax/calc/TaxPeriod.h"
 #include "tax/calc/YearCalculation.h"
 #include "tax/explain/Reconciliation.h"
@@ -18,8 +19,10 @@ QString TaxPeriodRulesLine(const TTaxPeriod &period);
 struct TCalculationReport {
     const TYearCalculation &Year;
     TTaxPeriod Period;
-    QString SourceFile;            // the salary file of the incomes; empty: typed
-    bool ChangedSinceFile = false; // amounts changed since that file was read or saved
+    QString SourceFile;                        // the file of the incomes; empty: typed
+    bool ChangedSinceFile = false;             // amounts changed since that file was read or saved
+    TTableSource Source = TTableSource::Typed; // what kind of file SourceFile is
+    bool SampleYear = false;                   // typed: the program's sample year
     std::optional<TReconciliation> Reconciliation; // when withheld amounts are known
     QString ChartImage; // the picture of the year's chart, as the PDF names it; empty: none
 };

@@ -48,6 +48,7 @@ TExplanationPage::TExplanationPage(QWidget *parent) : QWidget(parent)
     Button5->setToolTip(QStringLiteral("Таблица в буфер обмена, для вставки в электронную "
                                        "таблицу (Ctrl+C)"));
     Button4 = PlaceButton(*this, "Button4", QStringLiteral("Сохранить…"), {433, 505, 97, 25});
+    Label70 = PlaceControl<QLabel>(*this, "Label70", {8, 511, 310, 16});
     Button4->setToolTip(QStringLiteral("Таблица в файл CSV"));
 
     SaveDialog2 = NewControl<TSaveDialog>(*this, "SaveDialog2");
@@ -107,6 +108,7 @@ void TExplanationPage::Button4Click()
         return;
     const QString &fileName = SaveDialog2->FileName;
     SaveFileInRussian(fileName, [&] { WriteFileWhole(fileName, ExplanationCsv(m_explanation)); });
+    ShowSaved(*Label70, fileName);
 }
 
 void TExplanationPage::Button5Click()

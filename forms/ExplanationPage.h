@@ -27,6 +27,7 @@ public:
     QPlainTextEdit *Memo2 = nullptr;
     QPushButton *Button5 = nullptr; // "Копировать"
     QPushButton *Button4 = nullptr; // "Сохранить…"
+    QLabel *Label70 = nullptr;      // where the last save went
     TSaveDialog *SaveDialog2 = nullptr;
 
     void ShowExplanation(TExplanation explanation);

@@ -2,11 +2,14 @@
 
 #include "forms/GridControls.h"
 
+#include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/GridKeys.h"
 #include "platform/gui/Placement.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableWidget>
 
 TChoiceDelegate::TChoiceDelegate(QObject *parent, TChoices choices)
@@ -54,10 +57,64 @@ void TChoiceDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     model->setData(index, combo->currentText(), Qt::ToolTipRole);
 }
 
+namespace {
+
+// A grid among the window's fields: Tab goes on to the next field, the
+// arrows go from cell to cell, and a cell editor answers Return and the
+// arrows as the income table's does.
+class TFieldGrid final : public QTableWidget {
+public:
+    explicit TFieldGrid(QWidget *parent) : QTableWidget(parent) { setTabKeyNavigation(false); }
+
+protected:
+    // Ctrl+Tab, which the view ignores, leaves the grid as Tab does.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+            (event->modifiers() & Qt::ControlModifier)) {
+            LeaveGrid(*this,
+                      event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
+    }
+
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        const bool editing = QTableWidget::edit(index, trigger, event);
+        // After the delegate's filter, so before it in the order keys take.
+        if (QWidget *editor = editing ? indexWidget(index) : nullptr)
+            editor->installEventFilter(this);
+        return editing;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched != viewport()) {
+            bool handled = false;
+            Guarded([&] {
+                const auto &key = *static_cast<QKeyEvent *>(event);
+                if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
+                    LeaveGrid(*this,
+                              key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+                    handled = true;
+                } else {
+                    handled = GridEditorKey(*this, watched, key);
+                }
+            });
+            if (handled)
+                return true;
+        }
+        return QTableWidget::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 QTableWidget *NewInputGrid(QWidget &parent, const char *name, const QRect &place,
                            const QStringList &headers, const QList<int> &widths)
 {
-    auto *grid = PlaceControl<QTableWidget>(parent, name, place);
+    QTableWidget *grid = PlaceControl<TFieldGrid>(parent, name, place);
     grid->setColumnCount(int(headers.size()));
     grid->setHorizontalHeaderLabels(headers);
     // The last column takes what is left, however little: no column is ever

@@ -47,7 +47,9 @@ private:
 };
 
 // A grid of inputs with its headers and column widths; the last column
-// takes what is left.
+// takes what is left. Tab goes on to the window's next field, the arrows
+// from cell to cell, and a cell editor answers Return and the arrows as the
+// income table's does.
 QTableWidget *NewInputGrid(QWidget &parent, const char *name, const QRect &place,
                            const QStringList &headers, const QList<int> &widths);
 

@@ -47,40 +47,17 @@ void createMainForm()
     Form6 = new TForm6;
 }
 
-// Who listens to what: each window learns here of the changes it follows.
-void connectForms()
-{
-    // The period's caption, formulas and rules, before anything that
-    // compares inputs hears of the change.
-    QObject::connect(Form7, &TForm7::PeriodChanged, Form5,
-                     [] { Form5->ShowTaxPeriod(Form7->Period()); });
-    QObject::connect(Form7, &TForm7::PeriodChanged, Form2,
-                     [] { Form2->ShowTaxPeriod(Form7->Period()); });
-    // "Сброс данных" of the entry window empties the figures too.
-    QObject::connect(Form1, &TForm1::ResetClicked, Form5, &TForm5::Button2Click);
-    QObject::connect(Form5, &TForm5::NonTaxableFigured, Form3, &TForm3::ShowNonTaxable);
-    QObject::connect(Form5, &TForm5::PeriodTaxShown, Form6->N2, &QAction::setEnabled);
-    QObject::connect(Form6, &TForm6::WorkMenuOpening, Form5, &TForm5::TabSheet1MouseMove);
-
-    // Figures are never shown for inputs other than their own.
-    watchYearInput(Form5, [] { Form5->InputsChanged(); });
-    watchYearInput(Form8, [] { Form8->InputsChanged(); });
-}
-
-void createOtherForms()
+// The windows that hold what the others read (the table, the grounds, the
+// period, the year's details); the others are made when first needed.
+void createHoldingForms()
 {
     QApplication::setWindowIcon(ProgramIcon());
     // The year window is made on first use; what it applies lives from now.
     YearDetails = new TYearDetailsStore(Form6);
     YearDetails->setObjectName(QStringLiteral("YearDetails"));
     Form1 = new TForm1(Form6);
-    Form2 = new TForm2(Form6);
-    Form3 = new TForm3(Form6);
     Form4 = new TForm4(Form6);
-    Form5 = new TForm5(Form6);
     Form7 = new TForm7(Form6);
-    Form8 = new TForm8(Form6);
-    connectForms();
 }
 
 } // namespace
@@ -95,13 +72,23 @@ TForm1 &EntryWindow()
     return *Form1;
 }
 
+// Who listens to what: each window learns, when it is made, of the changes
+// it follows.
 TForm2 &HelpWindow()
 {
+    if (Form2)
+        return *Form2;
+    Form2 = new TForm2(Form6);
+    Form2->ShowTaxPeriod(Form7->Period());
+    QObject::connect(Form7, &TForm7::PeriodChanged, Form2,
+                     [] { Form2->ShowTaxPeriod(Form7->Period()); });
     return *Form2;
 }
 
 TForm3 &NonTaxableWindow()
 {
+    if (!Form3)
+        Form3 = new TForm3(Form6);
     return *Form3;
 }
 
@@ -112,6 +99,23 @@ TForm4 &GroundsWindow()
 
 TForm5 &CalculationWindow()
 {
+    if (Form5)
+        return *Form5;
+    Form5 = new TForm5(Form6);
+    Form5->ShowTaxPeriod(Form7->Period());
+    // The period's caption, formulas and rules, before anything that
+    // compares inputs hears of the change.
+    QObject::connect(Form7, &TForm7::PeriodChanged, Form5,
+                     [] { Form5->ShowTaxPeriod(Form7->Period()); });
+    // "Сброс данных" of the entry window empties the figures too.
+    QObject::connect(Form1, &TForm1::ResetClicked, Form5, &TForm5::Button2Click);
+    QObject::connect(Form5, &TForm5::NonTaxableFigured, Form5, [](int month, const QString &value) {
+        NonTaxableWindow().ShowNonTaxable(month, value);
+    });
+    QObject::connect(Form5, &TForm5::PeriodTaxShown, Form6->N2, &QAction::setEnabled);
+    QObject::connect(Form6, &TForm6::WorkMenuOpening, Form5, &TForm5::TabSheet1MouseMove);
+    // Figures are never shown for inputs other than their own.
+    watchYearInput(Form5, [] { Form5->InputsChanged(); });
     return *Form5;
 }
 
@@ -127,6 +131,10 @@ TForm7 &PeriodWindow()
 
 TForm8 &PayslipWindow()
 {
+    if (Form8)
+        return *Form8;
+    Form8 = new TForm8(Form6);
+    watchYearInput(Form8, [] { Form8->InputsChanged(); });
     return *Form8;
 }
 
@@ -185,10 +193,16 @@ const TLawRules &WindowRules()
     return BuiltInRules();
 }
 
-void CreateForms()
+void CreateForms(TFormsMade made)
 {
     createMainForm();
-    createOtherForms();
+    createHoldingForms();
+    if (made == TFormsMade::WhenNeeded)
+        return;
+    HelpWindow();
+    NonTaxableWindow();
+    CalculationWindow();
+    PayslipWindow();
 }
 
 void RestoreRememberedChoices()
@@ -216,12 +230,13 @@ int RunProgram(int argc, char **argv)
 {
     TApplication application(argc, argv);
     // The main window goes on screen before the hidden windows are made, so
-    // that the user does not wait for them; they are all there before the
-    // first input is handled.
+    // that the user does not wait for them; those that hold what the others
+    // read are there before the first input is handled, the others are made
+    // when first needed.
     createMainForm();
     Form6->show();
     TApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    createOtherForms();
+    createHoldingForms();
     Guarded([] { RestoreRememberedChoices(); });
     Edition::ProgramArgumentsGiven(TApplication::arguments().mid(1));
     const int result = TApplication::exec();

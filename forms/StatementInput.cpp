@@ -40,12 +40,22 @@ TLawYear lawOfYear(int year)
 
 } // namespace
 
+QString RefusedFilesText(const QStringList &messages, bool othersOpened)
+{
+    return QStringLiteral("%1 (%2):\n%3")
+        .arg(othersOpened ? QStringLiteral("Не прочитаны файлы, остальные открыты")
+                          : QStringLiteral("Не прочитан ни один из выбранных файлов"))
+        .arg(messages.size())
+        .arg(messages.join(u'\n'));
+}
+
 std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList &fileNames)
 {
     std::vector<TStatementFile> files;
     for (const QString &fileName : fileNames)
         files.push_back({fileName, fileName});
     std::optional<TStatementsForWindows> result;
+    QStringList refused;
     std::map<int, TLawYear> laws;
     TStatementFilesRun run;
     run.Rules = &WindowRules();
@@ -55,8 +65,10 @@ std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList 
             found = laws.emplace(year, lawOfYear(year)).first;
         return found->second;
     };
-    run.Choose = [&fileNames](const std::vector<TPersonYearSummary> &years)
+    run.Choose = [&fileNames, &refused](const std::vector<TPersonYearSummary> &years)
         -> std::optional<std::vector<std::size_t>> {
+        if (!refused.isEmpty() && refused.size() == fileNames.size())
+            throw EStatementError(RefusedFilesText(refused, false));
         if (years.empty())
             throw EStatementError(
                 QStringLiteral("В %1 нет справки, по которой можно вести расчет: каждая справка "
@@ -74,20 +86,35 @@ std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList 
             return std::nullopt;
         return std::vector<std::size_t>{std::size_t(*answer)};
     };
-    // Every file whole, or none: the first failure refuses them all.
-    run.FileRefused = [](const TStatementFile &, const EAppError &error) { throw error; };
+    // One file's fault does not keep the others from being opened; a file
+    // read whole whose справка cannot be checked refuses them all.
+    run.FileRefused = [&fileNames, &refused](const TStatementFile &, const EAppError &error) {
+        if (fileNames.size() == 1)
+            throw error;
+        refused << error.Message();
+    };
     run.CheckFailed = [](const TStatementFile &, const TIncomeStatement &, const EAppError &error) {
         throw error;
     };
-    run.Checked = [&result](const TStatementFile &file, const TIncomeStatement &statement,
-                            const TStatementCheck &check) {
+    QStringList verdicts;
+    run.Checked = [&result, &verdicts](const TStatementFile &file,
+                                       const TIncomeStatement &statement,
+                                       const TStatementCheck &check) {
+        verdicts << QStringLiteral("%1: %2").arg(StatementEmployerText(statement.Employer),
+                                                 check.Explanation);
         if (!result)
-            result = TStatementsForWindows{file.Path, statement, check, std::nullopt};
+            result = TStatementsForWindows{file.Path, statement, check, std::nullopt, {}, {}};
         else
             result->Check.reset();
     };
     run.Across = [&result](const TYearAcrossEmployers &year) { result->Across = year; };
     if (!CheckStatementFiles(files, run))
         return std::nullopt;
+    if (result) {
+        // With the year across employers: each employer's справка on its own.
+        if (result->Across)
+            result->EmployerVerdicts = verdicts;
+        result->Refused = refused;
+    }
     return result;
 }

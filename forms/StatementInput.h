@@ -19,10 +19,19 @@ struct TStatementsForWindows {
     TIncomeStatement Statement;
     std::optional<TStatementCheck> Check;
     std::optional<TYearAcrossEmployers> Across;
+    // With Across: each employer's справка checked on its own, a sentence each.
+    QStringList EmployerVerdicts;
+    // The message of each file refused, naming it; the others were read.
+    QStringList Refused;
 };
 
-// Reads every file whole, or refuses them all with the first file's message;
-// keeps the справки in force; asks whose year when they are of several people
+// Reads every file whole; a file refused is left out with its message, and
+// when every file is refused they are all named in one error. Keeps the
+// справки in force; asks whose year when they are of several people
 // or years; checks that year's справки by the law of their year. Nothing in
 // the windows changes here. nullopt when the choice was cancelled.
 std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList &fileNames);
+
+// One message for the files refused, each with its own message: "Не
+// прочитаны файлы, остальные открыты (2):" and the messages, a line each.
+QString RefusedFilesText(const QStringList &messages, bool othersOpened);

@@ -9,6 +9,7 @@
 #include "platform/gui/TextGrid.h"
 #include "tax/common/Conversions.h"
 #include "tax/common/Sentences.h"
+#include "tax/law/LawRules.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,9 +51,19 @@ QPlainTextEdit *placeMemo(QWidget &page, const char *name, const QRect &geometry
     return memo;
 }
 
+// "1 234 567,89": the roubles grouped by thousands as the sentences group
+// them, the kopecks always, so that a column lines up and reads at a glance.
+QString groupedMoney(TKopecks kopecks)
+{
+    const TKopecks magnitude = kopecks < 0 ? -kopecks : kopecks;
+    return QStringLiteral("%1%2,%3")
+        .arg(kopecks < 0 ? QStringLiteral("-") : QString(), RoublesText(magnitude / 100))
+        .arg(magnitude % 100, 2, 10, QChar(u'0'));
+}
+
 QString moneyCell(const std::optional<TKopecks> &kopecks)
 {
-    return kopecks ? MoneyWithKopecksText(*kopecks, u",") : QStringLiteral("—");
+    return kopecks ? groupedMoney(*kopecks) : QStringLiteral("—");
 }
 
 } // namespace
@@ -74,6 +85,7 @@ TYearAcrossPage::TYearAcrossPage(QWidget *parent) : QWidget(parent)
     Button3->setToolTip(QStringLiteral("Таблица и пояснения в файл CSV"));
     Button2->setEnabled(false);
     Button3->setEnabled(false);
+    Label21 = PlaceControl<QLabel>(*this, "Label21", {8, 530, 480, 16});
 
     SaveDialog1 = NewControl<TSaveDialog>(*this, "SaveDialog1");
     SaveDialog1->Filter = QStringLiteral("таблицы CSV (*.csv)|*.csv|все файлы|*.*");
@@ -83,7 +95,8 @@ TYearAcrossPage::TYearAcrossPage(QWidget *parent) : QWidget(parent)
     ConnectHandler(Button3, &QPushButton::clicked, this, &TYearAcrossPage::Button3Click);
 }
 
-void TYearAcrossPage::ShowYearAcross(const TYearAcrossEmployers &year)
+void TYearAcrossPage::ShowYearAcross(const TYearAcrossEmployers &year,
+                                     const QStringList &employerVerdicts)
 {
     m_year = year;
     Label18->setText(YearAcrossTitle(year));
@@ -102,9 +115,24 @@ void TYearAcrossPage::ShowYearAcross(const TYearAcrossEmployers &year)
     Label19->setText(QStringLiteral("%1: %2 %3")
                          .arg(YearTaxCaption(), KopecksRubText(year.YearTax),
                               YearAcrossSettlement(year).join(u' ')));
-    Memo2->setPlainText(year.Sentences.join(u'\n'));
+    QStringList lines;
+    if (!employerVerdicts.isEmpty())
+        lines << QStringLiteral("Справка каждого работодателя по отдельности:") << employerVerdicts
+              << QString();
+    Memo2->setPlainText((lines + year.Sentences).join(u'\n'));
     Button2->setEnabled(true);
     Button3->setEnabled(true);
+}
+
+void TYearAcrossPage::Clear(const QString &why)
+{
+    m_year.reset();
+    Label18->setText(why);
+    StringGrid2->setRowCount(0);
+    Label19->clear();
+    Memo2->clear();
+    Button2->setEnabled(false);
+    Button3->setEnabled(false);
 }
 
 void TYearAcrossPage::Button2Click()
@@ -124,6 +152,7 @@ void TYearAcrossPage::Button3Click()
         return;
     const QString &fileName = SaveDialog1->FileName;
     SaveFileInRussian(fileName, [&] { WriteFileWhole(fileName, YearAcrossCsv(*m_year)); });
+    ShowSaved(*Label21, fileName);
 }
 
 TStatementCheckPage::TStatementCheckPage(QWidget *parent) : QWidget(parent)
@@ -138,20 +167,65 @@ void TStatementCheckPage::ShowStatementCheck(const QString &fileName,
                                              const TIncomeStatement &statement,
                                              const TStatementCheck &check)
 {
-    Label20->setText(QStringLiteral("Справка о доходах за %1 год — %2")
-                         .arg(statement.TaxYear)
-                         .arg(StatementLabel(QFileInfo(fileName).fileName(), statement)));
-    Label20->setToolTip(fileName);
+    m_fileName = fileName;
+    m_statement = statement;
+    showCheck(check);
+}
+
+std::optional<int> TStatementCheckPage::StatementYear() const
+{
+    return m_statement ? std::optional(m_statement->TaxYear) : std::nullopt;
+}
+
+QString TStatementCheckPage::heading() const
+{
+    return QStringLiteral("Справка о доходах за %1 год — %2")
+        .arg(m_statement->TaxYear)
+        .arg(StatementLabel(QFileInfo(m_fileName).fileName(), *m_statement));
+}
+
+void TStatementCheckPage::Recheck(const std::optional<TTaxpayerYear> &year)
+{
+    if (!m_statement)
+        return;
+    if (year) {
+        showCheck(CheckStatementWithYear(*m_statement, *year,
+                                         ResolveLawYear(BuiltInRules(), m_statement->TaxYear),
+                                         BuiltInRules()));
+        return;
+    }
+    Label20->setText(
+        heading() + QStringLiteral("\nРасчет на странице сделан до изменения сведений в окнах; он "
+                                   "будет сделан заново, когда в «Налоговый период» выбран %1 год, "
+                                   "а все суммы таблицы — суммы.")
+                        .arg(m_statement->TaxYear));
+}
+
+void TStatementCheckPage::Clear(const QString &why)
+{
+    m_fileName.clear();
+    m_statement.reset();
+    Label20->setText(why);
+    Label20->setToolTip(QString());
+    StringGrid3->setRowCount(0);
+    Memo3->clear();
+}
+
+void TStatementCheckPage::showCheck(const TStatementCheck &check)
+{
+    Label20->setText(heading());
+    Label20->setToolTip(m_fileName);
 
     const std::vector<TNamedComparison> figures = StatementCheckRows(check);
     std::vector<QStringList> rows;
     for (const auto &[name, figure] : figures)
-        rows.push_back({name, moneyCell(figure.Stated), MoneyWithKopecksText(figure.Computed, u","),
-                        figure.Stated ? MoneyWithKopecksText(*figure.Stated - figure.Computed, u",")
-                                      : QString()});
+        rows.push_back(
+            {name, moneyCell(figure.Stated), groupedMoney(figure.Computed),
+             figure.Stated ? groupedMoney(*figure.Stated - figure.Computed) : QString()});
+    // The difference says which way it goes: more in the справка is positive.
     FillTextGrid(*StringGrid3,
                  {QStringLiteral("Показатель"), QStringLiteral("По справке"),
-                  QStringLiteral("По расчету"), QStringLiteral("Разница")},
+                  QStringLiteral("По расчету"), QStringLiteral("Разница (справка − расчет)")},
                  rows, PageWidth);
     for (std::size_t row = 0; row < figures.size(); ++row)
         MarkGridRow(*StringGrid3, int(row), figures[row].Comparison.Differs(),

@@ -32,9 +32,15 @@ public:
     QPlainTextEdit *Memo2 = nullptr;     // the sentences with their laws
     QPushButton *Button2 = nullptr;      // "Копировать"
     QPushButton *Button3 = nullptr;      // "Сохранить в CSV"
+    QLabel *Label21 = nullptr;           // where the last save went
     TSaveDialog *SaveDialog1 = nullptr;
 
-    void ShowYearAcross(const TYearAcrossEmployers &year);
+    // The year, with each employer's справка checked on its own, a sentence
+    // an employer, above the year's sentences.
+    void ShowYearAcross(const TYearAcrossEmployers &year, const QStringList &employerVerdicts = {});
+
+    // Back to saying where its справки come from, with `why`.
+    void Clear(const QString &why);
 
     void Button2Click(); // the table and the sentences to the clipboard
     void Button3Click(); // the same as a CSV file
@@ -57,4 +63,23 @@ public:
 
     void ShowStatementCheck(const QString &fileName, const TIncomeStatement &statement,
                             const TStatementCheck &check);
+
+    // The tax year of the справка shown; nullopt while none is.
+    std::optional<int> StatementYear() const;
+
+    // The windows' year changed since the check: the справка is checked again
+    // against `year`, as the user corrected it; without one (the windows hold
+    // no year of the справка's law) the page says its figures are of the year
+    // before the change.
+    void Recheck(const std::optional<TTaxpayerYear> &year);
+
+    // Back to saying where its справка comes from, with `why`.
+    void Clear(const QString &why);
+
+private:
+    QString heading() const;
+    void showCheck(const TStatementCheck &check);
+
+    QString m_fileName;
+    std::optional<TIncomeStatement> m_statement;
 };

@@ -5,11 +5,13 @@
 #include "forms/AmountKeys.h"
 #include "forms/Edition.h"
 #include "platform/gui/ErrorDisplay.h"
+#include "platform/gui/GridKeys.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/WindowFrame.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -21,6 +23,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <algorithm>
 #include <optional>
 
 TForm1 *Form1 = nullptr;
@@ -64,6 +67,14 @@ bool guardedGridKey(TForm1 &form, QObject *target, QEvent *event)
     return filtered;
 }
 
+// How many characters of a text a key could not type.
+qsizetype refusedCount(const QString &text)
+{
+    return std::count_if(text.begin(), text.end(), [](QChar character) {
+        return !TIncomeTable::IsAcceptedKey(character.unicode());
+    });
+}
+
 // The cell editor writes every change to the table as it is typed, and its
 // keys pass the form's filter before the editor or the delegate see them.
 class TCellDelegate final : public QStyledItemDelegate {
@@ -75,11 +86,27 @@ public:
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-            TIncomeTable *table = &m_form->Table;
+            TForm1 *form = m_form;
             const QPersistentModelIndex cell(index);
-            connect(line, &QLineEdit::textEdited, line, [table, cell](const QString &text) {
-                if (cell.isValid())
-                    Guarded([&] { table->SetCell(cell.row() + 1, cell.column() + 1, text); });
+            // What reaches the editor other than by a typed key (a paste by
+            // key, by its menu or by the middle button, a drop) passes the
+            // rule of typed keys: a change that brings a character a key
+            // could not type is taken back, with the hint. A cell read from
+            // a file with such characters can still be edited.
+            connect(line, &QLineEdit::textEdited, line, [form, line, cell](const QString &text) {
+                if (!cell.isValid())
+                    return;
+                Guarded([&] {
+                    const QString &held = form->Table.Cell(cell.row() + 1, cell.column() + 1);
+                    if (refusedCount(text) > refusedCount(held)) {
+                        const int at = std::min(line->cursorPosition(), int(held.size()));
+                        line->setText(held);
+                        line->setCursorPosition(at);
+                        form->RefuseText(text);
+                        return;
+                    }
+                    form->Table.SetCell(cell.row() + 1, cell.column() + 1, text);
+                });
             });
         }
         return editor;
@@ -172,6 +199,12 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     setTabOrder(Button1, Button2);
     StringGrid1->setFocus();
 
+    connect(&Table, &QAbstractItemModel::dataChanged, this, [this] {
+        if (Table.Source() != TTableSource::Typed)
+            Guarded([this] { showSource(); });
+    });
+    connect(&Table, &TIncomeTable::FileMarked, this, [this] { Guarded([this] { showSource(); }); });
+
     ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     ConnectHandler(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
 }
@@ -208,6 +241,28 @@ void TForm1::WidenCaptionColumns()
     StringGrid1->setColumnWidth(6, 500);
 }
 
+// Typing is the design's line; amounts of a file name it, and say when they
+// were changed since.
+void TForm1::showSource()
+{
+    if (Table.Source() == TTableSource::Typed) {
+        Label1->setWordWrap(false);
+        Label1->setText(QStringLiteral("Ввод данных осуществляется вручную"));
+        Label1->adjustSize();
+        Label1->move(264, 360);
+        return;
+    }
+    QString text =
+        QStringLiteral("Суммы из ") +
+        TableSourceText(Table.Source(),
+                        QStringLiteral("«%1»").arg(QFileInfo(Table.FileName()).fileName()));
+    if (Table.ChangedSinceFile())
+        text += QStringLiteral(", изменены после чтения или сохранения");
+    Label1->setWordWrap(true);
+    Label1->setText(text);
+    Label1->setGeometry(216, 350, 524, 36);
+}
+
 bool TForm1::SampleYearMayReplaceTable() const
 {
     return !Table.HoldsOwnAmounts() ||
@@ -238,7 +293,7 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
     if (event->type() == QEvent::InputMethod) {
         auto &input = *static_cast<QInputMethodEvent *>(event);
         if (!TIncomeTable::IsAcceptedText(input.commitString())) {
-            refused(input.commitString());
+            RefuseText(input.commitString());
             input.setCommitString(QString());
         }
         return false;
@@ -246,11 +301,9 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto &key = *static_cast<QKeyEvent *>(event);
-    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
-        moveToNextCell(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+    if (GridTabKey(*StringGrid1, key))
         return true;
-    }
-    if (target != StringGrid1 && editorKey(target, key))
+    if (target != StringGrid1 && GridEditorKey(*StringGrid1, target, key))
         return true;
     const std::optional<QString> typed = typedText(key);
     if (!typed)
@@ -262,7 +315,7 @@ bool TForm1::FilterGridKey(QObject *target, QEvent *event)
         // A refused character that prints still opens the editor, its text
         // all selected, and changes nothing; Enter and Escape open nothing.
         if (typed->front().isPrint()) {
-            refused(*typed);
+            RefuseText(*typed);
             if (cellNotEdited)
                 StringGrid1->edit(current);
         }
@@ -295,65 +348,8 @@ void TForm1::showEvent(QShowEvent *event)
         Guarded([this] { Edition::EntryWindowShown(*this); });
 }
 
-// As a spreadsheet's cell editor: Return commits and goes one month down,
-// staying on December; an arrow at the end of the text goes to the cell
-// beside. Elsewhere the keys are the editor's.
-bool TForm1::editorKey(QObject *target, const QKeyEvent &key)
-{
-    auto *editor = qobject_cast<QLineEdit *>(target);
-    const QModelIndex current = StringGrid1->currentIndex();
-    if (!editor || !current.isValid())
-        return false;
-    const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    const auto moveTo = [this, &current](int row, int column) {
-        StringGrid1->setCurrentIndex(current.siblingAtRow(row).siblingAtColumn(column));
-    };
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (current.row() + 1 < TIncomeTable::Months)
-            moveTo(current.row() + 1, current.column());
-        else
-            closeEditor(editor);
-        return true;
-    case Qt::Key_Right:
-        if (!plain || editor->hasSelectedText() ||
-            editor->cursorPosition() < editor->text().size() ||
-            current.column() + 1 >= TIncomeTable::Kinds)
-            return false;
-        moveTo(current.row(), current.column() + 1);
-        return true;
-    case Qt::Key_Left:
-        if (!plain || editor->hasSelectedText() || editor->cursorPosition() > 0 ||
-            current.column() == 0)
-            return false;
-        moveTo(current.row(), current.column() - 1);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TForm1::closeEditor(QWidget *editor)
-{
-    QAbstractItemDelegate *delegate = StringGrid1->itemDelegate();
-    Q_EMIT delegate->commitData(editor);
-    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
-void TForm1::refused(const QString &text)
+void TForm1::RefuseText(const QString &text)
 {
     SignalRefusedKey(*Label2, text);
     m_hintCell = StringGrid1->currentIndex();
-}
-
-void TForm1::moveToNextCell(bool forward)
-{
-    constexpr int Cells = TIncomeTable::Months * TIncomeTable::Kinds;
-    const QModelIndex current = StringGrid1->currentIndex();
-    int cell = current.isValid() ? current.row() * TIncomeTable::Kinds + current.column()
-                                 : (forward ? -1 : Cells);
-    cell = (cell + (forward ? 1 : -1) + Cells) % Cells;
-    StringGrid1->setCurrentIndex(
-        StringGrid1->model()->index(cell / TIncomeTable::Kinds, cell % TIncomeTable::Kinds));
 }

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "forms/TableSource.h"
 #include "income/IncomeTable.h"
 
 #include <QDialog>
@@ -28,7 +29,7 @@ public:
     QTableView *StringGrid1 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
-    QLabel *Label1 = nullptr;
+    QLabel *Label1 = nullptr; // where the amounts came from
     QLabel *Label2 = nullptr; // why a typed key was refused
     QFrame *Splitter2 = nullptr;
 
@@ -49,9 +50,14 @@ public:
     void Button2Click();
 
     // The key handling of the grid and of its cell editor: the character
-    // filter, Tab that wraps within the grid; in the editor, Return that
-    // commits and goes down, and the arrows that leave the text at its ends.
+    // filter, Tab from cell to cell and out of the grid after the last one;
+    // in the editor, Return that commits and goes down, and the arrows that
+    // leave the text at its ends.
     bool FilterGridKey(QObject *target, QEvent *event);
+
+    // Beeps and explains in Label2 why `text` (typed, pasted or dropped) was
+    // not taken into the current cell.
+    void RefuseText(const QString &text);
 
 Q_SIGNALS:
     // "Сброс данных" is about to empty the table: figures made from it go.
@@ -62,10 +68,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void moveToNextCell(bool forward);
-    bool editorKey(QObject *target, const QKeyEvent &key);
-    void closeEditor(QWidget *editor);
-    void refused(const QString &text);
+    void showSource();
 
     // The cell whose refused key Label2 explains: the hint stays while the
     // user goes on in that cell, so that it is read.

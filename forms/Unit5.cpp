@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -267,6 +268,10 @@ void TForm5::createResultsPage()
     // while a button is held after pressing on a label.
     for (QWidget *child : TabSheet1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setAttribute(Qt::WA_NoMousePropagation);
+    // The keyboard reaches "Печать" too: the rule also runs when the focus
+    // comes to the page by Tab, as it runs after a calculation.
+    for (QWidget *child : TabSheet1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
     TabSheet1->setMouseTracking(true);
     TabSheet1->installEventFilter(this);
 }
@@ -317,6 +322,7 @@ void TForm5::Button1Click()
     TabSheet3->ShowExplanation(ExplainYear(year));
     TabSheet4->ShowPicture(PictureOfYear(year));
     m_lastCalculation = std::move(year);
+    TabSheet1MouseMove();
 }
 
 void TForm5::ShowTaxPeriod(const TTaxPeriod &period)
@@ -397,11 +403,15 @@ void TForm5::Button6Click()
     const TPdfImage chart{QStringLiteral("chart.png"), TabSheet4->RenderImage(QSize(2000, 1250))};
     const TIncomeTable &table = IncomeTable();
     const TCalculationReport report{*m_lastCalculation,       period,         table.FileName(),
-                                    table.ChangedSinceFile(), reconciliation, chart.Name};
+                                    table.ChangedSinceFile(), table.Source(), table.IsSampleYear(),
+                                    reconciliation,           chart.Name};
     const QByteArray pdf =
         PdfOfHtml(CalculationReportHtml(report), CalculationCaption(period), {chart});
     const QString &fileName = SaveDialog3->FileName;
     SaveFileInRussian(fileName, [&] { WriteFileWhole(fileName, pdf); });
+    // The page has no room for a line of its own: the main window's status
+    // line, in sight beside this window, says it.
+    ReportSavedInStatusLine(fileName);
 }
 
 void TForm5::TabSheet1MouseMove()
@@ -415,5 +425,10 @@ bool TForm5::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TabSheet1 && event->type() == QEvent::MouseMove)
         Guarded([this] { TabSheet1MouseMove(); });
+    if (event->type() == QEvent::FocusIn && watched != TabSheet1) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            Guarded([this] { TabSheet1MouseMove(); });
+    }
     return QDialog::eventFilter(watched, event);
 }

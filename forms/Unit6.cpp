@@ -73,6 +73,36 @@ QMenu *addSubmenu(QMenuBar &bar, const char *name, const QString &caption)
     return menu;
 }
 
+// An access key for each item of the menus, underlined as the desktop
+// underlines them (at once, or while Alt is held): the first letter of a
+// word not yet taken in its menu, or else any letter not yet taken.
+void giveAccessKeys(const QList<QAction *> &items)
+{
+    QString taken;
+    for (QAction *item : items) {
+        if (QMenu *submenu = item->menu())
+            giveAccessKeys(submenu->actions());
+        const QString text = item->text();
+        if (item->isSeparator() || text.contains(u'&'))
+            continue;
+        const auto free = [&](qsizetype at, bool wordStart) {
+            return text[at].isLetter() && !taken.contains(text[at].toLower()) &&
+                   (!wordStart || at == 0 || !text[at - 1].isLetterOrNumber());
+        };
+        qsizetype key = -1;
+        for (const bool wordStart : {true, false}) {
+            for (qsizetype at = 0; key < 0 && at < text.size(); ++at) {
+                if (free(at, wordStart))
+                    key = at;
+            }
+        }
+        if (key < 0)
+            continue;
+        taken += text[key].toLower();
+        item->setText(text.left(key) + u'&' + text.mid(key));
+    }
+}
+
 } // namespace
 
 TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
@@ -102,6 +132,8 @@ TForm6::TForm6(QWidget *parent) : QMainWindow(parent)
 
     hfhh1 = addSubmenu(*MainMenu1, "hfhh1", QStringLiteral("Справка"));
     N1 = addItem(*hfhh1, "N1", QStringLiteral("Порядок работы"));
+
+    giveAccessKeys(MainMenu1->actions());
 
     ConnectHandler(N1, &QAction::triggered, this, &TForm6::N1Click);
     ConnectHandler(N2, &QAction::triggered, this, &TForm6::N2Click);

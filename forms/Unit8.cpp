@@ -5,6 +5,7 @@
 #include "forms/AmountKeys.h"
 #include "forms/YearInput.h"
 #include "income/IncomeTable.h"
+#include "platform/Errors.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
 #include "platform/gui/TextGrid.h"
@@ -71,12 +72,19 @@ void TForm8::ShowStatementCheck(const QString &fileName, const TIncomeStatement 
                                 const TStatementCheck &check)
 {
     TabSheet3->ShowStatementCheck(fileName, statement, check);
+    TabSheet2->Clear(QStringLiteral("Открыта одна справка: она проверена на странице «Справка о "
+                                    "доходах». Год у нескольких работодателей складывается из "
+                                    "справок одного человека, выбранных вместе."));
+    m_statementInput = CurrentYearInput();
     PageControl1->setCurrentWidget(TabSheet3);
 }
 
-void TForm8::ShowYearAcross(const TYearAcrossEmployers &year)
+void TForm8::ShowYearAcross(const TYearAcrossEmployers &year, const QStringList &employerVerdicts)
 {
-    TabSheet2->ShowYearAcross(year);
+    TabSheet2->ShowYearAcross(year, employerVerdicts);
+    TabSheet3->Clear(QStringLiteral("Справки человека, чей год открыт, проверены каждая по "
+                                    "отдельности на странице «Год у нескольких работодателей»."));
+    m_statementInput.reset();
     PageControl1->setCurrentWidget(TabSheet2);
 }
 
@@ -158,8 +166,22 @@ std::optional<TWithheldAmounts> TForm8::WithheldAmounts() const
 
 void TForm8::InputsChanged()
 {
-    if (m_comparedInput && CurrentYearInput() != *m_comparedInput)
+    const TYearInput now = CurrentYearInput();
+    if (m_comparedInput && now != *m_comparedInput)
         clearComparison();
+    const std::optional<int> statementYear = TabSheet3->StatementYear();
+    if (!m_statementInput || !statementYear || now == *m_statementInput)
+        return;
+    m_statementInput = now;
+    std::optional<TTaxpayerYear> year;
+    if (now.Period.LawYear == statementYear) {
+        try {
+            year = CurrentTaxpayerYear(*statementYear);
+        } catch (const EConvertError &) {
+            // A cell that is no amount: no year to check against yet.
+        }
+    }
+    TabSheet3->Recheck(year);
 }
 
 void TForm8::clearComparison()

@@ -38,8 +38,10 @@ public:
     // One справка checked against the computation of its year; selects TabSheet3.
     void ShowStatementCheck(const QString &fileName, const TIncomeStatement &statement,
                             const TStatementCheck &check);
-    // A person's year across the employers of the справки; selects TabSheet2.
-    void ShowYearAcross(const TYearAcrossEmployers &year);
+    // A person's year across the employers of the справки, with each
+    // employer's справка checked on its own; selects TabSheet2. The page of
+    // one справка, of a year or a person before, is emptied.
+    void ShowYearAcross(const TYearAcrossEmployers &year, const QStringList &employerVerdicts = {});
 
     // TabSheet1 "Сверка по месяцам"
     QLabel *Label1 = nullptr;
@@ -60,7 +62,9 @@ public:
     std::optional<TWithheldAmounts> WithheldAmounts() const;
 
     // The table, the grounds or the period changed: a comparison made with
-    // other inputs is emptied. The pages of справки keep theirs.
+    // other inputs is emptied, and the справка's page is checked again against
+    // the year as the windows hold it now. The year across employers keeps its
+    // figures: it is the справки's, not the windows'.
     void InputsChanged();
 
 protected:
@@ -71,6 +75,8 @@ private:
     void clearComparison();
 
     std::optional<TYearInput> m_comparedInput;
+    // What the справка's page was last checked against.
+    std::optional<TYearInput> m_statementInput;
     // The field whose refused key Label16 explains; typing on there keeps it.
     const QObject *m_hintField = nullptr;
 };

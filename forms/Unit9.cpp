@@ -614,9 +614,21 @@ void TForm9::Button5Click()
     controlsChanged();
 }
 
+// Children typed here are the user's work: the grounds' children replace
+// them only when the user says so.
 void TForm9::Button6Click()
 {
-    showChildren(ChildrenOfBasis(DeductionGrounds()), true);
+    const std::vector<TYearChild> basis = ChildrenOfBasis(DeductionGrounds());
+    if (!m_childrenFollowBasis && StringGrid1->rowCount() > 0) {
+        QStringList faults;
+        const std::optional<TYearDetails> typed = ReadControls(faults);
+        if ((!typed || typed->Children != basis) &&
+            AskYesNo(QStringLiteral("Дети, заданные в этом окне, будут заменены детьми окна "
+                                    "«Указание оснований на получ. ст. нал. выч.».\n"
+                                    "Заменить их?")) != TQuestionAnswer::Yes)
+            return;
+    }
+    showChildren(basis, true);
 }
 
 // Each showing keeps what was left typed: it counts only once applied, and
@@ -647,10 +659,16 @@ void TForm9::closeEvent(QCloseEvent *event)
 
 bool TForm9::OfferToApply(const QString &question)
 {
-    if (!HasUnappliedChanges() ||
-        AskYesNo(QStringLiteral("Изменения сведений о годе не применены.\n") + question) !=
-            TQuestionAnswer::Yes)
+    if (!HasUnappliedChanges())
         return true;
-    Button1Click();
-    return !HasUnappliedChanges();
+    switch (
+        AskYesNoCancel(QStringLiteral("Изменения сведений о годе не применены.\n") + question)) {
+    case TQuestionAnswer::Yes:
+        Button1Click();
+        return !HasUnappliedChanges();
+    case TQuestionAnswer::No:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -21,8 +21,9 @@ struct TLawRules;
 // The windows as the program puts them together (forms/Startup.cpp), and
 // what they share. A window shows another through these and learns of its
 // changes through the signals Startup connects; it never reaches into
-// another window's controls. All but the year window exist once CreateForms
-// has run; the year window is made at its first use.
+// another window's controls. The entry, deduction basis and tax period
+// windows exist once CreateForms has run; the others are made at their first
+// use (CreateForms(TFormsMade::AllAtOnce) makes all but the year window).
 // Whether CreateForms has made the windows beside the main one (the program
 // shows the main window first).
 bool OtherWindowsMade();

@@ -168,10 +168,12 @@ void TIncomeTable::announceAllChanged()
                        {Qt::DisplayRole, Qt::EditRole});
 }
 
-void TIncomeTable::MarkAsFile(const QString &fileName)
+void TIncomeTable::MarkAsFile(const QString &fileName, TTableSource source)
 {
     m_fileName = fileName;
+    m_source = fileName.isEmpty() ? TTableSource::Typed : source;
     m_fileCells = m_cells;
+    Q_EMIT FileMarked();
 }
 
 bool TIncomeTable::ChangedSinceFile() const

@@ -18,6 +18,10 @@ enum class TIncomeKind {
     BereavementAid,
 };
 
+// Where the table's amounts came from: typed (the sample year included), or
+// a file of one kind.
+enum class TTableSource { Typed, SalaryFile, YearFile, Statement };
+
 // The incomes of one tax period: 12 months by 7 income kinds, each cell a text
 // stored exactly as given; an empty text means "not filled in". It is also the
 // item model the entry window's grid shows, so a change from anywhere (typing,
@@ -47,9 +51,11 @@ public:
     // The file the table was last read from or saved to; empty when none
     // was, or when the sample year was filled in since.
     const QString &FileName() const { return m_fileName; }
+    // What kind of file that is; Typed when there is none.
+    TTableSource Source() const { return m_source; }
     // Takes the table as it stands as the file's (an empty name for the
     // sample year): what ChangedSinceFile compares with.
-    void MarkAsFile(const QString &fileName);
+    void MarkAsFile(const QString &fileName, TTableSource source = TTableSource::SalaryFile);
     bool ChangedSinceFile() const;
     // Amounts that are the user's: neither an empty table nor the sample year.
     bool HoldsOwnAmounts() const;
@@ -72,6 +78,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+Q_SIGNALS:
+    // MarkAsFile took the table as a file's, or as the sample year.
+    void FileMarked();
+
 private:
     static int cellIndex(int month, int kind) { return (month - 1) * Kinds + (kind - 1); }
     bool isCell(const QModelIndex &index) const;
@@ -79,5 +89,6 @@ private:
 
     std::array<QString, Months * Kinds> m_cells;
     QString m_fileName;
+    TTableSource m_source = TTableSource::Typed;
     std::array<QString, Months * Kinds> m_fileCells;
 };

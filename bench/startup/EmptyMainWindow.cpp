@@ -16,8 +16,8 @@ int main(int argc, char **argv)
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("empty"));
 #ifdef WITH_MENU
-    window.menuBar()->addMenu(QStringLiteral("Работа с системой"));
-    window.menuBar()->addMenu(QStringLiteral("Справка"));
+    window.menuBar()->addMenu(QStringLiteral("&Работа с системой"));
+    window.menuBar()->addMenu(QStringLiteral("&Справка"));
 #endif
     window.resize(661, 362);
     window.show();

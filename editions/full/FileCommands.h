@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "income/IncomeTable.h"
 #include "platform/gui/ErrorDisplay.h"
 
 #include <QAction>
@@ -74,7 +75,7 @@ bool SaveSalaryFile(TForm6 &mainWindow);
 void AddYearFileCommands(TForm6 &mainWindow, QMenu &N7);
 // The table, the year window, the statuses of the grounds and the tax period
 // take a year read whole from `fileName`, which the table is then marked as.
-void PutYearIntoWindows(const TTaxpayerYear &year, const QString &fileName);
+void PutYearIntoWindows(const TTaxpayerYear &year, const QString &fileName, TTableSource source);
 // The file is read and checked whole before anything changes.
 void ReadYearIntoWindows(const QString &fileName);
 // Saves the year model of the law year chosen; false when nothing was saved.

@@ -10,9 +10,36 @@
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/OpenDialog.h"
 #include "platform/gui/SaveDialog.h"
+#include "tax/common/TableAmounts.h"
 
 #include <QAction>
 #include <QMenu>
+
+namespace {
+
+// A salary file holds amounts: a cell that is none (pasted text, a file
+// read with letters in it) is named, and nothing is written.
+void refuseCellsNotAmounts(const TIncomeTable &table)
+{
+    for (int month = 1; month <= TIncomeTable::Months; ++month) {
+        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind) {
+            const QString &cell = table.Cell(month, kind);
+            try {
+                if (!cell.isEmpty())
+                    ParseCell(table, month, kind);
+            } catch (const EConvertError &) {
+                throw EConvertError(
+                    QStringLiteral("Сумму «%1» за %2 нельзя записать в файл: «%3» — не сумма в "
+                                   "целых рублях")
+                        .arg(TIncomeTable::KindCaption(kind),
+                             TIncomeTable::MonthCaption(month).toLower(), cell.left(40)),
+                    month, kind);
+            }
+        }
+    }
+}
+
+} // namespace
 
 void AddSalaryFileCommands(TForm6 &mainWindow, QMenu &N7)
 {
@@ -24,7 +51,12 @@ void AddSalaryFileCommands(TForm6 &mainWindow, QMenu &N7)
          ReadSalaryIntoWindows, [](TSaveDialog &dialog) {
              if (!dialog.Execute())
                  return false;
-             WriteSalaryFile(dialog.FileName, IncomeTable());
+             const TIncomeTable &table = IncomeTable();
+             // A character the file cannot carry is named first, as it always was.
+             SalaryFileBytes(table);
+             refuseCellsNotAmounts(table);
+             WriteSalaryFile(dialog.FileName, table);
+             ReportSavedInStatusLine(dialog.FileName);
              IncomeTable().MarkAsFile(dialog.FileName);
              return true;
          }});

@@ -2,6 +2,7 @@
 
 #include "editions/full/FileCommands.h"
 
+#include "forms/ReplaceQuestion.h"
 #include "forms/StatementInput.h"
 #include "forms/Unit6.h"
 #include "forms/Unit8.h"
@@ -61,12 +62,19 @@ void ReadStatementsIntoWindows(const QStringList &fileNames)
     const std::optional<TStatementsForWindows> read = ReadStatementsForWindows(fileNames);
     if (!read)
         return;
-    TForm8 &payslipWindow = PayslipWindow();
+    // The files refused are named whatever becomes of the others.
+    const auto nameRefused = [&read] {
+        if (!read->Refused.isEmpty())
+            throw EStatementError(RefusedFilesText(read->Refused, true));
+    };
     if (read->Check) {
-        PutYearIntoWindows(read->Check->Mapped.Year, read->FileName);
-        payslipWindow.ShowStatementCheck(read->FileName, read->Statement, *read->Check);
+        if (!FileMayReplaceWork(read->FileName))
+            return nameRefused();
+        PutYearIntoWindows(read->Check->Mapped.Year, read->FileName, TTableSource::Statement);
+        PayslipWindow().ShowStatementCheck(read->FileName, read->Statement, *read->Check);
     } else {
-        payslipWindow.ShowYearAcross(*read->Across);
+        PayslipWindow().ShowYearAcross(*read->Across, read->EmployerVerdicts);
     }
-    ShowModeless(payslipWindow);
+    ShowModeless(PayslipWindow());
+    nameRefused();
 }

@@ -2,6 +2,7 @@
 
 #include "editions/full/FileCommands.h"
 
+#include "forms/ReplaceQuestion.h"
 #include "forms/Unit1.h"
 #include "forms/Unit4.h"
 #include "forms/Unit6.h"
@@ -61,7 +62,8 @@ bool saveYear(TSaveDialog &dialog)
         return false;
     const QString &fileName = dialog.FileName;
     SaveFileInRussian(fileName, [&] { WriteYearFile(fileName, year); });
-    IncomeTable().MarkAsFile(fileName);
+    ReportSavedInStatusLine(fileName);
+    IncomeTable().MarkAsFile(fileName, TTableSource::YearFile);
     yearFileDetails = YearDetails->Details();
     return true;
 }
@@ -81,7 +83,7 @@ void AddYearFileCommands(TForm6 &mainWindow, QMenu &N7)
                      &TFileCommands::SaveClick);
 }
 
-void PutYearIntoWindows(const TTaxpayerYear &year, const QString &fileName)
+void PutYearIntoWindows(const TTaxpayerYear &year, const QString &fileName, TTableSource source)
 {
     const TYearInWindows windows = YearInWindows(year);
     PeriodWindow().ChoosePeriod(TTaxPeriod{year.Year});
@@ -91,7 +93,7 @@ void PutYearIntoWindows(const TTaxpayerYear &year, const QString &fileName)
             table.SetCell(month, kind,
                           windows.Cells[std::size_t((month - 1) * TIncomeTable::Kinds + kind - 1)]);
     }
-    table.MarkAsFile(fileName);
+    table.MarkAsFile(fileName, source);
     GroundsWindow().SetStatuses(windows.Veteran, windows.Chernobyl);
     YearDetails->SetDetails(windows.Details);
     yearFileDetails = windows.Details;
@@ -102,7 +104,9 @@ void PutYearIntoWindows(const TTaxpayerYear &year, const QString &fileName)
 
 void ReadYearIntoWindows(const QString &fileName)
 {
-    PutYearIntoWindows(ReadYearFile(fileName, WindowRules()), fileName);
+    const TTaxpayerYear year = ReadYearFile(fileName, WindowRules());
+    if (FileMayReplaceWork(fileName))
+        PutYearIntoWindows(year, fileName, TTableSource::YearFile);
 }
 
 bool SaveYearFile(TForm6 &mainWindow)

@@ -14,12 +14,14 @@
 #include <QColor>
 #include <QCursor>
 #include <QFont>
+#include <QGraphicsEllipseItem>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMargins>
 #include <QPainter>
 #include <QPen>
 #include <QScatterSeries>
@@ -86,6 +88,28 @@ void labelLevels(QChart &chart, const TYearPicture &picture, QValueAxis &income)
     place();
 }
 
+// Each mark carries its sentence as a tooltip of the chart's own, as a
+// legend's marker does: the view shows it where the pointer rests, the way
+// the platform shows every tooltip.
+void tipMarks(QChart &chart, const TYearPicture &picture, QScatterSeries &marks)
+{
+    std::vector<std::pair<QGraphicsEllipseItem *, QPointF>> tips;
+    for (const TPictureMark &mark : picture.Marks) {
+        auto *tip = new QGraphicsEllipseItem(-8, -8, 16, 16, &chart);
+        tip->setPen(Qt::NoPen);
+        tip->setBrush(Qt::NoBrush);
+        tip->setToolTip(mark.Sentence);
+        tip->setZValue(12);
+        tips.emplace_back(tip, QPointF(mark.Month - 1, thousands(mark.Amount)));
+    }
+    const auto place = [&chart, &marks, tips] {
+        for (const auto &[tip, point] : tips)
+            tip->setPos(chart.mapToPosition(point, &marks));
+    };
+    QObject::connect(&chart, &QChart::plotAreaChanged, &chart, place);
+    place();
+}
+
 // The chart of a picture: the income and base lines, the levels dashed, the
 // tax bars on an axis of their own, the marks on top.
 std::unique_ptr<QChart> makeChart(const TYearPicture &picture)
@@ -95,6 +119,11 @@ std::unique_ptr<QChart> makeChart(const TYearPicture &picture)
     chart->legend()->setAlignment(Qt::AlignBottom);
     // The legend's names are short; a name cut still shows whole on hovering.
     chart->legend()->setShowToolTips(true);
+    // The page is narrow: the room of the default margins goes to the legend,
+    // whose four names then fit whole in one row.
+    chart->setMargins(QMargins(4, 4, 4, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
 
     auto *months = new QBarCategoryAxis;
     for (const char16_t *month : MonthShort)
@@ -173,6 +202,7 @@ std::unique_ptr<QChart> makeChart(const TYearPicture &picture)
     chart->addSeries(marks);
     marks->attachAxis(months);
     marks->attachAxis(income);
+    tipMarks(*chart, picture, *marks);
 
     // Room above the highest level for its name; the bars in the lower part.
     income->setRange(lowest, highest > lowest ? highest * 1.12 : lowest + 1);

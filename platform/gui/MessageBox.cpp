@@ -91,6 +91,15 @@ TQuestionAnswer AskYesNo(const QString &text)
                1);
 }
 
+TQuestionAnswer AskYesNoCancel(const QString &text)
+{
+    return ask(text,
+               {{QStringLiteral("Да"), QMessageBox::YesRole, TQuestionAnswer::Yes},
+                {QStringLiteral("Нет"), QMessageBox::NoRole, TQuestionAnswer::No},
+                {QStringLiteral("Отмена"), QMessageBox::RejectRole, TQuestionAnswer::Cancel}},
+               2);
+}
+
 TQuestionAnswer AskSaveDiscardCancel(const QString &text)
 {
     return ask(

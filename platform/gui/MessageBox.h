@@ -23,6 +23,10 @@ enum class TQuestionAnswer { Yes, No, Save, Discard, Cancel };
 // answering "Нет", so that nothing is replaced by a key pressed in passing.
 TQuestionAnswer AskYesNo(const QString &text);
 
+// A question that may also be withdrawn: "Да", "Нет" and "Отмена", Enter
+// and closing the box answering "Отмена", which leaves everything as it is.
+TQuestionAnswer AskYesNoCancel(const QString &text);
+
 // A question before work would be lost: "Сохранить" (what Enter answers),
 // "Не сохранять" and "Отмена".
 TQuestionAnswer AskSaveDiscardCancel(const QString &text);

@@ -4,7 +4,12 @@
 
 #include "platform/gui/FileDialogs.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QWidget>
 
 namespace {
@@ -44,4 +49,26 @@ void TSaveDialog::Configure(QFileDialog &dialog) const
 void TSaveDialog::SetNextResult(std::optional<QString> fileName)
 {
     nextAnswer() = {true, fileName ? QStringList{*fileName} : QStringList{}};
+}
+
+QString SavedText(const QString &fileName)
+{
+    return QStringLiteral("Сохранено в файл %1").arg(QDir::toNativeSeparators(fileName));
+}
+
+void ReportSavedInStatusLine(const QString &fileName)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *main = qobject_cast<QMainWindow *>(window)) {
+            main->statusBar()->showMessage(SavedText(fileName));
+            return;
+        }
+    }
+}
+
+void ShowSaved(QLabel &line, const QString &fileName)
+{
+    const QString text = SavedText(fileName);
+    line.setText(line.fontMetrics().elidedText(text, Qt::ElideMiddle, line.width()));
+    line.setToolTip(text);
 }

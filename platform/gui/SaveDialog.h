@@ -8,6 +8,7 @@
 #include <optional>
 
 class QFileDialog;
+class QLabel;
 class QWidget;
 
 // The file-save dialog of a window: the same filter form as TOpenDialog, a
@@ -36,3 +37,14 @@ public:
     // the full file name, or std::nullopt for a cancelled dialog.
     static void SetNextResult(std::optional<QString> fileName);
 };
+
+// "Сохранено в файл /home/…/отчет.pdf": where a save went, said in a
+// window's own line rather than in a box that must be closed.
+QString SavedText(const QString &fileName);
+
+// SavedText in the status line of the program's main window.
+void ReportSavedInStatusLine(const QString &fileName);
+
+// SavedText in `line`, its middle left out where it is wider than the line,
+// the whole text as its tooltip.
+void ShowSaved(QLabel &line, const QString &fileName);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -183,14 +184,12 @@ TTaxSlip findTaxSlip(const TStatementCheck &check, const TLawYear &law, const TL
     return {TTaxSlipKind::Unknown, 0, 0, {}};
 }
 
-} // namespace
-
-TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear &law,
-                               const TLawRules &rules)
+// The check of `statement` as `mapped` gives it as a year.
+TStatementCheck checkMapped(const TIncomeStatement &statement, TStatementYear mapped,
+                            const TLawYear &law, const TLawRules &rules)
 {
-    requireComputable(statement);
     TStatementCheck check;
-    check.Mapped = StatementTaxpayerYear(statement, law, rules);
+    check.Mapped = std::move(mapped);
     check.Results = ComputeLawYear(check.Mapped.Year, law);
     const TLawYearResults &results = check.Results;
     const TLawMonth &december = results.Months[11];
@@ -268,6 +267,26 @@ TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear
     check.Agrees = agrees;
     ExplainStatementCheck(check);
     return check;
+}
+
+} // namespace
+
+TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear &law,
+                               const TLawRules &rules)
+{
+    requireComputable(statement);
+    return checkMapped(statement, StatementTaxpayerYear(statement, law, rules), law, rules);
+}
+
+TStatementCheck CheckStatementWithYear(const TIncomeStatement &statement, const TTaxpayerYear &year,
+                                       const TLawYear &law, const TLawRules &rules)
+{
+    requireComputable(statement);
+    TStatementYear mapped = StatementTaxpayerYear(statement, law, rules);
+    mapped.Year = year;
+    mapped.Assumptions = {QStringLiteral("Расчет сделан по сведениям, исправленным в окнах "
+                                         "программы после чтения справки.")};
+    return checkMapped(statement, std::move(mapped), law, rules);
 }
 
 std::vector<TBrokenRatio> StatementRatios(const TIncomeStatement &statement)

@@ -108,6 +108,13 @@ struct TStatementCheck {
 TStatementCheck CheckStatement(const TIncomeStatement &statement, const TLawYear &law,
                                const TLawRules &rules);
 
+// The same check with `year` computed in place of the справка's own year:
+// the year as the user corrected what was assumed (a child's months, a
+// status) after the справка was read. What the справка states stays as it
+// was mapped; the assumptions give way to a sentence that says so.
+TStatementCheck CheckStatementWithYear(const TIncomeStatement &statement, const TTaxpayerYear &year,
+                                       const TLawYear &law, const TLawRules &rules);
+
 // The check in words, from its record alone (its figures, the справка as a
 // year and that year's record with the law it carries): the first cause of a
 // difference and its sentence, or that the figures agree, and the note on tax

@@ -425,6 +425,9 @@ private Q_SLOTS:
     void keyboardOrder()
     {
         showWindow(Form5);
+        // Tab onto the page runs the rule of "Печать": with a period tax it
+        // stays enabled and in the order.
+        Form5->Edit[12]->setText(u"329550"_s);
         Form5->Edit[0]->setFocus();
         QStringList order{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 15; ++i) {
@@ -436,6 +439,33 @@ private Q_SLOTS:
             expected << u"Edit%1"_s.arg(field);
         expected << u"Button2"_s << u"Button1"_s << u"Button3"_s;
         QCOMPARE(order, expected);
+    }
+
+    // The keyboard reaches "Печать": the rule also runs after a calculation
+    // and when Tab brings the focus onto the results page; a click that
+    // focuses a field still runs nothing.
+    void printReachableFromTheKeyboard()
+    {
+        Form1->Table.FillSampleYear();
+        showWindow(Form5);
+        presetPrintStates(false);
+        Form5->Button1->click();
+        QVERIFY(Form5->Button3->isEnabled());
+        QVERIFY(Form6->N2->isEnabled());
+
+        Form5->Button2->click(); // emptied: the states stay until the rule runs
+        QVERIFY(Form5->Button3->isEnabled());
+        Form5->Edit[3]->setFocus(Qt::MouseFocusReason);
+        QVERIFY(Form5->Button3->isEnabled());
+        Form5->Edit[4]->setFocus(Qt::TabFocusReason);
+        QVERIFY(!Form5->Button3->isEnabled());
+        QVERIFY(!Form6->N2->isEnabled());
+
+        Form5->Edit[12]->setText(u"329550"_s);
+        QTest::keyClick(Form5->Edit[4], Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), Form5->Edit[3]);
+        QVERIFY(Form5->Button3->isEnabled());
+        QVERIFY(Form6->N2->isEnabled());
     }
 
     void enterInAFieldPressesNoButton()

@@ -172,7 +172,7 @@ void TestDeclarationWindow::openWindow()
 void TestDeclarationWindow::madeOnFirstUse()
 {
     QVERIFY(!Form10);
-    QCOMPARE(menuItem("N17")->text(), u"Налоговые вычеты и декларация"_s);
+    QCOMPARE(menuItem("N17")->iconText(), u"Налоговые вычеты и декларация"_s);
     openWindow();
     TForm10 *made = Form10;
     QCOMPARE(made->objectName(), u"Form10"_s);

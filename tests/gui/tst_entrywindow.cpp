@@ -121,8 +121,8 @@ private Q_SLOTS:
 
     void keyFilter_data();
     void keyFilter();
-    void tabWrapsWithinTheGrid_data();
-    void tabWrapsWithinTheGrid();
+    void tabMovesThroughTheGridAndOut_data();
+    void tabMovesThroughTheGridAndOut();
     void editorKeysOfASpreadsheet_data();
     void editorKeysOfASpreadsheet();
     void refusedKeyIsSeen_data();
@@ -130,7 +130,8 @@ private Q_SLOTS:
     void inputMethodText_data();
     void inputMethodText();
     void editsReachTableWhileTyping();
-    void pasteIsNotFiltered();
+    void pasteGoesThroughTheKeyRules_data();
+    void pasteGoesThroughTheKeyRules();
 
 private:
     void showForEditing();
@@ -447,7 +448,10 @@ void TestEntryWindow::keyFilter()
     QCOMPARE(Form1->Table.EmptyCellCount(), cell.isEmpty() ? 1 : 0);
 }
 
-void TestEntryWindow::tabWrapsWithinTheGrid_data()
+// Tab goes from cell to cell; after the last cell (before the first) it
+// leaves the grid for the next (previous) field, as Ctrl+Tab does at once,
+// so that the buttons can be reached. A cell being edited keeps its text.
+void TestEntryWindow::tabMovesThroughTheGridAndOut_data()
 {
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("kind");
@@ -456,23 +460,34 @@ void TestEntryWindow::tabWrapsWithinTheGrid_data()
     QTest::addColumn<bool>("editing");
     QTest::addColumn<int>("nextMonth");
     QTest::addColumn<int>("nextKind");
+    QTest::addColumn<QString>("focus"); // the field that has it after the key
 
     const int tab = Qt::Key_Tab;
     const int backtab = Qt::Key_Backtab; // what Shift+Tab gives
     const int shift = Qt::ShiftModifier;
-    QTest::newRow("along the month") << 1 << 1 << tab << 0 << false << 1 << 2;
-    QTest::newRow("to the next month") << 1 << 7 << tab << 0 << false << 2 << 1;
-    QTest::newRow("December to January") << 12 << 7 << tab << 0 << false << 1 << 1;
-    QTest::newRow("back along the month") << 5 << 3 << backtab << shift << false << 5 << 2;
-    QTest::newRow("back to the month before") << 2 << 1 << backtab << shift << false << 1 << 7;
-    QTest::newRow("January back to December") << 1 << 1 << backtab << shift << false << 12 << 7;
-    QTest::newRow("Shift with Tab") << 1 << 1 << tab << shift << false << 12 << 7;
-    QTest::newRow("editing, December to January") << 12 << 7 << tab << 0 << true << 1 << 1;
-    QTest::newRow("editing, January back to December")
-        << 1 << 1 << backtab << shift << true << 12 << 7;
+    const int ctrl = Qt::ControlModifier;
+    const QString grid = u"StringGrid1"_s;
+    QTest::newRow("along the month") << 1 << 1 << tab << 0 << false << 1 << 2 << grid;
+    QTest::newRow("to the next month") << 1 << 7 << tab << 0 << false << 2 << 1 << grid;
+    QTest::newRow("back along the month") << 5 << 3 << backtab << shift << false << 5 << 2 << grid;
+    QTest::newRow("back to the month before")
+        << 2 << 1 << backtab << shift << false << 1 << 7 << grid;
+    QTest::newRow("after December, out to the buttons")
+        << 12 << 7 << tab << 0 << false << 12 << 7 << u"Button1"_s;
+    QTest::newRow("before January, out backwards")
+        << 1 << 1 << backtab << shift << false << 1 << 1 << u"Button2"_s;
+    QTest::newRow("Shift with Tab") << 1 << 1 << tab << shift << false << 1 << 1 << u"Button2"_s;
+    QTest::newRow("Ctrl+Tab leaves at once")
+        << 6 << 3 << tab << ctrl << false << 6 << 3 << u"Button1"_s;
+    QTest::newRow("Ctrl+Shift+Tab leaves backwards")
+        << 6 << 3 << backtab << (ctrl | shift) << false << 6 << 3 << u"Button2"_s;
+    QTest::newRow("editing, along the month") << 4 << 2 << tab << 0 << true << 4 << 3 << grid;
+    QTest::newRow("editing, out after December")
+        << 12 << 7 << tab << 0 << true << 12 << 7 << u"Button1"_s;
+    QTest::newRow("editing, Ctrl+Tab") << 3 << 3 << tab << ctrl << true << 3 << 3 << u"Button1"_s;
 }
 
-void TestEntryWindow::tabWrapsWithinTheGrid()
+void TestEntryWindow::tabMovesThroughTheGridAndOut()
 {
     QFETCH(int, month);
     QFETCH(int, kind);
@@ -481,6 +496,7 @@ void TestEntryWindow::tabWrapsWithinTheGrid()
     QFETCH(bool, editing);
     QFETCH(int, nextMonth);
     QFETCH(int, nextKind);
+    QFETCH(QString, focus);
 
     showForEditing();
     selectCell(month, kind);
@@ -494,9 +510,17 @@ void TestEntryWindow::tabWrapsWithinTheGrid()
     QCOMPARE(current.row() + 1, nextMonth);
     QCOMPARE(current.column() + 1, nextKind);
     QVERIFY(!openEditor());
-    QCOMPARE(QApplication::focusWidget(), Form1->StringGrid1);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     if (editing)
         QCOMPARE(Form1->Table.Cell(month, kind), u"4");
+
+    // Back into the grid from the button before it, at the cell left.
+    if (focus == u"Button1"_s) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), Form1->StringGrid1);
+        QCOMPARE(Form1->StringGrid1->currentIndex(), current);
+    }
 }
 
 void TestEntryWindow::editorKeysOfASpreadsheet_data()
@@ -688,16 +712,56 @@ void TestEntryWindow::editsReachTableWhileTyping()
     QVERIFY(Form1->Table.IsComplete());
 }
 
-void TestEntryWindow::pasteIsNotFiltered()
+// A paste, by key or from the editor's menu, passes the rule of typed keys:
+// text a key could not type is refused with the hint, the cell as it was;
+// digits are taken as typed ones are. A cell read from a file with a
+// character a key could not type is still edited: the rule refuses only what
+// a change brings into a cell of digits.
+void TestEntryWindow::pasteGoesThroughTheKeyRules_data()
 {
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("hint");
+
+    const QString digits = u"Сумма вводится в целых рублях, только цифрами."_s;
+    const QString held = u"180000"_s;
+    QTest::newRow("a letter among digits") << held << u"5x00"_s << true << held << digits;
+    QTest::newRow("kopecks") << held << u"5,50"_s << true << held
+                             << u"Копейки здесь не вводятся: сумма — целые рубли, только цифры."_s;
+    QTest::newRow("a minus, from the menu") << held << u"-100"_s << false << held << digits;
+    QTest::newRow("digits") << held << u"25"_s << true << u"18250000"_s << QString();
+    QTest::newRow("digits, from the menu")
+        << held << u"25"_s << false << u"18250000"_s << QString();
+    QTest::newRow("a file's cell with a minus")
+        << u"-5"_s << u"0"_s << true << u"-50"_s << QString();
+}
+
+void TestEntryWindow::pasteGoesThroughTheKeyRules()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, pasted);
+    QFETCH(bool, byKey);
+    QFETCH(QString, cell);
+    QFETCH(QString, hint);
+
     showForEditing();
+    Form1->Table.SetCell(6, 2, held);
     selectCell(6, 2);
     press(Qt::Key_F2);
-    QVERIFY(openEditor());
-    QApplication::clipboard()->setText(QStringLiteral("-1 2,5x"));
-    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_V,
-                        QStringLiteral("\x16"), Qt::ControlModifier);
-    QCOMPARE(Form1->Table.Cell(6, 2), u"-1 2,5x");
+    QLineEdit *editor = openEditor();
+    QVERIFY(editor);
+    editor->setCursorPosition(2);
+    QApplication::clipboard()->setText(pasted);
+    if (byKey)
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_V, QStringLiteral("\x16"),
+                            Qt::ControlModifier);
+    else
+        editor->paste(); // what the editor's menu runs
+    QCOMPARE(editor->text(), cell);
+    QCOMPARE(Form1->Table.Cell(6, 2), cell);
+    QCOMPARE(Form1->Label2->text(), hint);
 }
 
 QTEST_MAIN(TestEntryWindow)

@@ -108,24 +108,31 @@ private Q_SLOTS:
 
     void questionBox_data()
     {
-        QTest::addColumn<bool>("saveQuestion"); // else yes or no
-        QTest::addColumn<QString>("press");     // a button's caption, Enter or Escape
+        QTest::addColumn<QString>("question"); // "save", "yes/no" or "yes/no/cancel"
+        QTest::addColumn<QString>("press");    // a button's caption, Enter or Escape
         QTest::addColumn<TQuestionAnswer>("answer");
 
-        QTest::newRow("Да") << false << u"Да"_s << TQuestionAnswer::Yes;
-        QTest::newRow("Нет") << false << u"Нет"_s << TQuestionAnswer::No;
-        QTest::newRow("Enter keeps the amounts") << false << u"Enter"_s << TQuestionAnswer::No;
-        QTest::newRow("Escape keeps them too") << false << u"Escape"_s << TQuestionAnswer::No;
-        QTest::newRow("Сохранить") << true << u"Сохранить"_s << TQuestionAnswer::Save;
-        QTest::newRow("Не сохранять") << true << u"Не сохранять"_s << TQuestionAnswer::Discard;
-        QTest::newRow("Отмена") << true << u"Отмена"_s << TQuestionAnswer::Cancel;
-        QTest::newRow("Enter saves") << true << u"Enter"_s << TQuestionAnswer::Save;
-        QTest::newRow("Escape cancels") << true << u"Escape"_s << TQuestionAnswer::Cancel;
+        QTest::newRow("Да") << u"yes/no"_s << u"Да"_s << TQuestionAnswer::Yes;
+        QTest::newRow("Нет") << u"yes/no"_s << u"Нет"_s << TQuestionAnswer::No;
+        QTest::newRow("Enter keeps the amounts")
+            << u"yes/no"_s << u"Enter"_s << TQuestionAnswer::No;
+        QTest::newRow("Escape keeps them too") << u"yes/no"_s << u"Escape"_s << TQuestionAnswer::No;
+        QTest::newRow("Сохранить") << u"save"_s << u"Сохранить"_s << TQuestionAnswer::Save;
+        QTest::newRow("Не сохранять") << u"save"_s << u"Не сохранять"_s << TQuestionAnswer::Discard;
+        QTest::newRow("Отмена") << u"save"_s << u"Отмена"_s << TQuestionAnswer::Cancel;
+        QTest::newRow("Enter saves") << u"save"_s << u"Enter"_s << TQuestionAnswer::Save;
+        QTest::newRow("Escape cancels") << u"save"_s << u"Escape"_s << TQuestionAnswer::Cancel;
+        QTest::newRow("apply: Да") << u"yes/no/cancel"_s << u"Да"_s << TQuestionAnswer::Yes;
+        QTest::newRow("apply: Нет") << u"yes/no/cancel"_s << u"Нет"_s << TQuestionAnswer::No;
+        QTest::newRow("apply: Enter withdraws")
+            << u"yes/no/cancel"_s << u"Enter"_s << TQuestionAnswer::Cancel;
+        QTest::newRow("apply: Escape withdraws")
+            << u"yes/no/cancel"_s << u"Escape"_s << TQuestionAnswer::Cancel;
     }
 
     void questionBox()
     {
-        QFETCH(bool, saveQuestion);
+        QFETCH(QString, question);
         QFETCH(QString, press);
         QFETCH(TQuestionAnswer, answer);
         TQuestionAnswer given{};
@@ -134,8 +141,9 @@ private Q_SLOTS:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QVERIFY(answerModal(
             [&] {
-                given =
-                    saveQuestion ? AskSaveDiscardCancel(u"Сохранить?"_s) : AskYesNo(u"Заменить?"_s);
+                given = question == u"save"_s     ? AskSaveDiscardCancel(u"Сохранить?"_s)
+                        : question == u"yes/no"_s ? AskYesNo(u"Заменить?"_s)
+                                                  : AskYesNoCancel(u"Применить?"_s);
             },
             [&](QWidget *modal) {
                 auto *box = qobject_cast<QMessageBox *>(modal);
@@ -157,9 +165,10 @@ private Q_SLOTS:
         QCOMPARE(title, AppTitle());
         QCOMPARE(icon, QMessageBox::Question);
         buttons.sort();
-        QStringList expected = saveQuestion
-                                   ? QStringList{u"Сохранить"_s, u"Не сохранять"_s, u"Отмена"_s}
-                                   : QStringList{u"Да"_s, u"Нет"_s};
+        QStringList expected =
+            question == u"save"_s ? QStringList{u"Сохранить"_s, u"Не сохранять"_s, u"Отмена"_s}
+            : question == u"yes/no"_s ? QStringList{u"Да"_s, u"Нет"_s}
+                                      : QStringList{u"Да"_s, u"Нет"_s, u"Отмена"_s};
         expected.sort();
         QCOMPARE(buttons, expected);
     }

@@ -8,6 +8,7 @@
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
+#include "forms/Unit8.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/ModalAnswer.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -32,11 +34,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The captions as shown: the mark of an access key is no character of theirs.
 QStringList itemCaptions(const QWidget *menu)
 {
     QStringList captions;
     for (const QAction *action : menu->actions())
-        captions << action->text();
+        captions << action->iconText();
     return captions;
 }
 
@@ -72,11 +75,13 @@ private Q_SLOTS:
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
     }
 
+    // The windows that hold what the others read come first, as the program
+    // makes them at start; the others follow as it makes them when needed.
     void windowsAreCreatedHiddenInOrder()
     {
-        const QList<QWidget *> windows{Form6, Form1, Form2, Form3, Form4, Form5};
-        const QStringList names{u"Form6"_s, u"Form1"_s, u"Form2"_s,
-                                u"Form3"_s, u"Form4"_s, u"Form5"_s};
+        const QList<QWidget *> windows{Form6, Form1, Form4, Form2, Form3, Form5};
+        const QStringList names{u"Form6"_s, u"Form1"_s, u"Form4"_s,
+                                u"Form2"_s, u"Form3"_s, u"Form5"_s};
         for (int i = 0; i < windows.size(); ++i) {
             QVERIFY(windows[i]);
             QCOMPARE(windows[i]->objectName(), names[i]);
@@ -97,6 +102,46 @@ private Q_SLOTS:
         QCOMPARE(Form1->Table.EmptyCellCount(), 84);
     }
 
+    // As the program makes them: the windows that hold what the others read
+    // at once, the others when first asked for, each then as it would have
+    // been made at start: the help window and the calculation window with
+    // the tax period chosen before them, the calculation following the
+    // table, the non-taxable sums made by the first calculation.
+    void windowsMadeWhenFirstNeeded()
+    {
+        DestroyForms();
+        CreateForms(TFormsMade::WhenNeeded);
+        QVERIFY(Form1 && Form4 && Form7);
+        QVERIFY(!Form2 && !Form3 && !Form5 && !Form8);
+        ChoosePeriod(u"2025 год"_s);
+        Form1->Table.FillSampleYear();
+        showWindow(Form6);
+        QVERIFY(!Form5); // opening the menu makes nothing
+        Form6->N6Popup();
+        QVERIFY(!Form5 && !Form6->N2->isEnabled());
+
+        triggerAction(Form6->N1);
+        QVERIFY(Form2 && Form2->isVisible());
+        QVERIFY(
+            Form2->Memo1->toPlainText().startsWith(u"Данное программное средство рассчитывает"_s));
+
+        QVERIFY(answerModal([] { Form6->N4->trigger(); },
+                            [](QWidget *modal) {
+                                QCOMPARE(modal, Form5);
+                                QVERIFY(Form5->windowTitle().contains(u"2025"_s));
+                                Form5->Button1->click();
+                            }));
+        QVERIFY(Form3);
+        QVERIFY(Form5->LastCalculation());
+        QVERIFY(!Form3->Edit[0]->text().isEmpty());
+        Form1->Table.SetCell(1, 1, u"1"_s); // the figures follow the table
+        QVERIFY(Form5->Edit[12]->text().isEmpty());
+
+        QVERIFY(!Form8);
+        triggerAction(menuItem("N12"));
+        QVERIFY(Form8 && Form8->isVisible());
+    }
+
     void menuHasItsItemsInOrder()
     {
         QCOMPARE(itemNames(Form6->MainMenu1), (QStringList{u"N6"_s, u"hfhh1"_s}));
@@ -115,16 +160,32 @@ private Q_SLOTS:
         QVERIFY(Form6->findChild<QMenu *>(u"N6"_s));
         QVERIFY(Form6->findChild<QMenu *>(u"hfhh1"_s));
 
-        // Only "Просмотр сумм ..." starts disabled; no item has a shortcut or
-        // an access key.
+        // Only "Просмотр сумм ..." starts disabled; no item has a shortcut.
         for (QAction *action : Form6->findChildren<QAction *>()) {
             if (action->objectName().isEmpty())
                 continue;
             QCOMPARE(action->isEnabled(), action != Form6->N2);
             QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->objectName()));
-            QVERIFY2(QKeySequence::mnemonic(action->text()).isEmpty(),
-                     qPrintable(action->objectName()));
         }
+    }
+
+    // Alt underlines an access key in every item, none twice in one menu.
+    void menusHaveAccessKeys()
+    {
+        const QList<const QWidget *> menus{Form6->MainMenu1, Form6->N6, Form6->hfhh1,
+                                           Form6->findChild<QMenu *>(u"N7"_s)};
+        for (const QWidget *menu : menus) {
+            QList<QKeySequence> keys;
+            for (const QAction *action : menu->actions()) {
+                const QKeySequence key = QKeySequence::mnemonic(action->text());
+                QVERIFY2(!key.isEmpty(), qPrintable(action->objectName()));
+                QVERIFY2(!keys.contains(key), qPrintable(action->objectName()));
+                keys << key;
+            }
+        }
+        QCOMPARE(QKeySequence::mnemonic(Form6->N6->menuAction()->text()),
+                 QKeySequence(Qt::ALT | Qt::Key(u'Р')));
+        QCOMPARE(QKeySequence::mnemonic(Form6->N13->text()), QKeySequence(Qt::ALT | Qt::Key(u'О')));
     }
 
     void calculationCommandFollowsTheTable_data()

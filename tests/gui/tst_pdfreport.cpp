@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -167,17 +168,21 @@ void TestPdfReport::reportOfACalculation_data()
 {
     QTest::addColumn<QString>("period");
     QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<bool>("changed"); // a cell typed over after the sample year or the file
     QTest::addColumn<QString>("withheldJanuary"); // empty: the payslip window is empty
     QTest::addColumn<QStringList>("fragments");   // besides what every report has
 
     const QString own = u"Формулы программы (классический расчет)"_s;
-    QTest::newRow("own formulas, typed")
-        << own << false << QString()
-        << QStringList{u"Расчет НДФЛ"_s, u"Доходы введены вручную."_s,
+    QTest::newRow("own formulas, the sample year")
+        << own << false << false << QString()
+        << QStringList{u"Расчет НДФЛ"_s, u"Доходы — пример, заполненный программой."_s,
                        u"Формулы программы (правила 2009–2010 гг.), не закон года"_s,
                        u"НДФЛ за налоговый период: 329420 руб."_s};
+    QTest::newRow("own formulas, typed")
+        << own << false << true << QString()
+        << QStringList{u"Расчет НДФЛ"_s, u"Доходы введены вручную."_s};
     QTest::newRow("2025, read from a file, with the payslips")
-        << u"2025 год"_s << true << u"23400"_s
+        << u"2025 год"_s << true << false << u"23400"_s
         << QStringList{u"Расчет НДФЛ за 2025 год"_s,
                        u"Доходы из файла %1."_s.arg(QDir::toNativeSeparators(SampleYearFile)),
                        u"Закон 2025 года: налог с начала года по шкале"_s,
@@ -186,7 +191,7 @@ void TestPdfReport::reportOfACalculation_data()
                        u"Сверка с удержанным налогом, руб."_s,
                        u"Январь 23218 23400 182"_s};
     QTest::newRow("2024, changed after the read")
-        << u"2024 год"_s << true << QString()
+        << u"2024 год"_s << true << true << QString()
         << QStringList{u"Расчет НДФЛ за 2024 год"_s, u"изменены после чтения или сохранения"_s};
 }
 
@@ -196,6 +201,7 @@ void TestPdfReport::reportOfACalculation()
 {
     QFETCH(QString, period);
     QFETCH(bool, fromFile);
+    QFETCH(bool, changed);
     QFETCH(QString, withheldJanuary);
     QFETCH(QStringList, fragments);
 
@@ -206,7 +212,7 @@ void TestPdfReport::reportOfACalculation()
     } else {
         Form1->Table.FillSampleYear();
     }
-    if (period == u"2024 год"_s)
+    if (changed)
         Form1->Table.SetCell(6, 2, u"1000"_s);
     Form4->RadioButton2->click(); // one child
     Form8->Edit[0]->setText(withheldJanuary);
@@ -215,6 +221,10 @@ void TestPdfReport::reportOfACalculation()
 
     const QString text = saveReport(m_folder->filePath(u"отчет.pdf"_s));
     QCOMPARE(m_errors, QStringList());
+    // Where it went, in the main window's status line: no box to close.
+    QCOMPARE(
+        Form6->statusBar()->currentMessage(),
+        u"Сохранено в файл %1"_s.arg(QDir::toNativeSeparators(m_folder->filePath(u"отчет.pdf"_s))));
     QVERIFY2(!text.isEmpty(), "no text in the PDF");
     const QString all = solid(text);
     for (const QString &fragment : fragments)

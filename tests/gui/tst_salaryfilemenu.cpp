@@ -102,29 +102,29 @@ void TestSalaryFileMenu::menuItems()
     QAction *N7 = work->actions().value(0);
     QVERIFY(N7);
     QCOMPARE(N7->objectName(), u"N7");
-    QCOMPARE(N7->text(), u"Ввод сумм дох., получ. за нал. период");
+    QCOMPARE(N7->iconText(), u"Ввод сумм дох., получ. за нал. период");
     QVERIFY(N7->menu());
 
     const QList<QAction *> entries = N7->menu()->actions();
     QCOMPARE(entries.size(), 8);
     QCOMPARE(entries[0]->objectName(), u"N5");
-    QCOMPARE(entries[0]->text(), u"Ввод сумм доходов вручную");
+    QCOMPARE(entries[0]->iconText(), u"Ввод сумм доходов вручную");
     QCOMPARE(entries[1]->objectName(), u"N9");
-    QCOMPARE(entries[1]->text(), u"Ввод сумм доходов из файла");
+    QCOMPARE(entries[1]->iconText(), u"Ввод сумм доходов из файла");
     QCOMPARE(entries[2]->objectName(), u"N11");
-    QCOMPARE(entries[2]->text(), u"Сохранение сумм доходов в файл");
+    QCOMPARE(entries[2]->iconText(), u"Сохранение сумм доходов в файл");
     // The year file's commands follow the salary file's.
     QCOMPARE(entries[3]->objectName(), u"N14");
-    QCOMPARE(entries[3]->text(), u"Ввод сведений о годе из файла");
+    QCOMPARE(entries[3]->iconText(), u"Ввод сведений о годе из файла");
     QCOMPARE(entries[4]->objectName(), u"N15");
-    QCOMPARE(entries[4]->text(), u"Сохранение сведений о годе в файл");
+    QCOMPARE(entries[4]->iconText(), u"Сохранение сведений о годе в файл");
     QCOMPARE(entries[5]->objectName(), u"N16");
-    QCOMPARE(entries[5]->text(), u"Ввод данных из справки о доходах");
+    QCOMPARE(entries[5]->iconText(), u"Ввод данных из справки о доходах");
     // The declaration's after the справки.
     QCOMPARE(entries[6]->objectName(), u"N18");
-    QCOMPARE(entries[6]->text(), u"Ввод декларации из файла");
+    QCOMPARE(entries[6]->iconText(), u"Ввод декларации из файла");
     QCOMPARE(entries[7]->objectName(), u"N19");
-    QCOMPARE(entries[7]->text(), u"Сохранение декларации в файл");
+    QCOMPARE(entries[7]->iconText(), u"Сохранение декларации в файл");
     for (const QAction *item : entries + QList<QAction *>{N7}) {
         QVERIFY(item->isEnabled());
         QVERIFY(item->shortcut().isEmpty());
@@ -441,6 +441,11 @@ void TestSalaryFileMenu::failedSave_data()
         << QStringLiteral("year.ndfl") << QStringLiteral("12ä")
         << QStringLiteral("Сумму «Премия» за январь нельзя записать в файл: символ «ä» (U+00E4) "
                           "не записывается в кодировке windows-1251.");
+    // Pasted before pastes were refused, or read so from a file: named too.
+    QTest::newRow("a cell that is no amount")
+        << QStringLiteral("year.ndfl") << QStringLiteral("5x00")
+        << QStringLiteral("Сумму «Премия» за январь нельзя записать в файл: «5x00» — не сумма в "
+                          "целых рублях.");
 }
 
 void TestSalaryFileMenu::failedSave()

@@ -4,9 +4,12 @@
 // one fills the table, the year window and the tax period and is set
 // against the computation in the payslip window; a file of several people
 // asks whose year; two справки of one person's year open the year across
-// employers; a file refused, a choice or a dialog cancelled change nothing.
+// employers; amounts typed are replaced only when the user says so; files
+// refused are named and the others opened; a choice or a dialog cancelled
+// change nothing.
 
 #include "forms/Edition.h"
+#include "forms/StatementPages.h"
 #include "forms/Unit1.h"
 #include "forms/Unit6.h"
 #include "forms/Unit7.h"
@@ -17,12 +20,17 @@
 #include "income/IncomeStatement.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/OpenDialog.h"
+#include "tax/common/Sentences.h"
 #include "tax/explain/StatementCheck.h"
 #include "tax/law/LawRules.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +90,8 @@ void verifyWindowsHold(const TStatementCheck &check, const QString &file)
     QCOMPARE(Form7->Period().LawYear, std::optional(check.Mapped.Year.Year));
     QCOMPARE(YearDetails->Details(), YearInWindows(check.Mapped.Year).Details);
     QCOMPARE(Form1->Table.FileName(), file);
+    QCOMPARE(Form1->Label1->text(),
+             u"Суммы из справки о доходах «%1»"_s.arg(QFileInfo(file).fileName()));
     QVERIFY(Form1->isVisible());
     QVERIFY(Form9 && Form9->isVisible());
     QVERIFY(Form8->isVisible());
@@ -105,10 +115,14 @@ private Q_SLOTS:
     void theDialogTakesSeveralFiles();
     void oneStatementFillsTheWindows_data();
     void oneStatementFillsTheWindows();
+    void oneStatementAsksBeforeReplacingTypedAmounts_data();
+    void oneStatementAsksBeforeReplacingTypedAmounts();
     void aPersonChosenFromAFileOfSeveral();
     void twoStatementsOfAYearAcrossEmployers_data();
     void twoStatementsOfAYearAcrossEmployers();
-    void refusedOrCancelledChangesNothing();
+    void statementPageFollowsTheCorrectedYear();
+    void onePersonsStatementsTogether();
+    void refusedFilesNamedTheOthersOpened();
 
 private:
     QStringList m_errors;
@@ -164,6 +178,43 @@ void TestStatementMenu::oneStatementFillsTheWindows()
     QCOMPARE(check.Results.YearTax, 6094400);
 }
 
+void TestStatementMenu::oneStatementAsksBeforeReplacingTypedAmounts_data()
+{
+    QTest::addColumn<TOpening>("opening");
+    QTest::addColumn<TQuestionAnswer>("answer");
+    QTest::newRow("menu, Нет keeps them") << TOpening::Menu << TQuestionAnswer::No;
+    QTest::newRow("menu, Да replaces them") << TOpening::Menu << TQuestionAnswer::Yes;
+    QTest::newRow("command line, Нет") << TOpening::CommandLine << TQuestionAnswer::No;
+    QTest::newRow("command line, Да") << TOpening::CommandLine << TQuestionAnswer::Yes;
+}
+
+// Amounts typed since the table was read or saved are replaced by a справка
+// only when the user says so; "Нет" leaves every window as it was.
+void TestStatementMenu::oneStatementAsksBeforeReplacingTypedAmounts()
+{
+    QFETCH(TOpening, opening);
+    QFETCH(TQuestionAnswer, answer);
+    QStringList questions;
+    SetQuestionObserver([&](const QString &text) {
+        questions << text;
+        return answer;
+    });
+    Form1->Table.SetCell(5, 2, u"7000"_s);
+    open(opening, {ChildYear});
+    SetQuestionObserver(nullptr);
+    QCOMPARE(questions,
+             QStringList{u"В таблице доходов есть ваши суммы, не сохраненные в файл.\n"
+                         u"Заменить их данными файла «child-two-employers-2024-a.xml»?"_s});
+    if (answer == TQuestionAnswer::Yes) {
+        verifyWindowsHold(checkOf(ChildYear, 0), ChildYear);
+        return;
+    }
+    QCOMPARE(Form1->Table.Cell(5, 2), u"7000"_s);
+    QVERIFY(!Form7->Period().LawYear);
+    QVERIFY(!Form8->isVisible());
+    QVERIFY(!Form9);
+}
+
 // Of six people the second is chosen; a cancelled choice changes nothing.
 void TestStatementMenu::aPersonChosenFromAFileOfSeveral()
 {
@@ -197,27 +248,105 @@ void TestStatementMenu::twoStatementsOfAYearAcrossEmployers()
     QVERIFY(!Form9);
 }
 
-void TestStatementMenu::refusedOrCancelledChangesNothing()
+// An assumption corrected in the year window after the справка was read
+// (the child's months) checks the справка again against the corrected year;
+// while the windows hold no year of its law the page says its figures are of
+// the year before.
+void TestStatementMenu::statementPageFollowsTheCorrectedYear()
+{
+    open(TOpening::Menu, {ChildYear});
+    TStatementCheckPage *page = Form8->TabSheet3;
+    const QString computedBefore = page->StringGrid3->item(2, 2)->text(); // deductions
+    QVERIFY(!page->Memo3->toPlainText().contains(u"исправленным в окнах"_s));
+
+    TYearDetails details = YearDetails->Details();
+    QCOMPARE(details.Children.size(), std::size_t(1));
+    details.OwnChildren = true;
+    details.Children[0].ToMonth = 4; // the right ends in April
+    YearDetails->SetDetails(details);
+
+    TYearCalculation expected = CalculateCurrentYear();
+    QVERIFY2(page->StringGrid3->item(2, 2)->text() != computedBefore, qPrintable(computedBefore));
+    QVERIFY(page->Memo3->toPlainText().contains(
+        u"Допущение: Расчет сделан по сведениям, исправленным в окнах программы после чтения "
+        u"справки."_s));
+    const TKopecks tax = std::get<TLawYearResults>(expected.Results).YearTax;
+    QCOMPARE(page->StringGrid3->item(4, 2)->text(),
+             u"%1,%2"_s.arg(RoublesText(tax / 100)).arg(tax % 100, 2, 10, QChar(u'0')));
+    QVERIFY(!page->Label20->text().contains(u"сделан до изменения"_s));
+
+    ChoosePeriod(u"Формулы программы (классический расчет)"_s);
+    QVERIFY2(page->Label20->text().contains(u"Расчет на странице сделан до изменения сведений в "
+                                            u"окнах"_s),
+             qPrintable(page->Label20->text()));
+    ChoosePeriod(u"2024 год"_s);
+    QVERIFY(!page->Label20->text().contains(u"сделан до изменения"_s));
+}
+
+// One person's справки stand together: after one справка of one person,
+// two of another's empty the page of the first, and the year across
+// employers gives each employer's справка its own verdict.
+void TestStatementMenu::onePersonsStatementsTogether()
+{
+    m_choice = 1;
+    open(TOpening::Menu, {SixPeople});
+    QVERIFY(Form8->TabSheet3->StatementYear());
+
+    open(TOpening::Menu, {ChildYear, SecondEmployer});
+    QVERIFY(!Form8->TabSheet3->StatementYear());
+    QCOMPARE(Form8->TabSheet3->StringGrid3->rowCount(), 0);
+    QVERIFY(Form8->TabSheet3->Label20->text().startsWith(u"Справки человека, чей год открыт"_s));
+    const QStringList lines = Form8->TabSheet2->Memo2->toPlainText().split(u'\n');
+    QCOMPARE(lines.value(0), u"Справка каждого работодателя по отдельности:"_s);
+    for (const auto &[file, line] : {std::pair{ChildYear, 1}, std::pair{SecondEmployer, 2}}) {
+        const TIncomeStatement statement = ReadIncomeStatements(file).at(0);
+        QCOMPARE(lines.value(line), u"%1: %2"_s.arg(StatementEmployerText(statement.Employer),
+                                                    checkOf(file, 0).Explanation));
+    }
+}
+
+// Of several files chosen together, every file refused is named, in one
+// message, and the others are opened; with every file refused, or the dialog
+// cancelled, nothing changes.
+void TestStatementMenu::refusedFilesNamedTheOthersOpened()
 {
     QTemporaryDir folder;
-    const QString broken = folder.filePath(u"broken.xml"_s);
-    QFile file(broken);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\"?>\n<Файл><Документ");
-    file.close();
+    QStringList broken;
+    for (const QString &name : {u"broken.xml"_s, u"empty.xml"_s}) {
+        broken << folder.filePath(name);
+        QFile file(broken.back());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (name == u"broken.xml"_s)
+            file.write("<?xml version=\"1.0\"?>\n<Файл><Документ");
+        file.close();
+    }
 
-    open(TOpening::Menu, {ChildYear, broken});
+    open(TOpening::Menu, {broken[0], broken[1]});
     QCOMPARE(m_errors.size(), 1);
-    QVERIFY2(m_errors[0].contains(broken), qPrintable(m_errors[0]));
+    QVERIFY2(m_errors[0].startsWith(u"Не прочитан ни один из выбранных файлов (2):\n"_s),
+             qPrintable(m_errors[0]));
+    for (const QString &file : broken)
+        QVERIFY2(m_errors[0].contains(file), qPrintable(m_errors[0]));
     m_errors.clear();
-
-    TOpenDialog::SetNextResults({});
-    triggerAction(menuItem("N16"));
-
     QVERIFY(isSampleYear(Form1->Table));
     QVERIFY(!Form7->Period().LawYear);
     QVERIFY(!Form8->isVisible());
     QVERIFY(!Form9);
+
+    TOpenDialog::SetNextResults({});
+    triggerAction(menuItem("N16"));
+    QVERIFY(isSampleYear(Form1->Table));
+    QCOMPARE(m_errors, QStringList());
+
+    open(TOpening::Menu, {broken[0], ChildYear, broken[1]});
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors[0].startsWith(u"Не прочитаны файлы, остальные открыты (2):\n"_s),
+             qPrintable(m_errors[0]));
+    for (const QString &file : broken)
+        QVERIFY2(m_errors[0].contains(file), qPrintable(m_errors[0]));
+    QVERIFY(!m_errors[0].contains(ChildYear));
+    m_errors.clear();
+    verifyWindowsHold(checkOf(ChildYear, 0), ChildYear);
 }
 
 QTEST_MAIN(TestStatementMenu)

@@ -192,9 +192,9 @@ private Q_SLOTS:
         const std::vector<TChecked> causes = checkedFiles({u"causes-2025.xml"_s});
         const TChecked &leftOut = numbered(causes, u"6"_s);
         Form8->ShowStatementCheck(leftOut.FileName, leftOut.Statement, leftOut.Check);
+        verifyLaidOut(Form8->TabSheet3);
         Form8->ShowYearAcross(yearOf(u"child-two-employers-2024"_s));
         verifyLaidOut(Form8->TabSheet2);
-        verifyLaidOut(Form8->TabSheet3);
         // The employers and the total without scrolling.
         const QTableWidget &grid = *acrossPage().StringGrid2;
         QVERIFY(grid.viewport()->rect().contains(grid.visualItemRect(grid.item(2, 7))));
@@ -327,6 +327,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QCOMPARE(bytes, YearAcrossCsv(year));
+        QCOMPARE(page.Label21->toolTip(),
+                 u"Сохранено в файл %1"_s.arg(QDir::toNativeSeparators(path)));
         // What a Russian spreadsheet opens: a byte order mark, ";" and CR LF;
         // a sentence with ";" in it stays one field.
         const QList<QByteArray> lines = bytes.split('\n');
@@ -373,7 +375,7 @@ private Q_SLOTS:
             << QStringList{u"Стандартные вычеты"_s,  u"Налоговая база"_s,
                            u"Налог исчисленный"_s,   u"Налог удержанный"_s,
                            u"База по ставке 13 %"_s, u"Налог по ставке 13 %"_s}
-            << u"Стандартные вычеты|16800,00|5600,00|11200,00"_s
+            << u"Стандартные вычеты|16 800,00|5 600,00|11 200,00"_s
             << u"Допущение: Право на вычеты на детей принято на весь год, с января по декабрь: "
                "справка не говорит, с какого по какой месяц оно было."_s;
         QTest::newRow("an income left out, a figure not given")
@@ -389,7 +391,7 @@ private Q_SLOTS:
             << u"Справка о доходах за 2025 год — correction-2025-second.xml, справка № 1 "
                "(корректировка 01): Ветрова Дарина Олеговна, ИНН 771234567859; налоговый агент "
                "ООО «Северный ветер», ИНН 7701123589, КПП 770101001"_s
-            << QStringList() << u"Налоговая база|1194400,00|1194400,00|0,00"_s
+            << QStringList() << u"Налоговая база|1 194 400,00|1 194 400,00|0,00"_s
             << u"Цифры справки совпадают с расчетом по закону 2025 года."_s;
     }
 
@@ -424,14 +426,19 @@ private Q_SLOTS:
         QCOMPARE(m_errors, QStringList());
     }
 
-    // Pages of справки are not the table's: the monthly check empties itself
-    // when the table changes, they keep what they show until replaced.
+    // The year across employers is not the table's: the monthly check empties
+    // itself when the table changes, the year keeps what it shows until
+    // replaced. One справка and a year of several stand each alone: showing
+    // one empties the other, so that no page shows another person.
     void monthlyCheckBesideStatements()
     {
         const std::vector<TChecked> causes = checkedFiles({u"causes-2025.xml"_s});
         const TChecked &first = numbered(causes, u"2"_s);
         Form8->ShowStatementCheck(first.FileName, first.Statement, first.Check);
+        QVERIFY(checkPage().Label20->text().contains(u"справка № 2"_s));
         Form8->ShowYearAcross(yearOf(u"two-employers-2025"_s));
+        QCOMPARE(checkPage().StringGrid3->rowCount(), 0);
+        QVERIFY(!checkPage().StatementYear());
 
         showWindow(Form8);
         Form8->PageControl1->setCurrentWidget(Form8->TabSheet1);
@@ -448,8 +455,6 @@ private Q_SLOTS:
         QVERIFY(!Form8->StringGrid1->item(0, 0)->font().bold());
         QCOMPARE(acrossPage().StringGrid2->rowCount(), 3);
         QVERIFY(!acrossPage().Memo2->toPlainText().isEmpty());
-        QCOMPARE(checkPage().StringGrid3->rowCount(), StatementFigureCount + 2);
-        QVERIFY(checkPage().Label20->text().contains(u"справка № 2"_s));
         QCOMPARE(m_errors, QStringList());
 
         // Another справка and another year take the places of the first.
@@ -458,6 +463,8 @@ private Q_SLOTS:
         QVERIFY(checkPage().Label20->text().contains(u"справка № 1:"_s));
         QCOMPARE(markedFigures(), QStringList());
         QCOMPARE(checkPage().Memo3->toPlainText().split(u'\n').at(1), second.Check.Explanation);
+        QCOMPARE(acrossPage().StringGrid2->rowCount(), 0);
+        QVERIFY(!acrossPage().Button2->isEnabled());
         Form8->ShowYearAcross(yearOf(u"child-two-employers-2024"_s));
         QVERIFY(acrossPage().Label18->text().endsWith(u"2024 год"_s));
         QCOMPARE(acrossPage().StringGrid2->rowCount(), 3);

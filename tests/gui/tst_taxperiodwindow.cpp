@@ -183,7 +183,7 @@ private Q_SLOTS:
     void menuItemAndWindow()
     {
         QCOMPARE(itemNames(Form6->N6).mid(1, 2), (QStringList{u"N8"_s, u"N10"_s}));
-        QCOMPARE(menuItem("N10")->text(), u"Налоговый период"_s);
+        QCOMPARE(menuItem("N10")->iconText(), u"Налоговый период"_s);
         QCOMPARE(Form7->objectName(), u"Form7"_s);
         QCOMPARE(Form7->windowTitle(), u"Налоговый период"_s);
         checkFixedToolWindow(*Form7, QSize(640, 400));
@@ -488,6 +488,10 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), ExplanationCsv(page->Explanation()));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"2025.csv"_s});
+        // Where it went, in the page's own line: no box to close.
+        QCOMPARE(page->Label70->toolTip(),
+                 u"Сохранено в файл %1"_s.arg(QDir::toNativeSeparators(path)));
+        QVERIFY(page->Label70->text().endsWith(u"2025.csv"_s));
     }
 
     // The save refuses in Russian, saying what the name is, and replaces

@@ -23,7 +23,10 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -87,6 +90,20 @@ QString hoverTip(QScatterSeries *marks, const QPointF &point)
     Q_EMIT marks->hovered(point, true);
     const QString tip = QToolTip::text();
     Q_EMIT marks->hovered(point, false);
+    return tip;
+}
+
+// The tooltip the view shows where the pointer rests on a point of the
+// marks, as it shows a legend marker's: through the platform's tooltip event.
+QString restingTip(QScatterSeries *marks, const QPointF &point)
+{
+    auto *view = qobject_cast<QChartView *>(Form5->TabSheet4->ChartView1);
+    const QPointF inScene = view->chart()->mapToScene(view->chart()->mapToPosition(point, marks));
+    const QPoint at = view->mapFromScene(inScene);
+    QHelpEvent event(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    const QString tip = QToolTip::text();
+    QToolTip::hideText();
     return tip;
 }
 
@@ -196,6 +213,21 @@ void TestYearChart::chartOfAYearPassingTheChildLimitAnd2400000()
     // Hovering a mark shows its sentence.
     QCOMPARE(hoverTip(marks, marks->at(0)), march);
     QCOMPARE(hoverTip(marks, marks->at(1)), december);
+    // The legend's names are whole, none cut short on the page.
+    auto *view = qobject_cast<QChartView *>(Form5->TabSheet4->ChartView1);
+    int legendNames = 0;
+    for (QGraphicsItem *item : view->scene()->items()) {
+        const auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || !chart->legend()->isAncestorOf(text))
+            continue;
+        ++legendNames;
+        const QString name = text->toPlainText();
+        QVERIFY2(!name.endsWith(u"..."_s) && !name.endsWith(u"…"_s), qPrintable(name));
+    }
+    QVERIFY(legendNames >= 3);
+    // Resting the pointer on a mark shows it too, as on a legend marker.
+    QCOMPARE(restingTip(marks, marks->at(0)), march);
+    QCOMPARE(restingTip(marks, marks->at(1)), december);
 }
 
 void TestYearChart::clearsWithTheCalculation_data()

@@ -30,6 +30,7 @@
 #include "tests/gui/WindowLayout.h"
 #include "tests/support/SalaryFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -41,6 +42,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,6 +205,10 @@ private Q_SLOTS:
     void refusals();
     void childrenFollowTheBasisUntilChanged();
     void closingAsksAboutWhatIsNotApplied();
+    void childrenOfTheGroundsAskBeforeReplacing();
+    void yearFileAsksBeforeReplacingTypedAmounts_data();
+    void yearFileAsksBeforeReplacingTypedAmounts();
+    void gridsLetTabGoOn();
     void theOwnFormulasSaySo();
     void lawYearFollowsTheYearModel();
     void paymentsBeforeTheFirstMonth_data();
@@ -257,7 +263,7 @@ void TestYearWindow::madeOnFirstUse()
     QVERIFY(!YearChartDrawerLoaded());
     QVERIFY2(!qtChartsMapped(), "Qt Charts is loaded before any chart");
 
-    QCOMPARE(menuItem("N13")->text(), u"Сведения о годе"_s);
+    QCOMPARE(menuItem("N13")->iconText(), u"Сведения о годе"_s);
     openYearWindow();
     TForm9 *made = Form9;
     QCOMPARE(made->objectName(), u"Form9"_s);
@@ -441,6 +447,121 @@ void TestYearWindow::childrenFollowTheBasisUntilChanged()
     QCOMPARE(CurrentTaxpayerYear(2025).Children.size(), std::size_t(1));
 }
 
+// "Из окна оснований" replaces children typed here only when the user says
+// so; children that are the grounds' already are given back without a word.
+void TestYearWindow::childrenOfTheGroundsAskBeforeReplacing()
+{
+    ChoosePeriod(u"2025 год"_s);
+    Form4->RadioButton3->click(); // two
+    openYearWindow();
+    QTableWidget *grid = Form9->StringGrid1;
+    Form9->Button6->click(); // the grounds' children already
+    QCOMPARE(m_questions, QStringList());
+
+    Form9->Button2->click(); // a third child of the window's own
+    chooseInCell(grid, 2, TForm9::ChildFrom, u"Июль"_s);
+    QCOMPARE(grid->rowCount(), 3);
+    m_answer = TQuestionAnswer::No;
+    Form9->Button6->click();
+    QCOMPARE(m_questions.size(), 1);
+    QVERIFY2(m_questions[0].startsWith(u"Дети, заданные в этом окне, будут заменены"_s),
+             qPrintable(m_questions[0]));
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(grid->item(2, TForm9::ChildFrom)->data(Qt::UserRole).toInt(), 7);
+    QVERIFY(Form9->Label3->text().startsWith(u"Дети заданы здесь"_s));
+
+    m_answer = TQuestionAnswer::Yes;
+    Form9->Button6->click();
+    QCOMPARE(m_questions.size(), 2);
+    QCOMPARE(grid->rowCount(), 2);
+    QVERIFY(Form9->Label3->text().startsWith(u"Дети — по окну"_s));
+}
+
+// A year file over amounts typed since the table was read or saved asks
+// first, from the menu and from the command line; "Нет" keeps every window
+// as it was. Amounts that are a file's, or the sample year, are not asked
+// about.
+void TestYearWindow::yearFileAsksBeforeReplacingTypedAmounts_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("byMenu");
+    QTest::addColumn<TQuestionAnswer>("answer");
+    QTest::newRow("menu, Нет keeps them") << true << true << TQuestionAnswer::No;
+    QTest::newRow("menu, Да replaces them") << true << true << TQuestionAnswer::Yes;
+    QTest::newRow("command line, Нет") << true << false << TQuestionAnswer::No;
+    QTest::newRow("the sample year: no question") << false << true << TQuestionAnswer::No;
+}
+
+void TestYearWindow::yearFileAsksBeforeReplacingTypedAmounts()
+{
+    QFETCH(bool, typed);
+    QFETCH(bool, byMenu);
+    QFETCH(TQuestionAnswer, answer);
+    showWindow(Form6);
+    Form1->Table.FillSampleYear();
+    if (typed)
+        Form1->Table.SetCell(3, 1, u"195000"_s);
+    m_answer = answer;
+    if (byMenu) {
+        TOpenDialog::SetNextResult(YearFile);
+        triggerAction(menuItem("N14"));
+    } else {
+        Edition::ProgramArgumentsGiven({YearFile});
+    }
+    QCOMPARE(m_errors, QStringList());
+    const bool replaced = !typed || answer == TQuestionAnswer::Yes;
+    QCOMPARE(m_questions,
+             typed ? QStringList{u"В таблице доходов есть ваши суммы, не сохраненные в файл.\n"
+                                 u"Заменить их данными файла «year-2025.json»?"_s}
+                   : QStringList());
+    QCOMPARE(Form1->Table.Cell(3, 1), replaced ? u"180000"_s : u"195000"_s);
+    QCOMPARE(Form7->Period().LawYear, replaced ? std::optional(2025) : std::nullopt);
+    QCOMPARE(YearDetails->Details().FirstMonth, replaced ? 2 : 1);
+
+    // Once read, the table is the file's: reading it again asks nothing.
+    if (replaced) {
+        m_questions.clear();
+        Edition::ProgramArgumentsGiven({YearFile});
+        QCOMPARE(m_questions, QStringList());
+    }
+}
+
+// The year window's grids are fields among the others: Tab goes on to the
+// next field, and in a cell's editor Return commits and goes down and Right
+// at the end of the text goes to the cell beside, as in the income table.
+void TestYearWindow::gridsLetTabGoOn()
+{
+    ChoosePeriod(u"2025 год"_s);
+    Form4->RadioButton3->click(); // two children
+    openYearWindow();
+    // Tab is not the grids' own: it goes on to the next field.
+    QVERIFY(!Form9->StringGrid1->tabKeyNavigation());
+    QVERIFY(!Form9->StringGrid2->tabKeyNavigation());
+    QTableWidget *incomes = Form9->StringGrid2;
+    Form9->Button4->click();
+    Form9->Button4->click();
+    auto *amount = openEditor<QLineEdit>(incomes, 0, TForm9::IncomeAmount);
+    QVERIFY(amount);
+    QTest::keyClicks(amount, u"1500,5"_s);
+    QTest::keyClick(amount, Qt::Key_Return); // commits, one row down
+    QCOMPARE(incomes->currentRow(), 1);
+    QCOMPARE(incomes->currentColumn(), int(TForm9::IncomeAmount));
+    QCOMPARE(incomes->item(0, TForm9::IncomeAmount)->text(), u"1500,5"_s);
+    amount = openEditor<QLineEdit>(incomes, 1, TForm9::IncomeAmount);
+    QVERIFY(amount);
+    QTest::keyClicks(amount, u"7"_s);
+    QTest::keyClick(amount, Qt::Key_Right); // at the end of the text: the cell beside
+    QCOMPARE(incomes->currentColumn(), int(TForm9::IncomeChild));
+    QCOMPARE(incomes->item(1, TForm9::IncomeAmount)->text(), u"7"_s);
+    // In an editor Tab commits and leaves the grid.
+    amount = openEditor<QLineEdit>(incomes, 1, TForm9::IncomeChild);
+    QVERIFY(amount);
+    QTest::keyClicks(amount, u"2"_s);
+    QTest::keyClick(amount, Qt::Key_Tab);
+    settleEditors();
+    QCOMPARE(incomes->item(1, TForm9::IncomeChild)->text(), u"2"_s);
+}
+
 // What was typed stays in the window; closing asks whether to apply it.
 void TestYearWindow::closingAsksAboutWhatIsNotApplied()
 {
@@ -460,6 +581,13 @@ void TestYearWindow::closingAsksAboutWhatIsNotApplied()
     openYearWindow();
     QCOMPARE(Form9->Edit1->text(), u"5000"_s); // kept, still not applied
     QVERIFY(!Form9->Label9->text().isEmpty());
+
+    // "Отмена" withdraws the closing: the window stays, nothing applied.
+    m_answer = TQuestionAnswer::Cancel;
+    Form9->close();
+    QVERIFY(Form9->isVisible());
+    QCOMPARE(YearDetails->Details().PreviousIncome, 0);
+    QCOMPARE(Form9->Edit1->text(), u"5000"_s);
 
     m_answer = TQuestionAnswer::Yes;
     Form9->close();
@@ -664,6 +792,8 @@ void TestYearWindow::yearFileRoundTripThroughTheWindows()
     TSaveDialog::SetNextResult(file);
     triggerAction(menuItem("N15"));
     QCOMPARE(m_messages, QStringList());
+    QCOMPARE(Form6->statusBar()->currentMessage(),
+             u"Сохранено в файл %1"_s.arg(QDir::toNativeSeparators(file)));
     QCOMPARE(ReadYearFile(file, BuiltInRules()), CurrentTaxpayerYear(2025));
     QCOMPARE(Form1->Table.FileName(), file);
     QVERIFY(!Form1->Table.HasUnsavedAmounts());
@@ -797,12 +927,20 @@ void TestYearWindow::yearFileFromTheCommandLine()
     QCOMPARE(Form9->StringGrid2->rowCount(), int(details.Incomes.size()));
     QCOMPARE(CurrentTaxpayerYear(2025).Incomes.size(),
              ReadYearFile(YearFile, BuiltInRules()).Incomes.size());
+    // The entry window says where its amounts came from, and when they were
+    // changed since.
+    QCOMPARE(Form1->Label1->text(), u"Суммы из файла сведений о годе «year-2025.json»"_s);
+    Form1->Table.SetCell(1, 1, u"5"_s);
+    QCOMPARE(Form1->Label1->text(), u"Суммы из файла сведений о годе «year-2025.json», изменены "
+                                    u"после чтения или сохранения"_s);
+    Form1->Table.SetCell(1, 1, u"0"_s);
 
     // The same file under another name is still a year file; a salary file
     // is still read as one.
     Edition::ProgramArgumentsGiven({QStringLiteral(MONTHTAX_TEST_DATA "/salary/sample-year.ndfl")});
     QCOMPARE(m_errors, QStringList());
     QVERIFY(isSampleYear(Form1->Table));
+    QCOMPARE(Form1->Label1->text(), u"Суммы из файла «sample-year.ndfl»"_s);
 }
 
 void TestYearWindow::exitAsksAboutTheYearNotSaved_data()

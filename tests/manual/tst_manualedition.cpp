@@ -95,7 +95,7 @@ void TestManualEdition::menuHasOneIncomeCommand()
     QAction *N7 = menuItem("N7");
     QVERIFY(N7);
     QVERIFY(!N7->menu()); // a command, not a submenu
-    QCOMPARE(N7->text(), QStringLiteral("Ввод сумм дох., получ. за нал. период"));
+    QCOMPARE(N7->iconText(), QStringLiteral("Ввод сумм дох., получ. за нал. период"));
 
     auto *N6 = Form6->findChild<QMenu *>(QStringLiteral("N6"));
     QVERIFY(N6);
