@@ -588,6 +588,11 @@ const char *LawParameterName(TLawParameter parameter)
     return ParameterInfo[std::size_t(parameter)].Name;
 }
 
+const char *LawParameterUnit(TLawParameter parameter)
+{
+    return ParameterInfo[std::size_t(parameter)].Unit;
+}
+
 TRuleKind LawParameterKind(TLawParameter parameter)
 {
     return ParameterInfo[std::size_t(parameter)].Kind;

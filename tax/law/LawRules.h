@@ -260,6 +260,8 @@ inline constexpr int LatestRuleYear = 2100;
 
 // The parameter's name in the rules file.
 const char *LawParameterName(TLawParameter parameter);
+// Its unit in the rules file: "rub_month", "rub", "percent", ….
+const char *LawParameterUnit(TLawParameter parameter);
 TRuleKind LawParameterKind(TLawParameter parameter);
 
 // Reads a rules file's text. A complete file (the built-in one) must give
