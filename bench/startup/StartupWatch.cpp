@@ -2,15 +2,18 @@
 
 // Starts a window program and prints three figures on one line: the
 // milliseconds from the start until its first top-level window is mapped;
-// until it first answers input, a Shift key pressed in that window as soon
-// as it is mapped (Qt notes the time of a key press on the window, in its
-// _NET_WM_USER_TIME property, when its event loop hands the key on; input is
-// held back while a program only lets its window paint, so this is when the
-// user's first key or click would be taken); and, after that window has been
+// until it has answered its first input; and, after that window has been
 // asked to close as a window manager would, the program's peak resident
 // memory in KiB (what /usr/bin/time -v reports as its maximum resident set
-// size). A window manager's ping would not do: Qt answers it in any turn of
-// events, also one that holds input back.
+// size).
+//
+// The first input is a Shift key pressed in the window as soon as it is
+// mapped. Qt notes a key's time on the window (_NET_WM_USER_TIME) when its
+// event loop takes the key, and holds keys back in the turns where a program
+// only lets its window paint; once the key is noted, a window manager's ping
+// is answered in the program's next turn, after the one that handled the key
+// (and painted) is over. A ping alone would not do: Qt answers it also in a
+// turn that holds input back.
 //
 //   startup-watch PROGRAM [ARGUMENTS...]
 #include <xcb/xcb.h>
@@ -147,18 +150,35 @@ bool waitForKeyTaken(xcb_connection_t *connection, xcb_window_t window, pid_t ch
     });
 }
 
-void askToClose(xcb_connection_t *connection, xcb_window_t window)
+// Sends `window` the client message of a window manager's protocol:
+// WM_DELETE_WINDOW asks it to close; _NET_WM_PING is answered to the root
+// window with the same message when the program next reads its events.
+void sendProtocol(xcb_connection_t *connection, xcb_window_t window, std::string_view protocol)
 {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
     message.type = atom(connection, "WM_PROTOCOLS");
-    message.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    message.data.data32[0] = atom(connection, protocol);
     message.data.data32[1] = XCB_CURRENT_TIME;
+    message.data.data32[2] = window;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
+}
+
+// Whether the ping's answer came back to the root window in time.
+bool waitForPong(xcb_connection_t *connection, xcb_window_t root, pid_t child,
+                 TClock::time_point deadline)
+{
+    const xcb_atom_t ping = atom(connection, "_NET_WM_PING");
+    return waitFor(connection, child, deadline, [root, ping](const xcb_generic_event_t &event) {
+        if ((event.response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto &message = reinterpret_cast<const xcb_client_message_event_t &>(event);
+        return message.window == root && message.data.data32[0] == ping;
+    });
 }
 
 } // namespace
@@ -175,7 +195,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // Windows mapped are told to the root's substructure, and Qt sends the
+    // answer to a ping to those who watch the root's own structure.
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     std::free(xcb_request_check(connection, xcb_change_window_attributes_checked(
                                                 connection, root, XCB_CW_EVENT_MASK, &mask)));
     const xcb_keycode_t shift = shiftKey(connection);
@@ -207,11 +229,17 @@ int main(int argc, char **argv)
         kill(child, SIGKILL);
         return 1;
     }
+    sendProtocol(connection, window, "_NET_WM_PING");
+    if (!waitForPong(connection, root, child, deadline)) {
+        std::fprintf(stderr, "startup-watch: %s did not answer\n", argv[1]);
+        kill(child, SIGKILL);
+        return 1;
+    }
     const std::chrono::duration<double, std::milli> toAnswer = TClock::now() - start;
 
     // Let it paint, then close it the way a user would.
     usleep(300 * 1000);
-    askToClose(connection, window);
+    sendProtocol(connection, window, "WM_DELETE_WINDOW");
     int status = 0;
     rusage usage{};
     const TClock::time_point closeDeadline = TClock::now() + std::chrono::seconds(10);
