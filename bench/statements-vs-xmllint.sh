@@ -22,10 +22,11 @@ command -v xmllint >/dev/null || { echo "no xmllint (apt-get install libxml2-uti
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# "seconds peak-KiB" of a command, its output dropped; its exit status ignored.
+# "seconds peak-KiB" of a command, its output dropped; its exit status ignored
+# (time puts a line about a failing status before its own).
 measure() {
     /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1 || true
-    cat "$work/time"
+    tail -n 1 "$work/time"
 }
 
 printf '%-28s %10s %12s\n' 'input' 'seconds' 'peak MB'

@@ -2,13 +2,17 @@
 
 #include "forms/Unit10.h"
 
+#include "forms/DeclarationPdf.h"
 #include "forms/GridControls.h"
 #include "forms/Windows.h"
 #include "forms/YearChartDrawer.h"
 #include "forms/YearDetails.h"
+#include "platform/WholeFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/PdfDocument.h"
 #include "platform/gui/Placement.h"
+#include "platform/gui/SaveDialog.h"
 #include "tax/common/Conversions.h"
 #include "tax/law/LawRules.h"
 #include "tax/refund/RefundPicture.h"
@@ -228,6 +232,7 @@ TForm10::TForm10(QWidget *parent) : TNoDefaultButtonDialog(parent)
     ConnectHandler(Button6, &QPushButton::clicked, this, &TForm10::Button6Click);
     ConnectHandler(Button7, &QPushButton::clicked, this, &TForm10::Button7Click);
     ConnectHandler(Button8, &QPushButton::clicked, this, &TForm10::Button8Click);
+    ConnectHandler(Button9, &QPushButton::clicked, this, &TForm10::Button9Click);
     for (QTableWidget *grid : {StringGrid1, StringGrid2, StringGrid3})
         ConnectHandler(grid, &QTableWidget::itemChanged, this, &TForm10::controlsChanged);
     ConnectHandler(StringGrid1, &QTableWidget::currentCellChanged, this, &TForm10::showKindHint);
@@ -394,9 +399,16 @@ void TForm10::createResults()
 {
     TabSheet4 = NewControl<QWidget>(*PageControl1, "TabSheet4");
     PageControl1->addTab(TabSheet4, QStringLiteral("Возврат по годам"));
-    Memo1 = PlaceControl<QPlainTextEdit>(*TabSheet4, "Memo1", {6, 6, 726, 410});
+    Memo1 = PlaceControl<QPlainTextEdit>(*TabSheet4, "Memo1", {6, 6, 726, 376});
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Button9 = PlaceButton(*TabSheet4, "Button9", QStringLiteral("Сохранить отчет в PDF…"),
+                          {6, 388, 180, 25});
+    Button9->setToolTip(QStringLiteral("Данные, возврат по годам с законами, листы декларации, "
+                                       "план по годам и график в одном файле PDF"));
+    SaveDialog6 = NewControl<TSaveDialog>(*TabSheet4, "SaveDialog6");
+    SaveDialog6->Filter = QStringLiteral("документы PDF (*.pdf)|*.pdf|все файлы|*.*");
+    SaveDialog6->DefaultExt = QStringLiteral("pdf");
 
     TabSheet5 = NewControl<QWidget>(*PageControl1, "TabSheet5");
     PageControl1->addTab(TabSheet5, QStringLiteral("Листы декларации"));
@@ -687,6 +699,9 @@ void TForm10::showResults(const TDeclaration &declaration, int incomeYear)
 {
     m_record = ComputeRefund(declaration.Input, declaration.FilingDate, WindowRules(),
                              BuiltInRefundRules());
+    m_computed = declaration;
+    m_computedYear = incomeYear;
+    m_stale = false;
     QStringList lines;
     lines << RefundHeadingText(QStringLiteral("за %1 год").arg(incomeYear), declaration, *m_record);
     for (const TRefundYearRecord &year : m_record->Years)
@@ -729,6 +744,30 @@ void TForm10::showResults(const TDeclaration &declaration, int incomeYear)
         QStringLiteral("Рассчитано на %1.").arg(declaration.FilingDate.toString(u"dd.MM.yyyy")));
 }
 
+// The report of the last computation, written whole; the inputs it names are
+// the ones the figures were computed from.
+void TForm10::Button9Click()
+{
+    if (!m_record || m_stale) {
+        ShowMessage(m_record ? QStringLiteral("Данные изменены после расчета: нажмите "
+                                              "«Рассчитать», затем сохраните отчет.")
+                             : QStringLiteral("Сначала нажмите «Рассчитать»."));
+        return;
+    }
+    SaveDialog6->FileName = QStringLiteral("Вычеты за %1 год.pdf").arg(m_computedYear);
+    if (!SaveDialog6->Execute())
+        return;
+    // The chart a page wide on A4 at 300 dots an inch.
+    const TPdfImage chart{
+        QStringLiteral("chart.png"),
+        YearChartDrawer().RenderRefund(PictureOfRefund(*m_record), QSize(2000, 1250))};
+    const QByteArray pdf =
+        PdfOfHtml(DeclarationReportHtml(m_computed, m_computedYear, *m_record, chart.Name),
+                  QStringLiteral("Налоговые вычеты за %1 год").arg(m_computedYear), {chart});
+    const QString &fileName = SaveDialog6->FileName;
+    SaveFileInRussian(fileName, [&] { WriteFileWhole(fileName, pdf); });
+}
+
 void TForm10::Button8Click()
 {
     if (m_sheets)
@@ -739,6 +778,7 @@ void TForm10::controlsChanged()
 {
     if (m_filling || !m_record)
         return;
+    m_stale = true;
     Label3->setText(QStringLiteral("Данные изменены после расчета: нажмите «Рассчитать»."));
 }
 

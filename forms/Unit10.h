@@ -24,6 +24,7 @@ class QTabWidget;
 class QTableWidget;
 class QWidget;
 class TChoiceDelegate;
+class TSaveDialog;
 
 // The declaration window: what a taxpayer claims back by a declaration —
 // the incomes of the years, the expenses by year and kind of that year's
@@ -60,6 +61,8 @@ public:
     QPushButton *Button7 = nullptr;      // "Удалить объект"
     QWidget *TabSheet4 = nullptr;        // "Возврат по годам"
     QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *Button9 = nullptr; // "Сохранить отчет в PDF…"
+    TSaveDialog *SaveDialog6 = nullptr;
     QWidget *TabSheet5 = nullptr;        // "Листы декларации"
     QTableWidget *StringGrid4 = nullptr; // the sheets' figures, each with a copy button
     QPushButton *Button8 = nullptr;      // "Копировать листы"
@@ -96,6 +99,7 @@ public:
     void Button6Click();
     void Button7Click();
     void Button8Click();
+    void Button9Click();
 
     // The controls show the declaration of `incomeYear`, its incomes marked
     // as coming `from`; results are gone. What the controls do not show is
@@ -139,6 +143,9 @@ private:
 
     TDeclaration m_shown;
     std::optional<TRefundRecord> m_record;
+    TDeclaration m_computed; // what m_record was computed from
+    int m_computedYear = 0;
+    bool m_stale = false; // the controls changed since
     QString m_fileName;
     QByteArray m_savedState;
     std::optional<TDeclarationSheets> m_sheets; // of the income year

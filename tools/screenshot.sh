@@ -25,6 +25,10 @@
 #   Form8-across  its page of the year across employers, of two справки
 #                 given with -f each
 #   Form9         the year window (with -f and a year file: as the file fills it)
+#   Form10        the declaration window of a declaration file given with -f,
+#                 computed: the refund by years
+#   Form10-sheets the same on the page "Листы декларации"
+#   Form10-chart  the same on the page "График"
 #   Form5-chart   the page "График" after a calculation of the sample year
 #                 under 2025 with one child
 #   error         the error box of a calculation on the empty table
@@ -126,11 +130,11 @@ waitFor() {
         { echo "screenshot.sh: no window like $1 appeared" >&2; exit 1; }
     sleep 0.5
 }
-# Opens the calculation window (N7, N8, N10, N12, N13, N4) and waits for its
-# caption.
+# Opens the calculation window (N7, N8, N10, N12, N13, N17, N4) and waits for
+# its caption.
 openCalculation() {
     workMenu
-    keys Down Down Down Down Down Down Return
+    keys Down Down Down Down Down Down Down Return
     waitFor "$1"
 }
 # Presses "Расчет НДФЛ": focus starts on the page tabs, and the button follows
@@ -232,6 +236,13 @@ Form9)
         keys Down Down Down Down Down Return # N13
     fi
     waitFor '^Сведения о годе$'
+    ;;
+Form10 | Form10-sheets | Form10-chart)
+    # The declaration given with -f, as a file manager gives it.
+    waitFor '^Налоговые вычеты и декларация$'
+    clickIn '^Налоговые вычеты и декларация$' 706 17 # "Рассчитать"
+    [ "$view" = Form10-sheets ] && clickIn '^Налоговые вычеты и декларация$' 375 70
+    [ "$view" = Form10-chart ] && clickIn '^Налоговые вычеты и декларация$' 464 70
     ;;
 error)
     openCalculation '^Расчет НДФЛ$'

@@ -121,44 +121,32 @@ bool Edition::MainWindowMayClose(TForm6 &mainWindow)
 {
     if (!OtherWindowsMade())
         return true;
-    if (YearDetailsChangedSinceFile()) {
-        switch (AskSaveDiscardCancel(QStringLiteral("Сведения о годе изменены и не сохранены в "
-                                                    "файл сведений о годе.\n"
-                                                    "Сохранить их перед выходом?"))) {
+    // Each kind of work not in a file, asked about in turn: "Сохранить" saves
+    // it, and closing stops when that save does not happen.
+    const auto mayClose = [](bool changed, const QString &question, const auto &save) {
+        if (!changed)
+            return true;
+        switch (AskSaveDiscardCancel(question)) {
         case TQuestionAnswer::Save:
-            if (!SaveYearFile(mainWindow))
-                return false;
-            break;
+            return save();
         case TQuestionAnswer::Discard:
-            break;
+            return true;
         default:
             return false;
         }
-    }
-    if (DeclarationChangedSinceFile()) {
-        switch (AskSaveDiscardCancel(QStringLiteral("Декларация изменена и не сохранена в файл.\n"
-                                                    "Сохранить ее перед выходом?"))) {
-        case TQuestionAnswer::Save:
-            if (!SaveDeclarationFile(mainWindow))
-                return false;
-            break;
-        case TQuestionAnswer::Discard:
-            break;
-        default:
-            return false;
-        }
-    }
-    if (!IncomeTable().HasUnsavedAmounts())
-        return true;
-    switch (AskSaveDiscardCancel(QStringLiteral("Суммы доходов изменены и не сохранены в файл.\n"
-                                                "Сохранить их перед выходом?"))) {
-    case TQuestionAnswer::Save:
-        return SaveSalaryFile(mainWindow);
-    case TQuestionAnswer::Discard:
-        return true;
-    default:
-        return false;
-    }
+    };
+    return mayClose(YearDetailsChangedSinceFile(),
+                    QStringLiteral("Сведения о годе изменены и не сохранены в файл сведений о "
+                                   "годе.\nСохранить их перед выходом?"),
+                    [&] { return SaveYearFile(mainWindow); }) &&
+           mayClose(DeclarationChangedSinceFile(),
+                    QStringLiteral("Декларация изменена и не сохранена в файл.\n"
+                                   "Сохранить ее перед выходом?"),
+                    [&] { return SaveDeclarationFile(mainWindow); }) &&
+           mayClose(IncomeTable().HasUnsavedAmounts(),
+                    QStringLiteral("Суммы доходов изменены и не сохранены в файл.\n"
+                                   "Сохранить их перед выходом?"),
+                    [&] { return SaveSalaryFile(mainWindow); });
 }
 
 QString Edition::SettingsName()

@@ -31,6 +31,8 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
@@ -47,6 +49,19 @@ const QString FamilyFile = QStringLiteral(MONTHTAX_TEST_DATA "/declaration/famil
 TDeclaration readDeclaration(const QString &fileName)
 {
     return ReadDeclarationFile(fileName, BuiltInRules(), BuiltInRefundRules());
+}
+
+// The text a viewer finds, without line breaks, blanks and page numbers: the
+// page breaks a long sentence wherever it must.
+QString pdfText(const QString &pdf)
+{
+    QProcess process;
+    process.start(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return {};
+    static const QRegularExpression pageNumbers(u"^\\d+$"_s, QRegularExpression::MultilineOption);
+    static const QRegularExpression blanks(u"\\s+"_s);
+    return QString::fromUtf8(process.readAllStandardOutput()).remove(pageNumbers).remove(blanks);
 }
 
 TDeclaration windowDeclaration()
@@ -112,6 +127,7 @@ private Q_SLOTS:
     void exitAsksAboutTheDeclarationNotSaved();
     void declarationFromTheCommandLine();
     void chartOnFirstShowOfItsPage();
+    void pdfReport();
 
 private:
     void openWindow();
@@ -454,9 +470,66 @@ void TestDeclarationWindow::declarationFromTheCommandLine()
     QCOMPARE(Form10->FileName(), FamilyFile);
 }
 
+// The report of the last computation: refused before one or after the data
+// changed; then the inputs, each year's sentences with their laws, the sheets
+// and the plan, as text a viewer finds.
+void TestDeclarationWindow::pdfReport()
+{
+    openWindow();
+    const QString pdf = m_folder->filePath(u"отчет.pdf"_s);
+    TSaveDialog::SetNextResult(pdf);
+    Form10->Button9->click();
+    QCOMPARE(m_messages, QStringList{u"Сначала нажмите «Рассчитать»."_s});
+    m_messages.clear();
+
+    TDeclaration declaration;
+    TRefundYearInput year;
+    year.Year = 2024;
+    year.Incomes.push_back(
+        {TRefundBase::Main, u"ООО «Ромашка»"_s, u"7701234567"_s, {}, {}, 1000000'00, 0, 130000'00});
+    declaration.Input.Years.push_back(year);
+    TRefundExpense treatment;
+    treatment.Year = 2024;
+    treatment.Amount = 150000'00;
+    declaration.Input.Expenses.push_back(treatment);
+    TRefundObject flat;
+    flat.Name = u"Квартира"_s;
+    flat.RightYear = 2024;
+    flat.Cost = 3000000'00;
+    declaration.Input.Objects.push_back(flat);
+    declaration.FilingDate = QDate(2025, 3, 1);
+    Form10->ShowDeclaration(declaration, 2024);
+    Form10->Button1->click();
+    Form10->CheckBox1->setChecked(true);
+    Form10->Button9->click();
+    QCOMPARE(m_messages, QStringList{u"Данные изменены после расчета: нажмите «Рассчитать», "
+                                     "затем сохраните отчет."_s});
+    m_messages.clear();
+    QVERIFY(!QFileInfo::exists(pdf));
+    Form10->CheckBox1->setChecked(false);
+    Form10->Button1->click();
+
+    TSaveDialog::SetNextResult(pdf);
+    Form10->Button9->click();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    const QString text = pdfText(pdf);
+    QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+    const TRefundRecord &record = *Form10->Record();
+    QStringList expected{u"ООО «Ромашка»"_s, u"Квартира"_s};
+    expected << RefundYearLines(declaration, record.Years.front(), u","_s)
+             << RefundPlanLines(record, u","_s).mid(1);
+    for (const TSheetLine &line :
+         DeclarationSheets(declaration, record.Years.front(), u","_s).Lines)
+        expected << SheetLineText(line);
+    static const QRegularExpression blanks(u"\\s+"_s);
+    for (QString line : expected)
+        QVERIFY2(text.contains(line.remove(blanks)), qPrintable(line));
+}
+
 // The chart module is loaded only when the chart's page is shown with a
 // refund to draw: the years as bars, the lost ones apart, drawn again for each
-// computation. Last of the tests, since a module once loaded stays.
+// computation. After every test that draws no chart, since a module once
+// loaded stays.
 void TestDeclarationWindow::chartOnFirstShowOfItsPage()
 {
     TOpenDialog::SetNextResult(FamilyFile);
