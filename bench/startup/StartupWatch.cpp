@@ -69,18 +69,36 @@ bool waitFor(xcb_connection_t *connection, pid_t child, TClock::time_point deadl
     return false;
 }
 
+// Reads the display's events until one of `type` satisfies `wanted`.
+template <typename TEvent, typename TWanted>
+bool waitForEvent(xcb_connection_t *connection, pid_t child, TClock::time_point deadline,
+                  uint8_t type, TWanted wanted)
+{
+    return waitFor(connection, child, deadline, [type, &wanted](const xcb_generic_event_t &event) {
+        return (event.response_type & 0x7f) == type &&
+               wanted(reinterpret_cast<const TEvent &>(event));
+    });
+}
+
+// Hands `event` to the program that made `window`, as the X server would.
+template <typename TEvent>
+void sendEvent(xcb_connection_t *connection, xcb_window_t window, const TEvent &event)
+{
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}
+
 // The first window that becomes visible on the screen, or none in time.
 xcb_window_t waitForMap(xcb_connection_t *connection, pid_t child, TClock::time_point deadline)
 {
     xcb_window_t mapped = XCB_WINDOW_NONE;
-    waitFor(connection, child, deadline, [&mapped](const xcb_generic_event_t &event) {
-        if ((event.response_type & 0x7f) == XCB_MAP_NOTIFY) {
-            const auto &map = reinterpret_cast<const xcb_map_notify_event_t &>(event);
-            if (!map.override_redirect)
-                mapped = map.window;
-        }
-        return mapped != XCB_WINDOW_NONE;
-    });
+    waitForEvent<xcb_map_notify_event_t>(connection, child, deadline, XCB_MAP_NOTIFY,
+                                         [&mapped](const xcb_map_notify_event_t &map) {
+                                             if (!map.override_redirect)
+                                                 mapped = map.window;
+                                             return mapped != XCB_WINDOW_NONE;
+                                         });
     return mapped;
 }
 
@@ -104,8 +122,7 @@ xcb_keycode_t shiftKey(xcb_connection_t *connection)
     return result;
 }
 
-// Presses and lets go a key in `window`, as the X server would deliver it to
-// the program that made the window.
+// Presses and lets go a key in `window`.
 void pressKey(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window,
               xcb_keycode_t key)
 {
@@ -121,10 +138,8 @@ void pressKey(xcb_connection_t *connection, xcb_window_t root, xcb_window_t wind
         event.event_y = 10;
         event.state = type == XCB_KEY_RELEASE ? uint16_t{XCB_MOD_MASK_SHIFT} : uint16_t{0};
         event.same_screen = 1;
-        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char *>(&event));
+        sendEvent(connection, window, event);
     }
-    xcb_flush(connection);
 }
 
 // Whether the program noted the key press's time on `window` in time.
@@ -132,22 +147,20 @@ bool waitForKeyTaken(xcb_connection_t *connection, xcb_window_t window, pid_t ch
                      TClock::time_point deadline)
 {
     const xcb_atom_t userTime = atom(connection, "_NET_WM_USER_TIME");
-    return waitFor(connection, child, deadline, [&](const xcb_generic_event_t &event) {
-        if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto &change = reinterpret_cast<const xcb_property_notify_event_t &>(event);
+    const auto taken = [&](const xcb_property_notify_event_t &change) {
         if (change.window != window || change.atom != userTime ||
             change.state != XCB_PROPERTY_NEW_VALUE)
             return false;
         xcb_get_property_reply_t *value = xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, window, userTime, XCB_ATOM_CARDINAL, 0, 1),
             nullptr);
-        const bool taken =
-            value && xcb_get_property_value_length(value) == 4 &&
-            *static_cast<const uint32_t *>(xcb_get_property_value(value)) == KEY_TIME;
+        const bool ours = value && xcb_get_property_value_length(value) == 4 &&
+                          *static_cast<const uint32_t *>(xcb_get_property_value(value)) == KEY_TIME;
         std::free(value);
-        return taken;
-    });
+        return ours;
+    };
+    return waitForEvent<xcb_property_notify_event_t>(connection, child, deadline,
+                                                     XCB_PROPERTY_NOTIFY, taken);
 }
 
 // Sends `window` the client message of a window manager's protocol:
@@ -163,9 +176,7 @@ void sendProtocol(xcb_connection_t *connection, xcb_window_t window, std::string
     message.data.data32[0] = atom(connection, protocol);
     message.data.data32[1] = XCB_CURRENT_TIME;
     message.data.data32[2] = window;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
+    sendEvent(connection, window, message);
 }
 
 // Whether the ping's answer came back to the root window in time.
@@ -173,12 +184,11 @@ bool waitForPong(xcb_connection_t *connection, xcb_window_t root, pid_t child,
                  TClock::time_point deadline)
 {
     const xcb_atom_t ping = atom(connection, "_NET_WM_PING");
-    return waitFor(connection, child, deadline, [root, ping](const xcb_generic_event_t &event) {
-        if ((event.response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto &message = reinterpret_cast<const xcb_client_message_event_t &>(event);
-        return message.window == root && message.data.data32[0] == ping;
-    });
+    return waitForEvent<xcb_client_message_event_t>(
+        connection, child, deadline, XCB_CLIENT_MESSAGE,
+        [root, ping](const xcb_client_message_event_t &message) {
+            return message.window == root && message.data.data32[0] == ping;
+        });
 }
 
 } // namespace
