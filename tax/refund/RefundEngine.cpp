@@ -22,8 +22,8 @@ constexpr TKopecks Rouble = 100;
 TRefundCite citeOf(const QString &rule, const TRefundRuleEntry *entry, const QString &value)
 {
     if (entry == nullptr)
-        return {rule, value, QString(), QString()};
-    return {rule, value, entry->Law, entry->Source};
+        return {rule, value, QString(), QString(), QString()};
+    return {rule, value, entry->Law, entry->Source, QString()};
 }
 
 // Reads the rules of one year and cites them.
@@ -54,7 +54,9 @@ public:
                                  p == TRefundParameter::DeductionsReachNorthern)
                             ? QString::fromLatin1(e.Value.Flag ? "true" : "false")
                             : RefundValueText(e.Value);
-        return citeOf(QLatin1StringView(RefundParameterName(p)), &e, value);
+        TRefundCite cited = citeOf(QLatin1StringView(RefundParameterName(p)), &e, value);
+        cited.Unit = QLatin1StringView(RefundParameterUnit(p));
+        return cited;
     }
     TRefundCite citeKind(TExpenseKind k) const
     {
@@ -339,7 +341,8 @@ private:
                              QStringLiteral("НК РФ ст. 210 п. 4: к доходам нерезидента вычеты не "
                                             "применяются"),
                              QStringLiteral("Заметки проекта (law-notes.md); правила "
-                                            "ndfl-rules.json, notes о нерезидентах")};
+                                            "ndfl-rules.json, notes о нерезидентах"),
+                             QString()};
         }
         if (year.Status == TYearStatus::Closed && decision.Group == TDeductionGroup::Property) {
             decision.Carried = decision.Allowed;
@@ -367,7 +370,7 @@ private:
             decision.Rule = {QStringLiteral("standard_extra"), QString(),
                              QStringLiteral("НК РФ ст. 218 п. 4: вычет, не предоставленный "
                                             "налоговым агентом, — по декларации"),
-                             QStringLiteral("Сумма введена налогоплательщиком")};
+                             QStringLiteral("Сумма введена налогоплательщиком"), QString()};
             grant(year, work, std::move(decision));
         }
         if (input.Gto) {

@@ -119,12 +119,14 @@ struct TRefundInput {
 };
 
 // A rule the engine read for a decision: its name in the rules file, the
-// value and its law and source.
+// value and its law and source, and the value's unit as the file gives it
+// ("rub_year", "years"; empty for a kind of expense, whose value is a pool).
 struct TRefundCite {
     QString Rule;
     QString Value;
     QString Law;
     QString Source;
+    QString Unit;
 };
 
 enum class TDeductionGroup { Standard, Social, Investment, Property };

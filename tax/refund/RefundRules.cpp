@@ -231,6 +231,11 @@ const char *RefundParameterName(TRefundParameter parameter)
     return ParameterInfo[std::size_t(parameter)].Name;
 }
 
+const char *RefundParameterUnit(TRefundParameter parameter)
+{
+    return ParameterInfo[std::size_t(parameter)].Unit;
+}
+
 const char *ExpenseKindName(TExpenseKind kind)
 {
     return KindNames[std::size_t(kind)];

@@ -85,6 +85,8 @@ inline constexpr int ExpenseKindCount = 0
     ;
 
 const char *RefundParameterName(TRefundParameter parameter);
+// Its unit in the file: "rub_year", "rub", "percent", "year", "years", "bool".
+const char *RefundParameterUnit(TRefundParameter parameter);
 const char *ExpenseKindName(TExpenseKind kind);
 // The kind of a word, or false.
 bool ExpenseKindOf(QStringView name, TExpenseKind &kind);

@@ -117,6 +117,23 @@ private:
     QString m_separator;
 };
 
+// A limit's value before its law: "150000 руб.; ", "3 г.; "; nothing for a
+// pool, a flag or a value in words ("без предела").
+QString valueText(const TRefundCite &rule)
+{
+    if (rule.Value.isEmpty() || rule.Value.front().isLetter())
+        return {};
+    if (rule.Unit.startsWith(u"rub"))
+        return rule.Value + QStringLiteral(" руб.; ");
+    if (rule.Unit == u"percent")
+        return rule.Value + QStringLiteral(" %; ");
+    if (rule.Unit == u"years")
+        return rule.Value + QStringLiteral(" г.; ");
+    if (rule.Unit == u"year")
+        return rule.Value + QStringLiteral(" год; ");
+    return {};
+}
+
 QString decisionText(const TAmounts &w, const TDeclaration &declaration,
                      const TDeductionDecision &d)
 {
@@ -142,11 +159,7 @@ QString decisionText(const TAmounts &w, const TDeclaration &declaration,
     if (d.Cause != TLimitCause::None)
         sentence += QStringLiteral("; %1").arg(causeText(d.Cause));
     if (!d.Rule.Law.isEmpty() && (d.Cause != TLimitCause::None || d.Allowed > 0))
-        sentence +=
-            QStringLiteral(" (%1%2)").arg(d.Rule.Value.isEmpty() || d.Rule.Value.front().isLetter()
-                                              ? QString()
-                                              : d.Rule.Value + QStringLiteral(" руб.; "),
-                                          d.Rule.Law);
+        sentence += QStringLiteral(" (%1%2)").arg(valueText(d.Rule), d.Rule.Law);
     return sentence + u'.';
 }
 

@@ -1339,6 +1339,15 @@ void TestCli::declaration_data()
         << QStringList{u"--income"_s, u"2020:1200000"_s, u"--expense"_s, u"2020:treatment:100000"_s,
                        u"--filing-date=2025-03-01"_s}
         << 0 << u"Не возвращено из-за истечения срока: 13000."_s;
+    // Each limit's value in its own unit: years, a share of income.
+    QTest::newRow("closed window's years")
+        << QStringList{u"--income"_s, u"2020:1200000"_s, u"--home"_s, u"2020:1000000"_s,
+                       u"--filing-date=2025-03-01"_s}
+        << 0 << u"остаток переходит дальше (3 г.; НК РФ ст. 78 п. 7"_s;
+    QTest::newRow("charity's share")
+        << QStringList{u"--income"_s, u"2024:100000"_s, u"--expense"_s, u"2024:charity:50000"_s,
+                       u"--filing-date=2025-03-01"_s}
+        << 0 << u"не больше доли дохода года (25 %; НК РФ ст. 219"_s;
     QTest::newRow("bad expense") << QStringList{u"--income"_s, u"2024:1000"_s, u"--expense"_s,
                                                 u"2024:dentist:100"_s}
                                  << 2 << u"неизвестный вид расходов «dentist»"_s;
