@@ -235,7 +235,9 @@ TForm10::TForm10(QWidget *parent) : TNoDefaultButtonDialog(parent)
     ConnectHandler(Button9, &QPushButton::clicked, this, &TForm10::Button9Click);
     for (QTableWidget *grid : {StringGrid1, StringGrid2, StringGrid3})
         ConnectHandler(grid, &QTableWidget::itemChanged, this, &TForm10::controlsChanged);
+    // The hint follows the current row and the kind chosen in it.
     ConnectHandler(StringGrid1, &QTableWidget::currentCellChanged, this, &TForm10::showKindHint);
+    ConnectHandler(StringGrid1, &QTableWidget::itemChanged, this, &TForm10::showKindHint);
     ConnectHandler(PageControl1, &QTabWidget::currentChanged, this, &TForm10::drawChart);
     ConnectHandler(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm10::controlsChanged);
     ConnectHandler(DateEdit1, &QDateEdit::dateChanged, this, &TForm10::controlsChanged);

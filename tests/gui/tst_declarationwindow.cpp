@@ -101,6 +101,28 @@ void typeExpense(const QString &year, TExpenseKind kind, const QString &amount,
                int(relation));
 }
 
+// 2024 with an income of 1 000 000 taxed in full and a treatment, filed on
+// 1 March 2025.
+TDeclaration treatmentIn2024(TKopecks amount)
+{
+    TDeclaration declaration;
+    TRefundYearInput year;
+    year.Year = 2024;
+    TRefundIncome income;
+    income.Agent = u"ООО «Ромашка»"_s;
+    income.AgentInn = u"7701234567"_s;
+    income.Income = 1000000'00;
+    income.TaxWithheld = 130000'00;
+    year.Incomes.push_back(income);
+    declaration.Input.Years.push_back(year);
+    TRefundExpense treatment;
+    treatment.Year = 2024;
+    treatment.Amount = amount;
+    declaration.Input.Expenses.push_back(treatment);
+    declaration.FilingDate = QDate(2025, 3, 1);
+    return declaration;
+}
+
 void chooseYearAndDate(int year, QDate filed)
 {
     Form10->ComboBox1->setCurrentIndex(Form10->ComboBox1->findData(year));
@@ -319,6 +341,12 @@ void TestDeclarationWindow::kindsOfTheYearsLaw()
     QVERIFY(!kinds(0).contains(fitness));
     QVERIFY(kinds(1).contains(fitness));
     QVERIFY(!kinds(1).contains(u"без подсказки"_s));
+
+    // The row's hint says what proves the kind chosen.
+    Form10->StringGrid1->setCurrentCell(1, TForm10::ExpenseAmount);
+    chooseCell(Form10->StringGrid1, 1, TForm10::ExpenseKind, fitness, int(TExpenseKind::Fitness));
+    QCOMPARE(Form10->Label4->text(),
+             u"Подтверждают: %1."_s.arg(ExpenseKindHint(TExpenseKind::Fitness)));
 }
 
 // Each figure of the income year's sheets is copied alone by its button, and
@@ -326,20 +354,7 @@ void TestDeclarationWindow::kindsOfTheYearsLaw()
 void TestDeclarationWindow::sheetsCopied()
 {
     openWindow();
-    TDeclaration declaration;
-    TRefundYearInput year;
-    year.Year = 2024;
-    TRefundIncome income;
-    income.Agent = u"ООО «Ромашка»"_s;
-    income.Income = 1000000'00;
-    income.TaxWithheld = 130000'00;
-    year.Incomes.push_back(income);
-    declaration.Input.Years.push_back(year);
-    TRefundExpense treatment;
-    treatment.Year = 2024;
-    treatment.Amount = 100000'50;
-    declaration.Input.Expenses.push_back(treatment);
-    declaration.FilingDate = QDate(2025, 3, 1);
+    const TDeclaration declaration = treatmentIn2024(100000'50);
     Form10->ShowDeclaration(declaration, 2024);
     Form10->Button1->click();
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
@@ -363,7 +378,8 @@ void TestDeclarationWindow::sheetsCopied()
     QVERIFY2(whole.startsWith(u"Листы декларации за 2024 год"_s), qPrintable(whole));
     for (const QString &line :
          {u"\nРаздел 1: сумма налога к возврату 13000, к уплате 0.\n"_s,
-          u"\nПриложение 1: ООО «Ромашка»: доход 1000000,00, налог удержан 130000.\n"_s,
+          u"\nПриложение 1: ООО «Ромашка», ИНН 7701234567: доход 1000000,00, налог удержан "
+          "130000.\n"_s,
           u"\nПриложение 5: стандартные вычеты 0,00 (с предоставленными агентами), социальные "
           "100000,50, инвестиционные и ст. 219.2 0,00.\n"_s})
         QVERIFY2(whole.contains(line), qPrintable(whole));
@@ -482,22 +498,12 @@ void TestDeclarationWindow::pdfReport()
     QCOMPARE(m_messages, QStringList{u"Сначала нажмите «Рассчитать»."_s});
     m_messages.clear();
 
-    TDeclaration declaration;
-    TRefundYearInput year;
-    year.Year = 2024;
-    year.Incomes.push_back(
-        {TRefundBase::Main, u"ООО «Ромашка»"_s, u"7701234567"_s, {}, {}, 1000000'00, 0, 130000'00});
-    declaration.Input.Years.push_back(year);
-    TRefundExpense treatment;
-    treatment.Year = 2024;
-    treatment.Amount = 150000'00;
-    declaration.Input.Expenses.push_back(treatment);
+    TDeclaration declaration = treatmentIn2024(150000'00);
     TRefundObject flat;
     flat.Name = u"Квартира"_s;
     flat.RightYear = 2024;
     flat.Cost = 3000000'00;
     declaration.Input.Objects.push_back(flat);
-    declaration.FilingDate = QDate(2025, 3, 1);
     Form10->ShowDeclaration(declaration, 2024);
     Form10->Button1->click();
     Form10->CheckBox1->setChecked(true);
