@@ -20,13 +20,7 @@
 
 namespace {
 
-struct TParameterInfo {
-    const char *Name;
-    const char *Unit;
-    TRuleKind Kind;
-};
-
-constexpr std::array<TParameterInfo, LawParameterCount> ParameterInfo = {{
+constexpr std::array<TParameterInfo<TRuleKind>, LawParameterCount> ParameterInfo = {{
 #define MONTHTAX_LAW_INFO(name, key, unit, kind) {key, unit, TRuleKind::kind},
     MONTHTAX_LAW_PARAMETERS(MONTHTAX_LAW_INFO)
 #undef MONTHTAX_LAW_INFO
@@ -349,7 +343,7 @@ private:
     void readParameter(TLawParameter parameter, const QJsonValue &value, bool complete,
                        TRuleParameter &out) const
     {
-        const TParameterInfo &info = ParameterInfo[std::size_t(parameter)];
+        const auto &info = ParameterInfo[std::size_t(parameter)];
         readDated(info.Kind, QLatin1StringView(info.Unit),
                   QStringLiteral("параметр %1").arg(quoted(QLatin1StringView(info.Name))), value,
                   complete, out);
@@ -596,13 +590,6 @@ const char *LawParameterUnit(TLawParameter parameter)
 TRuleKind LawParameterKind(TLawParameter parameter)
 {
     return ParameterInfo[std::size_t(parameter)].Kind;
-}
-
-const TRuleEntry *TRuleParameter::EntryOn(int year) const
-{
-    const auto after = std::upper_bound(Entries.begin(), Entries.end(), year,
-                                        [](int y, const TRuleEntry &e) { return y < e.FromYear; });
-    return after == Entries.begin() ? nullptr : &*std::prev(after);
 }
 
 const TRuleEntry *TLawYear::IncomeCode(QStringView code) const

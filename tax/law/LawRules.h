@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "tax/law/DatedRule.h"
+
 #include "platform/Errors.h"
 #include "tax/law/RateScale.h"
 
@@ -164,24 +166,10 @@ struct TNoValue {
 using TRuleValue = std::variant<qint64, TNoValue, bool, TChildDisabledMode, TRoundingMode,
                                 TRateScale, TIncomeTreatment, TDeductionCodeMeaning>;
 
-// A value from 1 January of FromYear, with the law that set it and where it
-// was checked.
-struct TRuleEntry {
-    int FromYear = 0;
-    TRuleValue Value;
-    QString Law;
-    QString Source;
+using TRuleEntry = TDatedEntry<TRuleValue>;
 
-    friend bool operator==(const TRuleEntry &, const TRuleEntry &) = default;
-};
-
-struct TRuleParameter {
+struct TRuleParameter : TDatedParameter<TRuleValue> {
     bool Present = false; // a file given on top of the built-in one may leave it out
-    QString Description;
-    std::vector<TRuleEntry> Entries; // by FromYear, increasing
-
-    // The entry in force on 1 January of `year`; nullptr before the first.
-    const TRuleEntry *EntryOn(int year) const;
 
     friend bool operator==(const TRuleParameter &, const TRuleParameter &) = default;
 };

@@ -13,13 +13,7 @@ namespace {
 
 enum class TValueKind { Amount, Percent, Year, Years, Flag };
 
-struct TParameterInfo {
-    const char *Name;
-    const char *Unit;
-    TValueKind Kind;
-};
-
-constexpr std::array<TParameterInfo, RefundParameterCount> ParameterInfo = {{
+constexpr std::array<TParameterInfo<TValueKind>, RefundParameterCount> ParameterInfo = {{
 #define MONTHTAX_REFUND_INFO(name, key, unit, kind) {key, unit, TValueKind::kind},
     MONTHTAX_REFUND_PARAMETERS(MONTHTAX_REFUND_INFO)
 #undef MONTHTAX_REFUND_INFO
@@ -76,9 +70,10 @@ public:
         const int parameters = object(m_json.Member(0, "parameters"), QStringLiteral("parameters"));
         for (const int member : m_json.Children(parameters)) {
             const QString name = m_json.KeyText(member);
-            const auto *info = std::find_if(
-                ParameterInfo.begin(), ParameterInfo.end(),
-                [&](const TParameterInfo &p) { return name == QLatin1StringView(p.Name); });
+            const auto *info = std::find_if(ParameterInfo.begin(), ParameterInfo.end(),
+                                            [&](const TParameterInfo<TValueKind> &p) {
+                                                return name == QLatin1StringView(p.Name);
+                                            });
             if (info == ParameterInfo.end())
                 fail(QStringLiteral("parameters.") + name, QStringLiteral("неизвестный параметр"));
             rules.Parameters[std::size_t(info - ParameterInfo.begin())] = parameter(
@@ -255,17 +250,6 @@ bool ExpenseKindOf(QStringView name, TExpenseKind &kind)
 const char *ExpensePoolName(TExpensePool pool)
 {
     return PoolNames[std::size_t(pool)];
-}
-
-const TRefundRuleEntry *TRefundRuleParameter::EntryOn(int year) const
-{
-    const TRefundRuleEntry *found = nullptr;
-    for (const TRefundRuleEntry &entry : Entries) {
-        if (entry.FromYear > year)
-            break;
-        found = &entry;
-    }
-    return found;
 }
 
 TRefundRules ParseRefundRules(const QByteArray &json, const QString &fileName)

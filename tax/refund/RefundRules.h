@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Errors.h"
+#include "tax/law/DatedRule.h"
 
 #include <QByteArray>
 #include <QString>
@@ -121,26 +122,8 @@ struct TRefundValue {
     friend bool operator==(const TRefundValue &, const TRefundValue &) = default;
 };
 
-// A value from 1 January of FromYear, with the law that set it and where it
-// was read.
-struct TRefundRuleEntry {
-    int FromYear = 0;
-    TRefundValue Value;
-    QString Law;
-    QString Source;
-
-    friend bool operator==(const TRefundRuleEntry &, const TRefundRuleEntry &) = default;
-};
-
-struct TRefundRuleParameter {
-    QString Description;
-    std::vector<TRefundRuleEntry> Entries; // by FromYear, increasing
-
-    // The entry in force on 1 January of `year`; nullptr before the first.
-    const TRefundRuleEntry *EntryOn(int year) const;
-
-    friend bool operator==(const TRefundRuleParameter &, const TRefundRuleParameter &) = default;
-};
+using TRefundRuleEntry = TDatedEntry<TRefundValue>;
+using TRefundRuleParameter = TDatedParameter<TRefundValue>;
 
 struct TRefundRules {
     int FirstYear = 0;
