@@ -25,6 +25,15 @@ void requireRefusal(const ERulesError &error)
                  error.Message());
 }
 
+// The same entry; of a missing value, whether it is not yet in the law or
+// abolished is decided by the entries before it, which the merge changes.
+bool sameEntry(const TRuleEntry &a, const TRuleEntry &b)
+{
+    if (std::holds_alternative<TNoValue>(a.Value) && std::holds_alternative<TNoValue>(b.Value))
+        return a.FromYear == b.FromYear && a.Law == b.Law && a.Source == b.Source;
+    return a == b;
+}
+
 // Every entry of the extra file is in the merged rules as given.
 void requireWholeLoad(const TLawRules &extra, const TLawRules &merged)
 {
@@ -32,10 +41,12 @@ void requireWholeLoad(const TLawRules &extra, const TLawRules &merged)
         const TRuleParameter &from = extra.Parameters[std::size_t(index)];
         const TRuleParameter &to = merged.Parameters[std::size_t(index)];
         for (const TRuleEntry &entry : from.Entries) {
-            FUZZ_REQUIRE(std::ranges::find(to.Entries, entry) != to.Entries.end(),
-                         QStringLiteral("entry from %1 of %2 lost")
-                             .arg(entry.FromYear)
-                             .arg(QLatin1StringView(LawParameterName(TLawParameter(index)))));
+            FUZZ_REQUIRE(
+                std::ranges::any_of(
+                    to.Entries, [&entry](const TRuleEntry &in) { return sameEntry(in, entry); }),
+                QStringLiteral("entry from %1 of %2 lost")
+                    .arg(entry.FromYear)
+                    .arg(QLatin1StringView(LawParameterName(TLawParameter(index)))));
         }
     }
 }

@@ -21,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         year = ParseYearFile(bytes, QStringLiteral("fuzz.json"), rules);
     } catch (const EYearFileError &error) {
-        FUZZ_REQUIRE(error.Message().startsWith(QStringLiteral("Файл года «fuzz.json»: ")),
-                     error.Message());
+        // The file, then the line where the fault is when there is one.
+        const QString &message = error.Message();
+        FUZZ_REQUIRE(message.startsWith(QStringLiteral("Файл года «fuzz.json»: ")) ||
+                         message.startsWith(QStringLiteral("Файл года «fuzz.json», строка ")),
+                     message);
         return 0;
     }
     const TLawYearResults results = ComputeLawYear(year, ResolveLawYear(rules, year.Year));
