@@ -231,7 +231,11 @@ public:
         const auto entry = [&rules, year](TLawParameter p) -> const TRuleEntry & {
             return *rules.Parameter(p).EntryOn(year);
         };
-        const auto amount = [&entry](TLawParameter p) { return std::get<qint64>(entry(p).Value); };
+        const auto amount = [&entry](TLawParameter p) {
+            return std::holds_alternative<TNoValue>(entry(p).Value)
+                       ? 0
+                       : std::get<qint64>(entry(p).Value);
+        };
         // The disabled child's own amount means nothing where its amount by
         // order is doubled; a figure there would be a mistake in the file.
         for (const TLawParameter disabled :
@@ -457,6 +461,7 @@ private:
     {
         switch (kind) {
         case TRuleKind::Limit:
+        case TRuleKind::Deduction:
             if (value.isNull())
                 return TNoValue{};
             [[fallthrough]];
@@ -466,7 +471,7 @@ private:
                      QStringLiteral("сумма должна быть целым числом рублей от 0 до %1%2, "
                                     "а не %3")
                          .arg(MaxRuleAmount)
-                         .arg(kind == TRuleKind::Limit ? QStringLiteral(" или null") : QString())
+                         .arg(kind != TRuleKind::Amount ? QStringLiteral(" или null") : QString())
                          .arg(jsonText(value)));
             return qint64(value.toDouble());
         case TRuleKind::Factor:
@@ -696,6 +701,13 @@ const char *IncomeTreatmentName(TIncomeTreatment treatment)
         return "bereavement_aid";
     }
     return "";
+}
+
+qint64 TLawYear::Amount(TLawParameter p) const
+{
+    if (std::holds_alternative<TNoValue>(Entry(p).Value))
+        return 0;
+    return std::get<qint64>(Entry(p).Value);
 }
 
 std::optional<qint64> TLawYear::Limit(TLawParameter p) const

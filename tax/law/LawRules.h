@@ -21,6 +21,7 @@
 // What a parameter's values are, and so how the rules file writes them.
 enum class TRuleKind {
     Amount,          // roubles, "rub_month" or "rub_year": 0 where the law gives none
+    Deduction,       // a deduction's roubles, "rub_month"; null: not (yet) in the law
     Limit,           // roubles of income from January, "rub"; null: not (yet) in the law
     Factor,          // a whole multiplier, "factor"
     Flag,            // "bool"
@@ -37,7 +38,7 @@ enum class TRuleKind {
 // name in the code, its name and unit in the file, and the kind of its values.
 // A new parameter is a line here and its entry in the rules file.
 #define MONTHTAX_LAW_PARAMETERS(X)                                                                 \
-    X(Personal400, "personal_400", "rub_month", Amount)                                            \
+    X(Personal400, "personal_400", "rub_month", Deduction)                                         \
     X(Personal400Limit, "personal_400_limit", "rub", Limit)                                        \
     X(Veteran500, "veteran_500", "rub_month", Amount)                                              \
     X(Chernobyl3000, "chernobyl_3000", "rub_month", Amount)                                        \
@@ -205,8 +206,9 @@ struct TLawYear {
     const TRuleEntry &Entry(TLawParameter p) const { return Entries[std::size_t(p)]; }
     const QString &LawOf(TLawParameter p) const { return Entry(p).Law; }
 
-    // An amount or a factor; a limit gives nullopt where it is abolished.
-    qint64 Amount(TLawParameter p) const { return std::get<qint64>(Entry(p).Value); }
+    // An amount or a factor, 0 for a deduction not in the law; a limit gives
+    // nullopt where it is abolished.
+    qint64 Amount(TLawParameter p) const;
     std::optional<qint64> Limit(TLawParameter p) const;
     bool Flag(TLawParameter p) const { return std::get<bool>(Entry(p).Value); }
     const TRateScale &Scale() const

@@ -630,7 +630,10 @@ void TestCli::rulesListing()
     QVERIFY(text.indexOf(u"  child_limit = 450000 (с 2025)"_s) > year2025);
     QVERIFY(text.indexOf(u"  rate_scale = 13 % свыше 0; 15 % свыше 2400000; 18 % свыше 5000000; "
                          "20 % свыше 20000000; 22 % свыше 50000000 (с 2025)"_s) > year2025);
+    // The 400 ended in 2012 with its limit: both are abolished, neither is 0.
+    QVERIFY(text.contains(u"  personal_400 = отменен (с 2012)"_s));
     QVERIFY(text.contains(u"  personal_400_limit = отменен (с 2012)"_s));
+    QVERIFY(!text.contains(u"  personal_400 = 0"_s));
     // A scale that had not begun is not called abolished.
     QVERIFY(text.contains(u"  northern_scale = еще нет в законе (с 2009)"_s));
     QVERIFY(!text.contains(u"  northern_scale = отменен"_s));

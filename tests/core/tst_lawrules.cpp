@@ -252,6 +252,10 @@ void TestLawRules::faults_data()
           childFirst + u"сумма должна быть целым числом рублей"_s);
     fault("null for a monthly amount", u"parameters/child_first/values/0/value"_s, QJsonValue(),
           childFirst + u"сумма должна быть целым числом рублей от 0 до 1000000000000, а не null"_s);
+    // A deduction the law may abolish takes null, and a wrong value says so.
+    fault("negative 400", u"parameters/personal_400/values/0/value"_s, -1,
+          u"параметр «personal_400», значение № 1 (с 2009-01-01): сумма должна быть целым числом "
+          "рублей от 0 до 1000000000000 или null, а не -1"_s);
     fault("factor 0", u"parameters/child_refusal_factor/values/0/value"_s, 0,
           u"параметр «child_refusal_factor», значение № 1 (с 2009-01-01): множитель должен быть "
           "целым числом от 1 до 10"_s);
