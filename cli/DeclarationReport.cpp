@@ -8,6 +8,7 @@
 #include "platform/FileDescriptor.h"
 #include "tax/common/Conversions.h"
 #include "tax/law/YearFile.h"
+#include "tax/refund/RefundIncomes.h"
 #include "tax/refund/RefundText.h"
 
 #include <QFile>
@@ -316,35 +317,10 @@ TDeclaration CommandLineDeclaration(const TCommandLine &command, const TLawRules
                     QStringLiteral("%1: справка № %2 другого человека (ИНН %3, в декларации %4)")
                         .arg(fileName, statement.Number, statement.Person.Inn, input.Inn));
             TRefundYearInput &year = yearOf(statement.TaxYear, "справка", fileName);
-            const TLawYear law = ResolveLawYear(lawRules, statement.TaxYear);
-            for (const TStatementRateSection &section : statement.Sections) {
-                // What the agent gave for children, by the codes' meaning in the year's law.
-                for (const TStatementDeduction &deduction : section.Deductions) {
-                    const TRuleEntry *code = law.DeductionCode(deduction.Code);
-                    const auto *meaning = code != nullptr
-                                              ? std::get_if<TDeductionCodeMeaning>(&code->Value)
-                                              : nullptr;
-                    if (meaning != nullptr && meaning->Kind == TDeductionCodeKind::Child)
-                        year.ChildrenGiven += deduction.AmountKopecks;
-                }
-                if (section.RatePercent != 13 && section.RatePercent < 15)
-                    continue;
-                if (section.RatePercent > 22)
-                    continue;
-                TRefundIncome income;
-                income.Agent = statement.Employer.Name;
-                income.AgentInn = statement.Employer.Inn;
-                income.AgentKpp = statement.Employer.Kpp;
-                income.Oktmo = statement.Employer.Oktmo;
-                income.Income = section.Totals.TotalIncomeKopecks.value_or(0);
-                income.StandardGiven =
-                    income.Income - section.Totals.TaxBaseKopecks.value_or(income.Income);
-                income.TaxWithheld = section.Totals.WithheldRoubles.value_or(0) * 100;
-                for (const TStatementIncome &paid : section.Incomes)
-                    if (paid.Month >= 1 && paid.Month <= 12)
-                        income.ByMonth[std::size_t(paid.Month - 1)] += paid.AmountKopecks;
-                year.Incomes.push_back(income);
-            }
+            const TRefundIncomes incomes =
+                RefundIncomesOfStatement(statement, ResolveLawYear(lawRules, statement.TaxYear));
+            year.Incomes.insert(year.Incomes.end(), incomes.Incomes.begin(), incomes.Incomes.end());
+            year.ChildrenGiven += incomes.ChildrenGiven;
         }
     }
     for (const char *value : command.Expenses) {

@@ -18,18 +18,6 @@ void addTo(std::optional<TKopecks> &sum, std::optional<qint64> value, qint64 fac
         sum = sum.value_or(0) + *value * factor;
 }
 
-bool isNorthern(const TStatementRateSection &section, const TLawYear &law)
-{
-    if (law.NorthernScale() == nullptr || section.Incomes.isEmpty())
-        return false;
-    return std::all_of(section.Incomes.begin(), section.Incomes.end(),
-                       [&law](const TStatementIncome &income) {
-                           const TRuleEntry *code = law.IncomeCode(income.Code);
-                           return code != nullptr && std::get<TIncomeTreatment>(code->Value) ==
-                                                         TIncomeTreatment::Northern;
-                       });
-}
-
 void checkSections(TStatementCheck &check, const TIncomeStatement &statement, const TLawYear &law)
 {
     // The calculation's part of each rate, used by the first section of it.
@@ -42,7 +30,7 @@ void checkSections(TStatementCheck &check, const TIncomeStatement &statement, co
         out.RatePercent = section.RatePercent;
         out.BudgetCode = section.BudgetCode;
         out.Use = check.Mapped.Sections[i];
-        out.Northern = !nonResident && isNorthern(section, law);
+        out.Northern = !nonResident && IsNorthernSection(section, law);
         if (out.Use != TSectionUse::NotComputed) {
             TKopecks base = 0;
             TKopecks tax = 0;

@@ -98,3 +98,9 @@ std::vector<qint64> TRateScale::PartsOf(qint64 baseKopecks) const
     }
     return parts;
 }
+
+bool TRateScale::HasRate(int percent) const
+{
+    return std::any_of(m_brackets.begin(), m_brackets.end(),
+                       [percent](const TRateBracket &b) { return b.RatePercent == percent; });
+}

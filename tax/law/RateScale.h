@@ -34,6 +34,9 @@ public:
 
     int RatePercent(int bracket) const;
 
+    // Whether a rate is one of the steps'.
+    bool HasRate(int percent) const;
+
     // The part of a base in kopecks that falls in each step, as a справка
     // splits the base between its rate sections; 0 for a step not reached.
     std::vector<qint64> PartsOf(qint64 baseKopecks) const;

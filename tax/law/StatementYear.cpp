@@ -35,12 +35,6 @@ QString monthRange(int first, int last)
 constexpr QStringView ResidentStatus = u"1";
 constexpr QStringView NonResidentStatus = u"2";
 
-bool rateOfScale(const TRateScale &scale, int rate)
-{
-    return std::any_of(scale.Brackets().begin(), scale.Brackets().end(),
-                       [rate](const TRateBracket &b) { return b.RatePercent == rate; });
-}
-
 // The meaning of a deduction code: the year's list, or the nearest year's that
 // has it (a correction drawn up under a later list, say).
 struct TFoundMeaning {
@@ -111,6 +105,18 @@ int ExemptKindOfStated(int statedKind)
     return statedKind < 3 ? statedKind : int(TExemptKind::BirthAid);
 }
 
+bool IsNorthernSection(const TStatementRateSection &section, const TLawYear &law)
+{
+    if (law.NorthernScale() == nullptr || section.Incomes.isEmpty())
+        return false;
+    return std::all_of(section.Incomes.begin(), section.Incomes.end(),
+                       [&law](const TStatementIncome &income) {
+                           const TRuleEntry *code = law.IncomeCode(income.Code);
+                           return code != nullptr && std::get<TIncomeTreatment>(code->Value) ==
+                                                         TIncomeTreatment::Northern;
+                       });
+}
+
 TStatementYear StatementTaxpayerYear(const TIncomeStatement &statement, const TLawYear &law,
                                      const TLawRules &rules)
 {
@@ -145,9 +151,9 @@ TStatementYear StatementTaxpayerYear(const TIncomeStatement &statement, const TL
 
     for (const TStatementRateSection &section : statement.Sections) {
         TSectionUse use = TSectionUse::NotComputed;
-        if (resident && (rateOfScale(law.Scale(), section.RatePercent) ||
-                         (law.NorthernScale() != nullptr &&
-                          rateOfScale(*law.NorthernScale(), section.RatePercent))))
+        if (resident &&
+            (law.Scale().HasRate(section.RatePercent) ||
+             (law.NorthernScale() != nullptr && law.NorthernScale()->HasRate(section.RatePercent))))
             use = TSectionUse::Main;
         else if (nonResident && section.RatePercent == nonResidentRate)
             use = TSectionUse::NonResident;

@@ -62,5 +62,10 @@ struct TStatementYear {
 TStatementYear StatementTaxpayerYear(const TIncomeStatement &statement, const TLawYear &law,
                                      const TLawRules &rules);
 
+// Whether a rate section of a справка is the separate base of district
+// coefficients and northern allowances: the year's law has that base and
+// every income of the section is of a code it puts there.
+bool IsNorthernSection(const TStatementRateSection &section, const TLawYear &law);
+
 // The TExemptKind of a stated kind (0 gift … 3 birth aid).
 int ExemptKindOfStated(int statedKind);

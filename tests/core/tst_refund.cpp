@@ -9,7 +9,9 @@
 // causes and rules; and the rules file's refusals.
 
 #include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
 #include "tax/refund/RefundEngine.h"
+#include "tax/refund/RefundIncomes.h"
 #include "tax/refund/RefundRules.h"
 #include "tax/refund/RefundText.h"
 
@@ -121,6 +123,8 @@ private Q_SLOTS:
     void lookBackWindow();
     void childrenDeductions_data();
     void childrenDeductions();
+    void incomesOfStatement();
+    void incomesOfComputedYear();
 };
 
 void TestRefund::builtInRules()
@@ -690,6 +694,109 @@ void TestRefund::childrenDeductions()
     const QString text = RefundYearLines(TDeclaration{input, {}}, result, u"."_s).join(u'\n');
     QVERIFY2(text.contains(u"Вычеты на детей по закону года"_s), qPrintable(text));
     QCOMPARE(text.contains(u"-м месяце: с него вычет не положен"_s), limitMonth > 0);
+}
+
+// A 2025 справка's sections as the agent's incomes: the northern section (every
+// income of code 2006) in its own base, dividends out of the base deductions
+// reduce together with their tax, a section off the scales (35 %) out, and the
+// children's codes as given.
+void TestRefund::incomesOfStatement()
+{
+    const auto income = [](int month, const char16_t *code, qint64 roubles) {
+        TStatementIncome i;
+        i.Month = month;
+        i.Code = QString::fromUtf16(code);
+        i.AmountKopecks = roubles * Rub;
+        return i;
+    };
+    const auto totals = [](qint64 total, qint64 base, qint64 withheld) {
+        TStatementTotals t;
+        t.TotalIncomeKopecks = total * Rub;
+        t.TaxBaseKopecks = base * Rub;
+        t.TaxComputedRoubles = withheld;
+        t.WithheldRoubles = withheld;
+        return t;
+    };
+    TIncomeStatement statement;
+    statement.TaxYear = 2025;
+    statement.Employer.Name = u"ООО «Полярник»"_s;
+    statement.Employer.Inn = u"7707083893"_s;
+    TStatementRateSection main;
+    main.RatePercent = 13;
+    for (int month = 1; month <= 12; ++month)
+        main.Incomes << income(month, u"2000", 100000);
+    main.Incomes << income(5, u"1010", 100000);
+    main.Deductions << TStatementDeduction{u"126"_s, 16800 * Rub};
+    // 1 300 000 - 16 800 = 1 283 200 at 13 %.
+    main.Totals = totals(1300000, 1283200, 166816);
+    TStatementRateSection northern;
+    northern.RatePercent = 13;
+    for (int month = 1; month <= 12; ++month)
+        northern.Incomes << income(month, u"2006", 30000);
+    northern.Totals = totals(360000, 360000, 46800);
+    TStatementRateSection prize;
+    prize.RatePercent = 35;
+    prize.Incomes << income(3, u"2740", 10000);
+    prize.Totals = totals(10000, 6000, 2100);
+    statement.Sections = {main, northern, prize};
+
+    const TRefundIncomes incomes =
+        RefundIncomesOfStatement(statement, ResolveLawYear(BuiltInRules(), 2025));
+    QCOMPARE(incomes.ChildrenGiven, 16800 * Rub);
+    QCOMPARE(incomes.Incomes.size(), std::size_t(2));
+    const TRefundIncome &wages = incomes.Incomes[0];
+    QCOMPARE(wages.Base, TRefundBase::Main);
+    QCOMPARE(wages.Agent, statement.Employer.Name);
+    QCOMPARE(wages.AgentInn, statement.Employer.Inn);
+    QCOMPARE(wages.Income, 1200000 * Rub);
+    QCOMPARE(wages.StandardGiven, 16800 * Rub);
+    // 13 000 of the tax was the dividends'.
+    QCOMPARE(wages.TaxWithheld, 153816 * Rub);
+    QCOMPARE(wages.ByMonth[4], 100000 * Rub);
+    const TRefundIncome &north = incomes.Incomes[1];
+    QCOMPARE(north.Base, TRefundBase::Northern);
+    QCOMPARE(north.Income, 360000 * Rub);
+    QCOMPARE(north.StandardGiven, 0);
+    QCOMPARE(north.TaxWithheld, 46800 * Rub);
+
+    // The same sections in 2024, before the northern base: both in the main one.
+    statement.TaxYear = 2024;
+    const TRefundIncomes before =
+        RefundIncomesOfStatement(statement, ResolveLawYear(BuiltInRules(), 2024));
+    QCOMPARE(before.Incomes.size(), std::size_t(2));
+    QCOMPARE(before.Incomes[1].Base, TRefundBase::Main);
+}
+
+// The year the program computed, as its employer withheld it: 2025, a salary of
+// 100 000 and a northern allowance of 30 000 a month, one child. The child's
+// 1 400 stops in May, when the main base's income passes 450 000.
+void TestRefund::incomesOfComputedYear()
+{
+    TTaxpayerYear year;
+    year.Year = 2025;
+    for (int month = 1; month <= 12; ++month) {
+        year.Incomes.push_back({month, u"2000"_s, 100000 * Rub, 0});
+        year.Incomes.push_back({month, u"2006"_s, 30000 * Rub, 0});
+    }
+    year.Children.push_back(child(1));
+    const TLawYearResults results = ComputeLawYear(year, ResolveLawYear(BuiltInRules(), 2025));
+    const TRefundIncomes incomes = RefundIncomesOfYear(results);
+    QCOMPARE(incomes.ChildrenGiven, 5600 * Rub);
+    QCOMPARE(incomes.Incomes.size(), std::size_t(2));
+    QCOMPARE(incomes.Incomes[0].Base, TRefundBase::Main);
+    QCOMPARE(incomes.Incomes[0].Income, 1200000 * Rub);
+    QCOMPARE(incomes.Incomes[0].StandardGiven, 5600 * Rub);
+    QCOMPARE(incomes.Incomes[0].TaxWithheld, 155272 * Rub);
+    QCOMPARE(incomes.Incomes[0].ByMonth[0], 100000 * Rub);
+    QCOMPARE(incomes.Incomes[1].Base, TRefundBase::Northern);
+    QCOMPARE(incomes.Incomes[1].Income, 360000 * Rub);
+    QCOMPARE(incomes.Incomes[1].TaxWithheld, 46800 * Rub);
+    QCOMPARE(incomes.Incomes[0].TaxWithheld + incomes.Incomes[1].TaxWithheld, results.YearTax);
+
+    // A non-resident's year gives no income a deduction could reduce.
+    year.ResidentFromMonth = NonResidentAllYear;
+    QVERIFY(RefundIncomesOfYear(ComputeLawYear(year, ResolveLawYear(BuiltInRules(), 2025)))
+                .Incomes.empty());
 }
 
 QTEST_GUILESS_MAIN(TestRefund)
