@@ -24,6 +24,9 @@ void EntryWindowShown(TForm1 &entryWindow);
 // not saved in a salary file. Throws when a save chosen there fails.
 bool MainWindowMayClose(TForm6 &mainWindow);
 
+// Whether the program reads справки о доходах (and so can offer their incomes).
+bool ReadsStatements();
+
 // The name of the program's own settings file in the user's configuration
 // folder: each program remembers its own choices.
 QString SettingsName();

@@ -4,6 +4,7 @@
 
 #include "assets/Assets.h"
 #include "forms/Edition.h"
+#include "forms/StatementInput.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit2.h"
@@ -26,6 +27,8 @@
 #include <functional>
 
 namespace {
+
+TStatementsRead *Statements = nullptr;
 
 // Runs `changed` after each change of the table, the grounds, the period or
 // the year's details, while `context` lives.
@@ -159,13 +162,24 @@ TForm9 *YearWindowIfMade()
     return Form9;
 }
 
-// Made at its first use; it follows no other window: the refund is worked
-// from what is typed into it.
+// Made at its first use; it follows the справки read, whose incomes it offers.
 TForm10 &DeclarationWindow()
 {
-    if (!Form10)
-        Form10 = new TForm10(Form6);
+    if (Form10)
+        return *Form10;
+    Form10 = new TForm10(Form6);
+    QObject::connect(&StatementsRead(), &TStatementsRead::Changed, Form10,
+                     [] { Form10->StatementsReadChanged(); });
     return *Form10;
+}
+
+TStatementsRead &StatementsRead()
+{
+    if (!Statements) {
+        Statements = new TStatementsRead(Form6);
+        Statements->setObjectName(QStringLiteral("StatementsRead"));
+    }
+    return *Statements;
 }
 
 TForm10 *DeclarationWindowIfMade()
@@ -223,6 +237,7 @@ void DestroyForms()
     Form8 = nullptr;
     Form9 = nullptr;
     Form10 = nullptr;
+    Statements = nullptr;
     YearDetails = nullptr;
 }
 

@@ -40,6 +40,12 @@ TLawYear lawOfYear(int year)
 
 } // namespace
 
+void TStatementsRead::SetStatements(const QList<TIncomeStatement> &statements)
+{
+    m_statements = statements;
+    Q_EMIT Changed();
+}
+
 QString RefusedFilesText(const QStringList &messages, bool othersOpened)
 {
     return QStringLiteral("%1 (%2):\n%3")
@@ -103,9 +109,10 @@ std::optional<TStatementsForWindows> ReadStatementsForWindows(const QStringList 
         verdicts << QStringLiteral("%1: %2").arg(StatementEmployerText(statement.Employer),
                                                  check.Explanation);
         if (!result)
-            result = TStatementsForWindows{file.Path, statement, check, std::nullopt, {}, {}};
+            result = TStatementsForWindows{file.Path, statement, check, std::nullopt, {}, {}, {}};
         else
             result->Check.reset();
+        result->Checked << statement;
     };
     run.Across = [&result](const TYearAcrossEmployers &year) { result->Across = year; };
     if (!CheckStatementFiles(files, run))

@@ -6,6 +6,8 @@
 #include "tax/explain/StatementCheck.h"
 #include "tax/explain/YearAcrossEmployers.h"
 
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,26 @@ struct TStatementsForWindows {
     QStringList EmployerVerdicts;
     // The message of each file refused, naming it; the others were read.
     QStringList Refused;
+    // Every справка checked, in the order read.
+    QList<TIncomeStatement> Checked;
+};
+
+// The справки of the year last read into the windows, in force and checked:
+// what the declaration window takes incomes from.
+class TStatementsRead final : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    const QList<TIncomeStatement> &Statements() const { return m_statements; }
+    void SetStatements(const QList<TIncomeStatement> &statements);
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    QList<TIncomeStatement> m_statements;
 };
 
 // Reads every file whole; a file refused is left out with its message, and

@@ -3,10 +3,13 @@
 #include "forms/Unit10.h"
 
 #include "forms/DeclarationPdf.h"
+#include "forms/Edition.h"
 #include "forms/GridControls.h"
+#include "forms/StatementInput.h"
 #include "forms/Windows.h"
 #include "forms/YearChartDrawer.h"
 #include "forms/YearDetails.h"
+#include "forms/YearInput.h"
 #include "platform/WholeFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/MessageBox.h"
@@ -15,6 +18,8 @@
 #include "platform/gui/SaveDialog.h"
 #include "tax/common/Conversions.h"
 #include "tax/law/LawRules.h"
+#include "tax/law/LawYearCalculation.h"
+#include "tax/refund/RefundIncomes.h"
 #include "tax/refund/RefundPicture.h"
 #include "tax/refund/RefundRules.h"
 #include "tax/refund/RefundText.h"
@@ -233,6 +238,8 @@ TForm10::TForm10(QWidget *parent) : TNoDefaultButtonDialog(parent)
     ConnectHandler(Button7, &QPushButton::clicked, this, &TForm10::Button7Click);
     ConnectHandler(Button8, &QPushButton::clicked, this, &TForm10::Button8Click);
     ConnectHandler(Button9, &QPushButton::clicked, this, &TForm10::Button9Click);
+    ConnectHandler(Button10, &QPushButton::clicked, this, &TForm10::Button10Click);
+    ConnectHandler(Button11, &QPushButton::clicked, this, &TForm10::Button11Click);
     for (QTableWidget *grid : {StringGrid1, StringGrid2, StringGrid3})
         ConnectHandler(grid, &QTableWidget::itemChanged, this, &TForm10::controlsChanged);
     // The hint follows the current row and the kind chosen in it.
@@ -324,6 +331,16 @@ void TForm10::createIncomes()
         PlaceButton(*TabSheet1, "Button2", QStringLiteral("Добавить доход"), {6, 388, 130, 25});
     Button3 =
         PlaceButton(*TabSheet1, "Button3", QStringLiteral("Удалить доход"), {142, 388, 130, 25});
+    Button10 = PlaceButton(*TabSheet1, "Button10", QStringLiteral("Доходы из справок"),
+                           {430, 388, 148, 25});
+    Button10->setVisible(Edition::ReadsStatements());
+    Button11 = PlaceButton(*TabSheet1, "Button11", QStringLiteral("Доходы из расчета"),
+                           {584, 388, 148, 25});
+    Button11->setToolTip(QStringLiteral(
+        "Доходы и налог года, рассчитанного в программе по таблице доходов, основаниям вычетов "
+        "и сведениям о годе: за год, выбранный в окне налогового периода, или за год "
+        "декларации"));
+    StatementsReadChanged();
 }
 
 void TForm10::createExpenses()
@@ -464,6 +481,50 @@ void TForm10::appendIncomeRow(const TRefundIncome &income, int year, const QStri
     StringGrid3->setItem(row, IncomeWithheld, amountItem(income.TaxWithheld));
     StringGrid3->setItem(row, IncomeFrom, readOnlyItem(from));
     StringGrid3->item(row, 0)->setData(WholeEntryRole, QVariant::fromValue(income));
+}
+
+void TForm10::takeIncomes(const std::vector<TTakenIncome> &rows,
+                          const std::map<int, TKopecks> &childrenGiven)
+{
+    {
+        const QScopedValueRollback<bool> filling(m_filling, true);
+        for (int row = StringGrid3->rowCount() - 1; row >= 0; --row) {
+            const QString year = cellText(*StringGrid3, row, IncomeYear);
+            const QString inn = cellText(*StringGrid3, row, IncomeInn);
+            const QString from = cellText(*StringGrid3, row, IncomeFrom);
+            if (std::any_of(rows.begin(), rows.end(), [&](const TTakenIncome &taken) {
+                    return taken.From == from && taken.Income.AgentInn == inn &&
+                           QString::number(taken.Year) == year;
+                }))
+                StringGrid3->removeRow(row);
+        }
+        for (const TTakenIncome &taken : rows)
+            appendIncomeRow(taken.Income, taken.Year, taken.From);
+    }
+    for (const auto &[year, given] : childrenGiven) {
+        auto shown = std::find_if(m_shown.Input.Years.begin(), m_shown.Input.Years.end(),
+                                  [year](const TRefundYearInput &y) { return y.Year == year; });
+        if (shown == m_shown.Input.Years.end()) {
+            m_shown.Input.Years.push_back({});
+            shown = std::prev(m_shown.Input.Years.end());
+            shown->Year = year;
+        }
+        shown->ChildrenGiven = given;
+    }
+    PageControl1->setCurrentWidget(TabSheet1);
+    controlsChanged();
+}
+
+void TForm10::StatementsReadChanged()
+{
+    const qsizetype count = StatementsRead().Statements().size();
+    Button10->setEnabled(count > 0);
+    Button10->setToolTip(
+        count > 0 ? QStringLiteral("Доходы по ставкам шкалы и удержанный налог из справок о "
+                                   "доходах, открытых в программе (справок: %1)")
+                        .arg(count)
+                  : QStringLiteral("Справки о доходах не открыты: откройте их командой «Ввод "
+                                   "данных из справки о доходах»"));
 }
 
 void TForm10::appendExpenseRow(const TRefundExpense &expense)
@@ -826,6 +887,70 @@ void TForm10::Button2Click()
 void TForm10::Button3Click()
 {
     removeRow(*StringGrid3);
+}
+
+// The справки read into the windows: each section at a rate of its year's
+// scales as its agent's income; nothing is taken unless all can be.
+void TForm10::Button10Click()
+{
+    std::vector<TTakenIncome> rows;
+    std::map<int, TKopecks> childrenGiven;
+    QString inn = m_shown.Input.Inn;
+    for (const TIncomeStatement &statement : StatementsRead().Statements()) {
+        if (ComboBox1->findData(statement.TaxYear) < 0)
+            throw EAppError(QStringLiteral("Справка № %1 за %2 год: вычеты этого года программа "
+                                           "не рассчитывает, она рассчитывает %3-%4 годы.")
+                                .arg(statement.Number)
+                                .arg(statement.TaxYear)
+                                .arg(firstYear())
+                                .arg(lastYear()));
+        if (!inn.isEmpty() && !statement.Person.Inn.isEmpty() && statement.Person.Inn != inn)
+            throw EAppError(QStringLiteral("Справка № %1 другого человека (ИНН %2, в декларации "
+                                           "%3): доходы не добавлены.")
+                                .arg(statement.Number, statement.Person.Inn, inn));
+        if (inn.isEmpty())
+            inn = statement.Person.Inn;
+        const TRefundIncomes incomes =
+            RefundIncomesOfStatement(statement, ResolveLawYear(WindowRules(), statement.TaxYear));
+        for (const TRefundIncome &income : incomes.Incomes) {
+            QString from = QStringLiteral("справка № %1").arg(statement.Number);
+            if (income.Base != TRefundBase::Main)
+                from += QStringLiteral(", ") + RefundBaseText(income.Base);
+            rows.push_back({statement.TaxYear, income, from});
+        }
+        childrenGiven[statement.TaxYear] += incomes.ChildrenGiven;
+    }
+    m_shown.Input.Inn = inn;
+    takeIncomes(rows, childrenGiven);
+}
+
+// The year the program computes from the table, the grounds and the year's
+// details, by the law of the year chosen in the tax period window, or of the
+// declaration's year under the program's own formulas.
+void TForm10::Button11Click()
+{
+    const int year = ChosenPeriod().LawYear.value_or(ComboBox1->currentData().toInt());
+    if (ComboBox1->findData(year) < 0)
+        throw EAppError(QStringLiteral("Расчет за %1 год: вычеты этого года программа не "
+                                       "рассчитывает, она рассчитывает %2-%3 годы.")
+                            .arg(year)
+                            .arg(firstYear())
+                            .arg(lastYear()));
+    const TRefundIncomes incomes = RefundIncomesOfYear(
+        ComputeLawYear(CurrentTaxpayerYear(year), ResolveLawYear(WindowRules(), year)));
+    if (incomes.Incomes.empty())
+        throw EAppError(QStringLiteral("В расчете за %1 год нет дохода, который уменьшают вычеты: "
+                                       "таблица доходов пуста или налогоплательщик весь год "
+                                       "не резидент.")
+                            .arg(year));
+    std::vector<TTakenIncome> rows;
+    for (const TRefundIncome &income : incomes.Incomes) {
+        QString from = QStringLiteral("расчет программы");
+        if (income.Base != TRefundBase::Main)
+            from += QStringLiteral(", ") + RefundBaseText(income.Base);
+        rows.push_back({year, income, from});
+    }
+    takeIncomes(rows, {{year, incomes.ChildrenGiven}});
 }
 
 void TForm10::Button4Click()

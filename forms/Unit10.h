@@ -12,7 +12,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -50,6 +52,8 @@ public:
     QTableWidget *StringGrid3 = nullptr; // the incomes by year and agent
     QPushButton *Button2 = nullptr;      // "Добавить доход"
     QPushButton *Button3 = nullptr;      // "Удалить доход"
+    QPushButton *Button10 = nullptr;     // "Доходы из справок"
+    QPushButton *Button11 = nullptr;     // "Доходы из расчета"
     QWidget *TabSheet2 = nullptr;        // "Расходы"
     QTableWidget *StringGrid1 = nullptr; // the expenses
     QPushButton *Button4 = nullptr;      // "Добавить расход"
@@ -100,6 +104,11 @@ public:
     void Button7Click();
     void Button8Click();
     void Button9Click();
+    void Button10Click();
+    void Button11Click();
+
+    // The справки read into the windows changed: Button10 offers theirs.
+    void StatementsReadChanged();
 
     // The controls show the declaration of `incomeYear`, its incomes marked
     // as coming `from`; results are gone. What the controls do not show is
@@ -129,6 +138,16 @@ private:
     void createObjects();
     void createResults();
     void appendIncomeRow(const TRefundIncome &income, int year, const QString &from);
+    // Rows taken from elsewhere, each with its year and where it came from, in
+    // place of the rows taken from there before; what the agents gave for
+    // children in each year taken.
+    struct TTakenIncome {
+        int Year = 0;
+        TRefundIncome Income;
+        QString From;
+    };
+    void takeIncomes(const std::vector<TTakenIncome> &rows,
+                     const std::map<int, TKopecks> &childrenGiven);
     void appendExpenseRow(const TRefundExpense &expense);
     void appendObjectRow(const TRefundObject &object);
     void showResults(const TDeclaration &declaration, int incomeYear);

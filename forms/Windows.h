@@ -16,6 +16,7 @@ class TForm8;
 class TForm9;
 class TForm10;
 class TIncomeTable;
+class TStatementsRead;
 struct TLawRules;
 
 // The windows as the program puts them together (forms/Startup.cpp), and
@@ -41,6 +42,9 @@ TForm9 *YearWindowIfMade();
 // The declaration window, made at its first use, and it if made, or null.
 TForm10 &DeclarationWindow();
 TForm10 *DeclarationWindowIfMade();
+
+// The справки last read into the windows; none until the first are read.
+TStatementsRead &StatementsRead();
 
 // The one income table of the program, the entry window's grid's model.
 TIncomeTable &IncomeTable();

@@ -29,6 +29,8 @@
 #                 computed: the refund by years
 #   Form10-sheets the same on the page "Листы декларации"
 #   Form10-chart  the same on the page "График"
+#   Form10-incomes  the declaration window with the incomes of the справки
+#                 given with -f taken by "Доходы из справок"
 #   Form5-chart   the page "График" after a calculation of the sample year
 #                 under 2025 with one child
 #   error         the error box of a calculation on the empty table
@@ -236,6 +238,13 @@ Form9)
         keys Down Down Down Down Down Return # N13
     fi
     waitFor '^Сведения о годе$'
+    ;;
+Form10-incomes)
+    waitFor '^Сверка с удержанным налогом$'
+    workMenu
+    keys Down Down Down Down Down Down Return # N17
+    waitFor '^Налоговые вычеты и декларация$'
+    clickIn '^Налоговые вычеты и декларация$' 514 484 # "Доходы из справок"
     ;;
 Form10 | Form10-sheets | Form10-chart)
     # The declaration given with -f, as a file manager gives it.

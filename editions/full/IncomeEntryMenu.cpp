@@ -149,6 +149,11 @@ bool Edition::MainWindowMayClose(TForm6 &mainWindow)
                     [&] { return SaveSalaryFile(mainWindow); });
 }
 
+bool Edition::ReadsStatements()
+{
+    return true;
+}
+
 QString Edition::SettingsName()
 {
     return QStringLiteral("monthtax");

@@ -75,6 +75,7 @@ void ReadStatementsIntoWindows(const QStringList &fileNames)
     } else {
         PayslipWindow().ShowYearAcross(*read->Across, read->EmployerVerdicts);
     }
+    StatementsRead().SetStatements(read->Checked);
     ShowModeless(PayslipWindow());
     nameRefused();
 }

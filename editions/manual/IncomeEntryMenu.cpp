@@ -62,6 +62,11 @@ bool Edition::MainWindowMayClose(TForm6 &)
     return true;
 }
 
+bool Edition::ReadsStatements()
+{
+    return false;
+}
+
 QString Edition::SettingsName()
 {
     return QStringLiteral("monthtax-manual");

@@ -92,11 +92,6 @@ QString causeText(TLimitCause cause)
     return QString::fromUtf8(CauseWords[std::size_t(cause)]);
 }
 
-QString baseText(TRefundBase base)
-{
-    return QString::fromUtf8(BaseWords[std::size_t(base)]);
-}
-
 QString groupText(TDeductionGroup group)
 {
     return QString::fromUtf8(GroupWords[std::size_t(group)]);
@@ -224,6 +219,11 @@ QString ExpenseKindHint(TExpenseKind kind)
     return QString::fromUtf8(KindHints[std::size_t(kind)]);
 }
 
+QString RefundBaseText(TRefundBase base)
+{
+    return QString::fromUtf8(BaseWords[std::size_t(base)]);
+}
+
 QString RelationText(TRelation relation)
 {
     return QString::fromUtf8(RelationWords[std::size_t(relation)]);
@@ -267,7 +267,7 @@ QStringList RefundYearLines(const TDeclaration &declaration, const TRefundYearRe
         QString sentence =
             QStringLiteral("  %1: доход %2, вычеты агентов %3, база %4, налог %5, "
                            "удержано %6")
-                .arg(baseText(base.Base), w.money(base.Income), w.money(base.GivenByAgents),
+                .arg(RefundBaseText(base.Base), w.money(base.Income), w.money(base.GivenByAgents),
                      w.money(base.BaseBefore), w.roubles(base.TaxBefore), w.roubles(base.Withheld));
         if (!base.Reducible)
             sentence += QStringLiteral("; вычеты ее не уменьшают (%1)").arg(base.Rule.Law);
@@ -279,7 +279,7 @@ QStringList RefundYearLines(const TDeclaration &declaration, const TRefundYearRe
     for (const TRefundBaseRecord &base : year.Bases)
         if (base.Reducible)
             lines << QStringLiteral("  После вычетов (%1): база %2, налог %3; к возврату %4%5.")
-                         .arg(baseText(base.Base), w.money(base.BaseAfter),
+                         .arg(RefundBaseText(base.Base), w.money(base.BaseAfter),
                               w.roubles(base.TaxAfter), w.roubles(base.Refund),
                               base.ToPay > 0
                                   ? QStringLiteral(", к уплате %1").arg(w.roubles(base.ToPay))
@@ -305,7 +305,7 @@ TDeclarationSheets DeclarationSheets(const TDeclaration &declaration, const TRef
                             {figure("сумма налога к возврату", w.roubles(year.Refund + year.Lost)),
                              figure("к уплате", w.roubles(year.ToPay))}});
     for (const TRefundBaseRecord &base : year.Bases)
-        sheets.Lines.push_back({QStringLiteral("Раздел 2 (%1)").arg(baseText(base.Base)),
+        sheets.Lines.push_back({QStringLiteral("Раздел 2 (%1)").arg(RefundBaseText(base.Base)),
                                 {figure("доходы", w.money(base.Income)),
                                  figure("вычеты", w.money(base.GivenByAgents + base.Deductions)),
                                  figure("налоговая база", w.money(base.BaseAfter)),

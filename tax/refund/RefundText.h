@@ -24,6 +24,8 @@ QString RefundWhatText(const QString &what);
 QString ExpenseKindText(TExpenseKind kind);
 // What proves an expense of the kind, in one line.
 QString ExpenseKindHint(TExpenseKind kind);
+// "основная база", "база районных коэффициентов и северных надбавок", …
+QString RefundBaseText(TRefundBase base);
 // Whom an expense was for: "сам", "ребенок", ...
 QString RelationText(TRelation relation);
 

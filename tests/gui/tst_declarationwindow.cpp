@@ -10,6 +10,7 @@
 
 #include "forms/Edition.h"
 #include "forms/GridControls.h"
+#include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit6.h"
 #include "forms/YearChartDrawer.h"
@@ -142,6 +143,7 @@ private Q_SLOTS:
     void pensionerCarriesBack();
     void everyFaultInOneMessage();
     void kindsOfTheYearsLaw();
+    void incomesTakenFromStatementsAndTheYear();
     void sheetsCopied();
     void fileRoundTrip();
     void refusedFileChangesNothing();
@@ -347,6 +349,59 @@ void TestDeclarationWindow::kindsOfTheYearsLaw()
     chooseCell(Form10->StringGrid1, 1, TForm10::ExpenseKind, fitness, int(TExpenseKind::Fitness));
     QCOMPARE(Form10->Label4->text(),
              u"Подтверждают: %1."_s.arg(ExpenseKindHint(TExpenseKind::Fitness)));
+}
+
+// The справки read into the program and the year it computes give their incomes
+// with where each came from; taken again, they replace their rows and leave
+// what was typed. Two employers' справки of 2025: 1 800 000 with 234 000
+// withheld, 1 200 000 with 156 000.
+void TestDeclarationWindow::incomesTakenFromStatementsAndTheYear()
+{
+    openWindow();
+    QVERIFY(Form10->Button10->isVisible());
+    QVERIFY(!Form10->Button10->isEnabled());
+    QVERIFY(Form10->Button10->toolTip().contains(u"не открыты"_s));
+    const QString checks = QStringLiteral(MONTHTAX_TEST_DATA "/statement/check/");
+    TOpenDialog::SetNextResults(
+        {checks + u"two-employers-2025-a.xml"_s, checks + u"two-employers-2025-b.xml"_s});
+    triggerAction(menuItem("N16"));
+    QVERIFY(Form10->Button10->isEnabled());
+
+    QTableWidget *grid = Form10->StringGrid3;
+    typeRow(grid, {u"2025"_s, u"ИП Петров"_s, {}, u"50000"_s, u"6500"_s});
+    const auto rows = [grid] {
+        QStringList texts;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < grid->columnCount(); ++column)
+                cells << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
+            texts << cells.join(u'|');
+        }
+        return texts;
+    };
+    const QStringList taken = {u"2025|ИП Петров||50000|6500|"_s,
+                               u"2025|ООО «Северный ветер»|7701123589|1800000|234000|справка № 3"_s,
+                               u"2025|АО «Тихая гавань»|5003123458|1200000|156000|справка № 8"_s};
+    Form10->Button10->click();
+    QCOMPARE(rows(), taken);
+    Form10->Button10->click();
+    QCOMPARE(rows(), taken);
+    const TDeclaration declaration = windowDeclaration();
+    QCOMPARE(declaration.Input.Inn, u"770123456703"_s);
+    QCOMPARE(declaration.Input.Years.back().Incomes.size(), std::size_t(3));
+
+    // The year computed under the declaration's year, the program's own
+    // formulas chosen: 100 000 a month, no deduction, 13 %.
+    for (int month = 1; month <= TIncomeTable::Months; ++month)
+        for (int kind = 1; kind <= TIncomeTable::Kinds; ++kind)
+            Form1->Table.SetCell(month, kind, kind == 1 ? u"100000"_s : u"0"_s);
+    chooseYearAndDate(2025, QDate(2026, 3, 1));
+    Form10->Button11->click();
+    QCOMPARE(rows().size(), 4);
+    QCOMPARE(rows().back(), u"2025|||1200000|156000|расчет программы"_s);
+    Form10->Button11->click();
+    QCOMPARE(rows().size(), 4);
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 }
 
 // Each figure of the income year's sheets is copied alone by its button, and

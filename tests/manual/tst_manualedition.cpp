@@ -7,6 +7,7 @@
 #include "forms/Edition.h"
 #include "forms/Startup.h"
 #include "forms/Unit1.h"
+#include "forms/Unit10.h"
 #include "forms/Unit5.h"
 #include "forms/Unit6.h"
 #include "forms/Unit7.h"
@@ -103,6 +104,12 @@ void TestManualEdition::menuHasOneIncomeCommand()
              (QStringList{QStringLiteral("N7"), QStringLiteral("N8"), QStringLiteral("N10"),
                           QStringLiteral("N12"), QStringLiteral("N13"), QStringLiteral("N17"),
                           QStringLiteral("N4"), QStringLiteral("N2"), QStringLiteral("N3")}));
+    // The declaration window offers no справки, which this program does not read,
+    // but takes the year it computes.
+    triggerAction(menuItem("N17"));
+    QVERIFY(Form10);
+    QVERIFY(!Form10->Button10->isVisibleTo(Form10));
+    QVERIFY(Form10->Button11->isVisibleTo(Form10));
 }
 
 void TestManualEdition::entryWindowIsModal()
