@@ -44,3 +44,8 @@ template <class TKind> struct TParameterInfo {
     const char *Unit;
     TKind Kind;
 };
+
+// The enumerator of each parameter of a list X(name, key, unit, kind), and
+// their count.
+#define MONTHTAX_PARAMETER_ENUMERATOR(name, key, unit, kind) name,
+#define MONTHTAX_PARAMETER_COUNT(name, key, unit, kind) +1

@@ -66,16 +66,8 @@ enum class TRuleKind {
     X(PreviousIncomeCounts, "previous_income_counts", "bool", Flag)                                \
     X(ScalePerAgentExplained, "scale_per_agent_explained", "bool", Flag)
 
-enum class TLawParameter {
-#define MONTHTAX_LAW_ENUMERATOR(name, key, unit, kind) name,
-    MONTHTAX_LAW_PARAMETERS(MONTHTAX_LAW_ENUMERATOR)
-#undef MONTHTAX_LAW_ENUMERATOR
-};
-inline constexpr int LawParameterCount = 0
-#define MONTHTAX_LAW_COUNT(name, key, unit, kind) +1
-    MONTHTAX_LAW_PARAMETERS(MONTHTAX_LAW_COUNT)
-#undef MONTHTAX_LAW_COUNT
-    ;
+enum class TLawParameter { MONTHTAX_LAW_PARAMETERS(MONTHTAX_PARAMETER_ENUMERATOR) };
+inline constexpr int LawParameterCount = 0 MONTHTAX_LAW_PARAMETERS(MONTHTAX_PARAMETER_COUNT);
 
 // The income codes the income table's columns stand for, in column order:
 // salary, bonus, gift, material aid, medicine, and the two kinds a справка о

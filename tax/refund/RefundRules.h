@@ -41,16 +41,8 @@
     X(DepositInterestInMainBase, "deposit_interest_in_main_base", "bool", Flag)                    \
     X(DeductionsReachNorthern, "deductions_reach_northern", "bool", Flag)
 
-enum class TRefundParameter {
-#define MONTHTAX_REFUND_ENUMERATOR(name, key, unit, kind) name,
-    MONTHTAX_REFUND_PARAMETERS(MONTHTAX_REFUND_ENUMERATOR)
-#undef MONTHTAX_REFUND_ENUMERATOR
-};
-inline constexpr int RefundParameterCount = 0
-#define MONTHTAX_REFUND_COUNT(name, key, unit, kind) +1
-    MONTHTAX_REFUND_PARAMETERS(MONTHTAX_REFUND_COUNT)
-#undef MONTHTAX_REFUND_COUNT
-    ;
+enum class TRefundParameter { MONTHTAX_REFUND_PARAMETERS(MONTHTAX_PARAMETER_ENUMERATOR) };
+inline constexpr int RefundParameterCount = 0 MONTHTAX_REFUND_PARAMETERS(MONTHTAX_PARAMETER_COUNT);
 
 // The kinds of expense a declaration claims, with their word in the file
 // and in a declaration file.
