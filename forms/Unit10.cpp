@@ -221,9 +221,9 @@ TChoiceDelegate::TChoices relationChoices()
 TForm10::TForm10(QWidget *parent) : TNoDefaultButtonDialog(parent)
 {
     SetUpToolWindow(*this, "Form10", QStringLiteral("Налоговые вычеты и декларация"),
-                    QSize(760, 520), TWindowSizing::Fixed);
+                    QSize(900, 520), TWindowSizing::Fixed);
     createTop();
-    PageControl1 = PlaceControl<QTabWidget>(*this, "PageControl1", {8, 58, 744, 454});
+    PageControl1 = PlaceControl<QTabWidget>(*this, "PageControl1", {8, 58, 884, 454});
     createIncomes();
     createExpenses();
     createObjects();
@@ -302,8 +302,8 @@ void TForm10::createTop()
     CheckBox1->setToolTip(QStringLiteral("Пенсионер переносит остаток имущественного вычета на "
                                          "три года, предшествующие году его образования "
                                          "(ст. 220 п. 10 НК РФ)"));
-    Button1 = PlaceButton(*this, "Button1", QStringLiteral("Рассчитать"), {660, 5, 92, 25});
-    Label3 = PlaceControl<QLabel>(*this, "Label3", {8, 34, 744, 18});
+    Button1 = PlaceButton(*this, "Button1", QStringLiteral("Рассчитать"), {800, 5, 92, 25});
+    Label3 = PlaceControl<QLabel>(*this, "Label3", {8, 34, 884, 18});
     QPalette warning = Label3->palette();
     warning.setColor(QPalette::WindowText, Qt::darkRed);
     Label3->setPalette(warning);
@@ -319,8 +319,8 @@ void TForm10::createIncomes()
                       QStringLiteral("Доходы, облагаемые по ставкам 13 и 15 %, по каждому году и "
                                      "источнику выплаты, как в справке о доходах: общая сумма "
                                      "дохода и удержанный налог, руб."),
-                      {6, 6}, 726);
-    StringGrid3 = NewInputGrid(*TabSheet1, "StringGrid3", {6, 40, 726, 340},
+                      {6, 6}, 866);
+    StringGrid3 = NewInputGrid(*TabSheet1, "StringGrid3", {6, 40, 866, 340},
                                {QStringLiteral("Год"), QStringLiteral("Источник выплаты"),
                                 QStringLiteral("ИНН"), QStringLiteral("Доход, руб."),
                                 QStringLiteral("Удержано, руб."), QStringLiteral("Откуда")},
@@ -332,10 +332,10 @@ void TForm10::createIncomes()
     Button3 =
         PlaceButton(*TabSheet1, "Button3", QStringLiteral("Удалить доход"), {142, 388, 130, 25});
     Button10 = PlaceButton(*TabSheet1, "Button10", QStringLiteral("Доходы из справок"),
-                           {430, 388, 148, 25});
+                           {570, 388, 148, 25});
     Button10->setVisible(Edition::ReadsStatements());
     Button11 = PlaceButton(*TabSheet1, "Button11", QStringLiteral("Доходы из расчета"),
-                           {584, 388, 148, 25});
+                           {724, 388, 148, 25});
     Button11->setToolTip(QStringLiteral(
         "Доходы и налог года, рассчитанного в программе по таблице доходов, основаниям вычетов "
         "и сведениям о годе: за год, выбранный в окне налогового периода, или за год "
@@ -351,9 +351,9 @@ void TForm10::createExpenses()
                       QStringLiteral("Расходы, дающие право на социальные и инвестиционные "
                                      "вычеты: год оплаты, вид (из видов закона этого года), кому "
                                      "и сумма, руб.; для ребенка — его имя в «Чьи»."),
-                      {6, 6}, 726);
+                      {6, 6}, 866);
     StringGrid1 =
-        NewInputGrid(*TabSheet2, "StringGrid1", {6, 40, 726, 320},
+        NewInputGrid(*TabSheet2, "StringGrid1", {6, 40, 866, 320},
                      {QStringLiteral("Год"), QStringLiteral("Вид расходов"), QStringLiteral("Кому"),
                       QStringLiteral("Чьи (имя)"), QStringLiteral("Сумма, руб.")},
                      {50, 330, 110, 120});
@@ -369,7 +369,7 @@ void TForm10::createExpenses()
     StringGrid1->setItemDelegateForColumn(ExpenseKind, m_kinds);
     StringGrid1->setItemDelegateForColumn(ExpenseFor,
                                           new TChoiceDelegate(StringGrid1, relationChoices()));
-    Label4 = PlaceControl<QLabel>(*TabSheet2, "Label4", {6, 364, 726, 18});
+    Label4 = PlaceControl<QLabel>(*TabSheet2, "Label4", {6, 364, 866, 18});
     Button4 =
         PlaceButton(*TabSheet2, "Button4", QStringLiteral("Добавить расход"), {6, 388, 130, 25});
     Button5 =
@@ -384,15 +384,15 @@ void TForm10::createObjects()
                       QStringLiteral("Купленное или построенное жилье: доля, дата возникновения "
                                      "права (акт передачи или регистрация), стоимость, проценты "
                                      "по кредиту по годам («2024: 120000; 2025: 80000»), что "
-                                     "использовано ранее."),
-                      {6, 6}, 726);
-    StringGrid2 =
-        NewInputGrid(*TabSheet3, "StringGrid2", {6, 40, 726, 340},
-                     {QStringLiteral("Объект"), QStringLiteral("Доля"),
-                      QStringLiteral("Право возникло"), QStringLiteral("Стоимость, руб."),
-                      QStringLiteral("Проценты по годам"), QStringLiteral("Кредит, год"),
-                      QStringLiteral("Использовано ранее"), QStringLiteral("Вычет с года")},
-                     {120, 45, 95, 95, 140, 70, 100});
+                                     "использовано ранее и что дали работодатели."),
+                      {6, 6}, 866);
+    StringGrid2 = NewInputGrid(
+        *TabSheet3, "StringGrid2", {6, 40, 866, 340},
+        {QStringLiteral("Объект"), QStringLiteral("Доля"), QStringLiteral("Право возникло"),
+         QStringLiteral("Стоимость, руб."), QStringLiteral("Проценты по годам"),
+         QStringLiteral("Кредит, год"), QStringLiteral("Использовано ранее"),
+         QStringLiteral("Вычет с года"), QStringLiteral("Дали работодатели")},
+        {110, 45, 95, 95, 135, 70, 110, 80});
     StringGrid2->horizontalHeaderItem(ObjectShare)
         ->setToolTip(QStringLiteral("Своя доля или часть, распределенная между супругами: 1, "
                                     "1/2, 1/3"));
@@ -408,6 +408,9 @@ void TForm10::createObjects()
     StringGrid2->horizontalHeaderItem(ObjectFirstYear)
         ->setToolTip(QStringLiteral("Год, за который вычет получен впервые; пусто — не "
                                     "получали"));
+    StringGrid2->horizontalHeaderItem(ObjectGiven)
+        ->setToolTip(QStringLiteral("Вычет, который работодатели дали по уведомлению налогового "
+                                    "органа, по годам: «2025: 100000»"));
     Button6 =
         PlaceButton(*TabSheet3, "Button6", QStringLiteral("Добавить объект"), {6, 388, 130, 25});
     Button7 =
@@ -418,7 +421,7 @@ void TForm10::createResults()
 {
     TabSheet4 = NewControl<QWidget>(*PageControl1, "TabSheet4");
     PageControl1->addTab(TabSheet4, QStringLiteral("Возврат по годам"));
-    Memo1 = PlaceControl<QPlainTextEdit>(*TabSheet4, "Memo1", {6, 6, 726, 376});
+    Memo1 = PlaceControl<QPlainTextEdit>(*TabSheet4, "Memo1", {6, 6, 866, 376});
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Button9 = PlaceButton(*TabSheet4, "Button9", QStringLiteral("Сохранить отчет в PDF…"),
@@ -431,7 +434,7 @@ void TForm10::createResults()
 
     TabSheet5 = NewControl<QWidget>(*PageControl1, "TabSheet5");
     PageControl1->addTab(TabSheet5, QStringLiteral("Листы декларации"));
-    StringGrid4 = NewInputGrid(*TabSheet5, "StringGrid4", {6, 6, 726, 376},
+    StringGrid4 = NewInputGrid(*TabSheet5, "StringGrid4", {6, 6, 866, 376},
                                {QStringLiteral("Лист"), QStringLiteral("Показатель"),
                                 QStringLiteral("Значение"), QString()},
                                {200, 250, 130});
@@ -448,7 +451,7 @@ void TForm10::createResults()
                                QStringLiteral("Нажмите «Рассчитать»: здесь появится возврат по "
                                               "годам, остаток имущественного вычета и граница "
                                               "срока возврата."),
-                               {6, 6}, 726);
+                               {6, 6}, 866);
 }
 
 void TForm10::drawChart()
@@ -464,7 +467,7 @@ void TForm10::drawChart()
     if (!ChartView1) {
         ChartView1 = drawer.NewView(TabSheet6);
         ChartView1->setObjectName(QStringLiteral("ChartView1"));
-        ChartView1->setGeometry(6, 6, 726, 414);
+        ChartView1->setGeometry(6, 6, 866, 414);
         ChartView1->show();
     }
     drawer.DrawRefund(*ChartView1, PictureOfRefund(*m_record));
@@ -566,6 +569,7 @@ void TForm10::appendObjectRow(const TRefundObject &object)
     StringGrid2->setItem(
         row, ObjectFirstYear,
         textItem(object.FirstYearUsed == 0 ? QString() : QString::number(object.FirstYearUsed)));
+    StringGrid2->setItem(row, ObjectGiven, textItem(amountsByYearText(object.GivenByEmployers)));
     StringGrid2->item(row, 0)->setData(WholeEntryRole, QVariant::fromValue(object));
 }
 
@@ -711,6 +715,9 @@ std::optional<TDeclaration> TForm10::ReadControls(QStringList &faults, int &inco
         object.PurchaseUsedBefore =
             objectCells.amount(row, ObjectUsedBefore, QStringLiteral("использовано ранее"), true);
         object.FirstYearUsed = objectCells.year(row, ObjectFirstYear, "год начала вычета", true);
+        object.GivenByEmployers =
+            amountsByYear(objectCells, cellText(*StringGrid2, row, ObjectGiven),
+                          QStringLiteral("вычет от работодателей по годам"));
         input.Objects.push_back(object);
     }
     for (int row = 0; row < StringGrid2->rowCount(); ++row)

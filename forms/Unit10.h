@@ -92,6 +92,7 @@ public:
         ObjectLoanYear,
         ObjectUsedBefore,
         ObjectFirstYear,
+        ObjectGiven,
     };
     enum TSheetColumn { SheetLine, SheetFigure, SheetValue, SheetCopy };
 

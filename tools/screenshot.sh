@@ -29,6 +29,7 @@
 #                 computed: the refund by years
 #   Form10-sheets the same on the page "Листы декларации"
 #   Form10-chart  the same on the page "График"
+#   Form10-homes  the same on the page "Жилье"
 #   Form10-incomes  the declaration window with the incomes of the справки
 #                 given with -f taken by "Доходы из справок"
 #   Form5-chart   the page "График" after a calculation of the sample year
@@ -244,14 +245,15 @@ Form10-incomes)
     workMenu
     keys Down Down Down Down Down Down Return # N17
     waitFor '^Налоговые вычеты и декларация$'
-    clickIn '^Налоговые вычеты и декларация$' 514 484 # "Доходы из справок"
+    clickIn '^Налоговые вычеты и декларация$' 654 484 # "Доходы из справок"
     ;;
-Form10 | Form10-sheets | Form10-chart)
+Form10 | Form10-sheets | Form10-chart | Form10-homes)
     # The declaration given with -f, as a file manager gives it.
     waitFor '^Налоговые вычеты и декларация$'
-    clickIn '^Налоговые вычеты и декларация$' 706 17 # "Рассчитать"
+    clickIn '^Налоговые вычеты и декларация$' 846 17 # "Рассчитать"
     [ "$view" = Form10-sheets ] && clickIn '^Налоговые вычеты и декларация$' 375 70
     [ "$view" = Form10-chart ] && clickIn '^Налоговые вычеты и декларация$' 464 70
+    [ "$view" = Form10-homes ] && clickIn '^Налоговые вычеты и декларация$' 169 70
     ;;
 error)
     openCalculation '^Расчет НДФЛ$'

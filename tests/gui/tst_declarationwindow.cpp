@@ -202,7 +202,7 @@ void TestDeclarationWindow::madeOnFirstUse()
     QCOMPARE(made->objectName(), u"Form10"_s);
     QCOMPARE(made->parent(), Form6);
     QVERIFY(!made->isModal());
-    checkFixedToolWindow(*made, QSize(760, 520));
+    checkFixedToolWindow(*made, QSize(900, 520));
     QCOMPARE(made->Button1->text(), u"Рассчитать"_s);
     for (QWidget *page :
          {made->TabSheet1, made->TabSheet2, made->TabSheet3, made->TabSheet4, made->TabSheet5}) {
@@ -253,6 +253,19 @@ void TestDeclarationWindow::treatmentAndFlatInOneYear()
     QVERIFY(text.indexOf(u"социальный вычет"_s) < text.indexOf(u"имущественный вычет"_s));
     QVERIFY(Form10->Record());
     QCOMPARE(Form10->Record()->Refund, 130000'00);
+
+    // What the employer gave on the tax office's notice is used already: the
+    // base it left is 900 000, the flat reduces 750 000 of it and carries the
+    // same 1 150 000.
+    Form10->StringGrid2->setItem(0, TForm10::ObjectGiven, new QTableWidgetItem(u"2024: 100000"_s));
+    QCOMPARE(windowDeclaration().Input.Objects.front().GivenByEmployers,
+             (std::map<int, TKopecks>{{2024, 100000'00}}));
+    Form10->Button1->click();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    const QString given = Form10->Memo1->toPlainText();
+    QVERIFY2(given.contains(u"уменьшил основную базу на 750000,00; 1150000,00 переходит на "
+                            "следующие годы"_s),
+             qPrintable(given));
 }
 
 // A pensioner who bought a flat in 2025 with no taxed income that year
