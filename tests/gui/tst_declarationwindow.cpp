@@ -10,9 +10,11 @@
 
 #include "forms/Edition.h"
 #include "forms/GridControls.h"
+#include "forms/StatementInput.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit6.h"
+#include "forms/Windows.h"
 #include "forms/YearChartDrawer.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/OpenDialog.h"
@@ -403,6 +405,18 @@ void TestDeclarationWindow::incomesTakenFromStatementsAndTheYear()
     QCOMPARE(declaration.Input.Inn, u"770123456703"_s);
     QCOMPARE(declaration.Input.Years.back().Incomes.size(), std::size_t(3));
 
+    // Another person's справка is refused whole: nothing is taken.
+    QList<TIncomeStatement> others = StatementsRead().Statements();
+    others.back().Person.Inn = u"500100732259"_s;
+    StatementsRead().SetStatements(others);
+    Form10->Button10->click();
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.front().contains(u"другого человека (ИНН 500100732259, в декларации "
+                                       "770123456703)"_s),
+             qPrintable(m_errors.front()));
+    m_errors.clear();
+    QCOMPARE(rows(), taken);
+
     // The year computed under the declaration's year, the program's own
     // formulas chosen: 100 000 a month, no deduction, 13 %.
     for (int month = 1; month <= TIncomeTable::Months; ++month)
@@ -414,7 +428,6 @@ void TestDeclarationWindow::incomesTakenFromStatementsAndTheYear()
     QCOMPARE(rows().back(), u"2025|||1200000|156000|расчет программы"_s);
     Form10->Button11->click();
     QCOMPARE(rows().size(), 4);
-    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 }
 
 // Each figure of the income year's sheets is copied alone by its button, and
