@@ -326,7 +326,9 @@ void TForm10::createIncomes()
                                 QStringLiteral("Удержано, руб."), QStringLiteral("Откуда")},
                                {50, 230, 100, 110, 110});
     StringGrid3->horizontalHeaderItem(IncomeFrom)
-        ->setToolTip(QStringLiteral("Откуда взят доход: введен здесь или прочитан из файла"));
+        ->setToolTip(
+            QStringLiteral("Откуда взят доход: введен здесь, прочитан из файла декларации, "
+                           "взят из справки о доходах или из расчета программы"));
     Button2 =
         PlaceButton(*TabSheet1, "Button2", QStringLiteral("Добавить доход"), {6, 388, 130, 25});
     Button3 =
