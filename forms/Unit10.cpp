@@ -207,6 +207,14 @@ TChoiceDelegate::TChoices kindChoices(int year)
     return choices;
 }
 
+TChoiceDelegate::TChoices propertyKindChoices()
+{
+    TChoiceDelegate::TChoices choices;
+    for (int kind = int(TPropertyKind::House); kind <= int(TPropertyKind::HouseWithLand); ++kind)
+        choices.emplace_back(PropertyKindText(TPropertyKind(kind)), kind);
+    return choices;
+}
+
 TChoiceDelegate::TChoices relationChoices()
 {
     TChoiceDelegate::TChoices choices;
@@ -221,9 +229,9 @@ TChoiceDelegate::TChoices relationChoices()
 TForm10::TForm10(QWidget *parent) : TNoDefaultButtonDialog(parent)
 {
     SetUpToolWindow(*this, "Form10", QStringLiteral("Налоговые вычеты и декларация"),
-                    QSize(900, 520), TWindowSizing::Fixed);
+                    QSize(1000, 520), TWindowSizing::Fixed);
     createTop();
-    PageControl1 = PlaceControl<QTabWidget>(*this, "PageControl1", {8, 58, 884, 454});
+    PageControl1 = PlaceControl<QTabWidget>(*this, "PageControl1", {8, 58, 984, 454});
     createIncomes();
     createExpenses();
     createObjects();
@@ -302,8 +310,8 @@ void TForm10::createTop()
     CheckBox1->setToolTip(QStringLiteral("Пенсионер переносит остаток имущественного вычета на "
                                          "три года, предшествующие году его образования "
                                          "(ст. 220 п. 10 НК РФ)"));
-    Button1 = PlaceButton(*this, "Button1", QStringLiteral("Рассчитать"), {800, 5, 92, 25});
-    Label3 = PlaceControl<QLabel>(*this, "Label3", {8, 34, 884, 18});
+    Button1 = PlaceButton(*this, "Button1", QStringLiteral("Рассчитать"), {900, 5, 92, 25});
+    Label3 = PlaceControl<QLabel>(*this, "Label3", {8, 34, 984, 18});
     QPalette warning = Label3->palette();
     warning.setColor(QPalette::WindowText, Qt::darkRed);
     Label3->setPalette(warning);
@@ -319,8 +327,8 @@ void TForm10::createIncomes()
                       QStringLiteral("Доходы, облагаемые по ставкам 13 и 15 %, по каждому году и "
                                      "источнику выплаты, как в справке о доходах: общая сумма "
                                      "дохода и удержанный налог, руб."),
-                      {6, 6}, 866);
-    StringGrid3 = NewInputGrid(*TabSheet1, "StringGrid3", {6, 40, 866, 340},
+                      {6, 6}, 966);
+    StringGrid3 = NewInputGrid(*TabSheet1, "StringGrid3", {6, 40, 966, 340},
                                {QStringLiteral("Год"), QStringLiteral("Источник выплаты"),
                                 QStringLiteral("ИНН"), QStringLiteral("Доход, руб."),
                                 QStringLiteral("Удержано, руб."), QStringLiteral("Откуда")},
@@ -334,10 +342,10 @@ void TForm10::createIncomes()
     Button3 =
         PlaceButton(*TabSheet1, "Button3", QStringLiteral("Удалить доход"), {142, 388, 130, 25});
     Button10 = PlaceButton(*TabSheet1, "Button10", QStringLiteral("Доходы из справок"),
-                           {570, 388, 148, 25});
+                           {670, 388, 148, 25});
     Button10->setVisible(Edition::ReadsStatements());
     Button11 = PlaceButton(*TabSheet1, "Button11", QStringLiteral("Доходы из расчета"),
-                           {724, 388, 148, 25});
+                           {824, 388, 148, 25});
     Button11->setToolTip(QStringLiteral(
         "Доходы и налог года, рассчитанного в программе по таблице доходов, основаниям вычетов "
         "и сведениям о годе: за год, выбранный в окне налогового периода, или за год "
@@ -353,9 +361,9 @@ void TForm10::createExpenses()
                       QStringLiteral("Расходы, дающие право на социальные и инвестиционные "
                                      "вычеты: год оплаты, вид (из видов закона этого года), кому "
                                      "и сумма, руб.; для ребенка — его имя в «Чьи»."),
-                      {6, 6}, 866);
+                      {6, 6}, 966);
     StringGrid1 =
-        NewInputGrid(*TabSheet2, "StringGrid1", {6, 40, 866, 320},
+        NewInputGrid(*TabSheet2, "StringGrid1", {6, 40, 966, 320},
                      {QStringLiteral("Год"), QStringLiteral("Вид расходов"), QStringLiteral("Кому"),
                       QStringLiteral("Чьи (имя)"), QStringLiteral("Сумма, руб.")},
                      {50, 330, 110, 120});
@@ -371,7 +379,7 @@ void TForm10::createExpenses()
     StringGrid1->setItemDelegateForColumn(ExpenseKind, m_kinds);
     StringGrid1->setItemDelegateForColumn(ExpenseFor,
                                           new TChoiceDelegate(StringGrid1, relationChoices()));
-    Label4 = PlaceControl<QLabel>(*TabSheet2, "Label4", {6, 364, 866, 18});
+    Label4 = PlaceControl<QLabel>(*TabSheet2, "Label4", {6, 364, 966, 18});
     Button4 =
         PlaceButton(*TabSheet2, "Button4", QStringLiteral("Добавить расход"), {6, 388, 130, 25});
     Button5 =
@@ -382,19 +390,26 @@ void TForm10::createObjects()
 {
     TabSheet3 = NewControl<QWidget>(*PageControl1, "TabSheet3");
     PageControl1->addTab(TabSheet3, QStringLiteral("Жилье"));
-    PlaceWrappedLabel(*TabSheet3, "Label7",
-                      QStringLiteral("Купленное или построенное жилье: доля, дата возникновения "
-                                     "права (акт передачи или регистрация), стоимость, проценты "
-                                     "по кредиту по годам («2024: 120000; 2025: 80000»), что "
-                                     "использовано ранее и что дали работодатели."),
-                      {6, 6}, 866);
-    StringGrid2 = NewInputGrid(
-        *TabSheet3, "StringGrid2", {6, 40, 866, 340},
-        {QStringLiteral("Объект"), QStringLiteral("Доля"), QStringLiteral("Право возникло"),
-         QStringLiteral("Стоимость, руб."), QStringLiteral("Проценты по годам"),
-         QStringLiteral("Кредит, год"), QStringLiteral("Использовано ранее"),
-         QStringLiteral("Вычет с года"), QStringLiteral("Дали работодатели")},
-        {110, 45, 95, 95, 135, 70, 110, 80});
+    PlaceWrappedLabel(
+        *TabSheet3, "Label7",
+        QStringLiteral("Купленное или построенное жилье: вид, доля, дата возникновения "
+                       "права (акт передачи или регистрация), стоимость, проценты "
+                       "по кредиту по годам («2024: 120000; 2025: 80000»), что "
+                       "использовано ранее и что дали работодатели."),
+        {6, 6}, 966);
+    StringGrid2 =
+        NewInputGrid(*TabSheet3, "StringGrid2", {6, 40, 966, 340},
+                     {QStringLiteral("Объект"), QStringLiteral("Вид"), QStringLiteral("Доля"),
+                      QStringLiteral("Право возникло"), QStringLiteral("Стоимость, руб."),
+                      QStringLiteral("Проценты по годам"), QStringLiteral("Кредит, год"),
+                      QStringLiteral("Использовано ранее"), QStringLiteral("Вычет с года"),
+                      QStringLiteral("Дали работодатели")},
+                     {110, 110, 45, 95, 95, 130, 70, 110, 80});
+    StringGrid2->setItemDelegateForColumn(ObjectKind,
+                                          new TChoiceDelegate(StringGrid2, propertyKindChoices()));
+    StringGrid2->horizontalHeaderItem(ObjectKind)
+        ->setToolTip(QStringLiteral("Вид объекта: по нему в листе декларации ставится код "
+                                    "наименования объекта"));
     StringGrid2->horizontalHeaderItem(ObjectShare)
         ->setToolTip(QStringLiteral("Своя доля или часть, распределенная между супругами: 1, "
                                     "1/2, 1/3"));
@@ -423,7 +438,7 @@ void TForm10::createResults()
 {
     TabSheet4 = NewControl<QWidget>(*PageControl1, "TabSheet4");
     PageControl1->addTab(TabSheet4, QStringLiteral("Возврат по годам"));
-    Memo1 = PlaceControl<QPlainTextEdit>(*TabSheet4, "Memo1", {6, 6, 866, 376});
+    Memo1 = PlaceControl<QPlainTextEdit>(*TabSheet4, "Memo1", {6, 6, 966, 376});
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Button9 = PlaceButton(*TabSheet4, "Button9", QStringLiteral("Сохранить отчет в PDF…"),
@@ -436,7 +451,7 @@ void TForm10::createResults()
 
     TabSheet5 = NewControl<QWidget>(*PageControl1, "TabSheet5");
     PageControl1->addTab(TabSheet5, QStringLiteral("Листы декларации"));
-    StringGrid4 = NewInputGrid(*TabSheet5, "StringGrid4", {6, 6, 866, 376},
+    StringGrid4 = NewInputGrid(*TabSheet5, "StringGrid4", {6, 6, 966, 376},
                                {QStringLiteral("Лист"), QStringLiteral("Показатель"),
                                 QStringLiteral("Значение"), QString()},
                                {200, 250, 130});
@@ -453,7 +468,7 @@ void TForm10::createResults()
                                QStringLiteral("Нажмите «Рассчитать»: здесь появится возврат по "
                                               "годам, остаток имущественного вычета и граница "
                                               "срока возврата."),
-                               {6, 6}, 866);
+                               {6, 6}, 966);
 }
 
 void TForm10::drawChart()
@@ -469,7 +484,7 @@ void TForm10::drawChart()
     if (!ChartView1) {
         ChartView1 = drawer.NewView(TabSheet6);
         ChartView1->setObjectName(QStringLiteral("ChartView1"));
-        ChartView1->setGeometry(6, 6, 866, 414);
+        ChartView1->setGeometry(6, 6, 966, 414);
         ChartView1->show();
     }
     drawer.DrawRefund(*ChartView1, PictureOfRefund(*m_record));
@@ -551,6 +566,10 @@ void TForm10::appendObjectRow(const TRefundObject &object)
     const int row = StringGrid2->rowCount();
     StringGrid2->insertRow(row);
     StringGrid2->setItem(row, ObjectName, textItem(object.Name));
+    StringGrid2->setItem(row, ObjectKind,
+                         object.Kind == TPropertyKind::NotGiven
+                             ? textItem(QString())
+                             : choiceItem(PropertyKindText(object.Kind), int(object.Kind)));
     StringGrid2->setItem(
         row, ObjectShare,
         textItem(
@@ -681,6 +700,8 @@ std::optional<TDeclaration> TForm10::ReadControls(QStringList &faults, int &inco
         objectCells.place = rowPlace(ObjectsPlace, row);
         auto object = CellData(*StringGrid2, row, 0, WholeEntryRole).value<TRefundObject>();
         object.Name = cellText(*StringGrid2, row, ObjectName);
+        const QVariant kind = CellData(*StringGrid2, row, ObjectKind, Qt::UserRole);
+        object.Kind = kind.isValid() ? TPropertyKind(kind.toInt()) : TPropertyKind::NotGiven;
         const QString share = cellText(*StringGrid2, row, ObjectShare);
         if (!share.isEmpty()) {
             const QStringList parts = share.split(u'/');

@@ -85,6 +85,7 @@ public:
     enum TExpenseColumn { ExpenseYear, ExpenseKind, ExpenseFor, ExpenseWhom, ExpenseAmount };
     enum TObjectColumn {
         ObjectName,
+        ObjectKind,
         ObjectShare,
         ObjectRight,
         ObjectCost,

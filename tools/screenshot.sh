@@ -245,12 +245,12 @@ Form10-incomes)
     workMenu
     keys Down Down Down Down Down Down Return # N17
     waitFor '^Налоговые вычеты и декларация$'
-    clickIn '^Налоговые вычеты и декларация$' 654 484 # "Доходы из справок"
+    clickIn '^Налоговые вычеты и декларация$' 754 484 # "Доходы из справок"
     ;;
 Form10 | Form10-sheets | Form10-chart | Form10-homes)
     # The declaration given with -f, as a file manager gives it.
     waitFor '^Налоговые вычеты и декларация$'
-    clickIn '^Налоговые вычеты и декларация$' 846 17 # "Рассчитать"
+    clickIn '^Налоговые вычеты и декларация$' 946 17 # "Рассчитать"
     [ "$view" = Form10-sheets ] && clickIn '^Налоговые вычеты и декларация$' 375 70
     [ "$view" = Form10-chart ] && clickIn '^Налоговые вычеты и декларация$' 464 70
     [ "$view" = Form10-homes ] && clickIn '^Налоговые вычеты и декларация$' 169 70

@@ -25,6 +25,9 @@ constexpr std::array<const char *, 6> RelationWords = {"self",  "spouse", "paren
                                                        "child", "ward",   "sibling"};
 constexpr std::array<const char *, 3> BaseWords = {"main", "northern", "deposit_interest"};
 constexpr std::array<const char *, 2> CarerWords = {"parent", "guardian"};
+// TPropertyKind from House on.
+constexpr std::array<const char *, 7> PropertyKindWords = {
+    "house", "flat", "room", "share", "land_for_house", "land_under_house", "house_with_land"};
 constexpr int MaxDeclarationChildren = 20;
 
 class TDeclarationReader final : TJsonFieldReader<EDeclarationFileError> {
@@ -387,10 +390,13 @@ private:
         for (const int objectNode : array(node, QStringLiteral("objects"), MaxDeclarationObjects)) {
             const QString field = item("objects", index++);
             object(objectNode, field,
-                   {"name", "right_date", "loan_date", "cost", "share", "first_year_used",
+                   {"name", "kind", "right_date", "loan_date", "cost", "share", "first_year_used",
                     "used_before", "interest_carried_in", "interest_paid", "given_by_employers"});
             TRefundObject home;
             home.Name = text(m_json.Member(objectNode, "name"), at(field, "name"), 500);
+            home.Kind = TPropertyKind(
+                word(m_json.Member(objectNode, "kind"), at(field, "kind"), PropertyKindWords, -1) +
+                1);
             const QDate right =
                 date(m_json.Member(objectNode, "right_date"), at(field, "right_date"));
             home.RightYear = right.year();
@@ -558,6 +564,9 @@ QByteArray DeclarationFileBytes(const TDeclaration &declaration)
             {QStringLiteral("interest_carried_in"), money(object.InterestCarriedIn)},
             {QStringLiteral("interest_paid"), byYearJson(object.InterestPaid)},
             {QStringLiteral("given_by_employers"), byYearJson(object.GivenByEmployers)}};
+        if (object.Kind != TPropertyKind::NotGiven)
+            entry[QStringLiteral("kind")] =
+                QLatin1StringView(PropertyKindWords[std::size_t(object.Kind) - 1]);
         if (object.LoanYear > 0)
             entry[QStringLiteral("loan_date")] = dateOf(object.LoanDate, object.LoanYear);
         if (object.FirstYearUsed > 0)

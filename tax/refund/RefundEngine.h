@@ -76,8 +76,25 @@ struct TRefundExpense {
 // interest. ShareNumerator/ShareDenominator is the part of the cost that is
 // the taxpayer's (a share in shared ownership, or the part agreed between
 // spouses in joint ownership); before 2014 the limit is split the same way.
+// What a home is, as the declaration's sheet of property deductions codes it
+// ("код наименования объекта" 1-7: order of the FNS of 03.10.2018
+// No. MMV-7-11/569@, annex 6 to the filling procedure; the electronic format
+// of order ED-7-11/615@ of 28.08.2020, table 4.46, keeps them); NotGiven
+// where the taxpayer did not say. The code is the enumerator's value.
+enum class TPropertyKind {
+    NotGiven,
+    House,
+    Flat,
+    Room,
+    Share, // of a house, flat, room or plot
+    LandForHouse,
+    LandUnderHouse,
+    HouseWithLand,
+};
+
 struct TRefundObject {
     QString Name;
+    TPropertyKind Kind = TPropertyKind::NotGiven;
     int RightYear = 0;
     int LoanYear = 0; // 0: no loan
     QDate RightDate;  // as given, for the declaration's sheet; may be null

@@ -62,6 +62,16 @@ constexpr std::array<const char *, ExpenseKindCount> KindHints = {
 constexpr std::array<const char *, 6> RelationWords = {"сам",     "супруг(а)",  "родитель",
                                                        "ребенок", "подопечный", "брат или сестра"};
 
+// Indexed by TPropertyKind.
+constexpr std::array<const char *, 8> PropertyKindWords = {"",
+                                                           "жилой дом",
+                                                           "квартира",
+                                                           "комната",
+                                                           "доля (доли)",
+                                                           "участок ИЖС",
+                                                           "участок под домом",
+                                                           "дом с участком"};
+
 // Indexed by TLimitCause.
 constexpr std::array<const char *, 16> CauseWords = {
     "",
@@ -224,6 +234,11 @@ QString RefundBaseText(TRefundBase base)
     return QString::fromUtf8(BaseWords[std::size_t(base)]);
 }
 
+QString PropertyKindText(TPropertyKind kind)
+{
+    return QString::fromUtf8(PropertyKindWords[std::size_t(kind)]);
+}
+
 QString RelationText(TRelation relation)
 {
     return QString::fromUtf8(RelationWords[std::size_t(relation)]);
@@ -348,21 +363,26 @@ TDeclarationSheets DeclarationSheets(const TDeclaration &declaration, const TRef
                              figure("инвестиционные и ст. 219.2", w.money(investment))}});
     for (const TObjectYearRecord &object : year.Objects) {
         const TRefundObject &home = declaration.Input.Objects[std::size_t(object.Object)];
-        sheets.Lines.push_back(
-            {QStringLiteral("Приложение 7 («%1»)").arg(objectName(declaration, object.Object)),
-             {figure("право возникло", home.RightDate.isValid()
-                                           ? home.RightDate.toString(u"dd.MM.yyyy")
-                                           : QString::number(home.RightYear)),
-              figure("расходы на покупку (своя часть)",
-                     w.money(home.Cost * home.ShareNumerator / home.ShareDenominator)),
-              figure("использовано ранее на покупку",
-                     w.money(object.PurchaseTotal - object.PurchaseIn)),
-              figure("остаток на начало года", w.money(object.PurchaseIn + object.InterestIn)),
-              figure("проценты уплачены в году", w.money(object.InterestPaid)),
-              figure("вычет в году: покупка", w.money(object.PurchaseUsed)),
-              figure("проценты", w.money(object.InterestUsed)),
-              figure("предоставлено агентами", w.money(object.GivenByEmployers)),
-              figure("остаток на конец года", w.money(object.PurchaseOut + object.InterestOut))}});
+        TSheetLine line{
+            QStringLiteral("Приложение 7 («%1»)").arg(objectName(declaration, object.Object)),
+            {figure("право возникло", home.RightDate.isValid()
+                                          ? home.RightDate.toString(u"dd.MM.yyyy")
+                                          : QString::number(home.RightYear)),
+             figure("расходы на покупку (своя часть)",
+                    w.money(home.Cost * home.ShareNumerator / home.ShareDenominator)),
+             figure("использовано ранее на покупку",
+                    w.money(object.PurchaseTotal - object.PurchaseIn)),
+             figure("остаток на начало года", w.money(object.PurchaseIn + object.InterestIn)),
+             figure("проценты уплачены в году", w.money(object.InterestPaid)),
+             figure("вычет в году: покупка", w.money(object.PurchaseUsed)),
+             figure("проценты", w.money(object.InterestUsed)),
+             figure("предоставлено агентами", w.money(object.GivenByEmployers)),
+             figure("остаток на конец года", w.money(object.PurchaseOut + object.InterestOut))}};
+        if (home.Kind != TPropertyKind::NotGiven)
+            line.Figures.insert(line.Figures.begin(),
+                                figure("код наименования объекта", QString::number(int(home.Kind)),
+                                       QStringLiteral("(%1)").arg(PropertyKindText(home.Kind))));
+        sheets.Lines.push_back(std::move(line));
     }
     return sheets;
 }

@@ -26,6 +26,8 @@ QString ExpenseKindText(TExpenseKind kind);
 QString ExpenseKindHint(TExpenseKind kind);
 // "основная база", "база районных коэффициентов и северных надбавок", …
 QString RefundBaseText(TRefundBase base);
+// What a home is: "квартира", "жилой дом", …; empty where not said.
+QString PropertyKindText(TPropertyKind kind);
 // Whom an expense was for: "сам", "ребенок", ...
 QString RelationText(TRelation relation);
 

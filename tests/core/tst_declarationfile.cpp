@@ -8,6 +8,7 @@
 #include "tax/refund/DeclarationFile.h"
 #include "tax/refund/RefundEngine.h"
 #include "tax/refund/RefundRules.h"
+#include "tax/refund/RefundText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void refusals();
     void roundTrip_data();
     void roundTrip();
+    void propertyKind();
 };
 
 void TestDeclarationFile::readsAndComputes()
@@ -175,6 +177,11 @@ void TestDeclarationFile::refusals_data()
     QTest::newRow("negative children given")
         << children(u"\"children_given\": -1400"_s)
         << u"years[0].children_given: сумма не может быть отрицательной"_s;
+    QTest::newRow("unknown object kind")
+        << fileOf(u", \"objects\": [{\"kind\": \"castle\", \"right_date\": \"2024-05-01\", "
+                  "\"cost\": 1000000}]"_s)
+        << u"objects[0].kind: ожидается одно из: house, flat, room, share, land_for_house, "
+           "land_under_house, house_with_land, а не «castle»"_s;
     QTest::newRow("bad ИНН") << fileOf(u", \"person\": {\"inn\": \"12345\"}"_s)
                              << u"person.inn: ожидается 12 цифр"_s;
 }
@@ -209,6 +216,29 @@ void TestDeclarationFile::roundTrip()
     const QString path = dir.filePath(u"д.json"_s);
     WriteDeclarationFile(path, declaration);
     QCOMPARE(ReadDeclarationFile(path, BuiltInRules(), BuiltInRefundRules()), declaration);
+}
+
+// A home's kind is read, written back, and given on its sheet as the form's
+// object code (2: a flat); a home of no kind said has no code line.
+void TestDeclarationFile::propertyKind()
+{
+    const TDeclaration declaration = parse(
+        fileOf(u", \"objects\": [{\"name\": \"Квартира\", \"kind\": \"flat\", "
+               "\"right_date\": \"2024-05-01\", \"cost\": 1000000}, "
+               "{\"right_date\": \"2024-06-01\", \"cost\": 500000, \"share\": \"1/2\"}]"_s));
+    QCOMPARE(declaration.Input.Objects[0].Kind, TPropertyKind::Flat);
+    QCOMPARE(declaration.Input.Objects[1].Kind, TPropertyKind::NotGiven);
+    QCOMPARE(parse(DeclarationFileBytes(declaration)), declaration);
+
+    const TRefundRecord record = ComputeRefund(declaration.Input, QDate(2025, 3, 1),
+                                               BuiltInRules(), BuiltInRefundRules());
+    const QString sheets =
+        DeclarationSheetsText(DeclarationSheets(declaration, record.Years.back(), u"."_s));
+    QVERIFY2(sheets.contains(u"Приложение 7 («Квартира»): код наименования объекта 2 (квартира), "
+                             "право возникло 01.05.2024"_s),
+             qPrintable(sheets));
+    QVERIFY2(sheets.contains(u"Приложение 7 («объект 2»): право возникло 01.06.2024"_s),
+             qPrintable(sheets));
 }
 
 QTEST_GUILESS_MAIN(TestDeclarationFile)

@@ -204,7 +204,7 @@ void TestDeclarationWindow::madeOnFirstUse()
     QCOMPARE(made->objectName(), u"Form10"_s);
     QCOMPARE(made->parent(), Form6);
     QVERIFY(!made->isModal());
-    checkFixedToolWindow(*made, QSize(900, 520));
+    checkFixedToolWindow(*made, QSize(1000, 520));
     QCOMPARE(made->Button1->text(), u"Рассчитать"_s);
     for (QWidget *page :
          {made->TabSheet1, made->TabSheet2, made->TabSheet3, made->TabSheet4, made->TabSheet5}) {
@@ -236,7 +236,7 @@ void TestDeclarationWindow::treatmentAndFlatInOneYear()
                                   u"130000"_s, u"введено"_s});
     typeExpense(u"2024"_s, TExpenseKind::Treatment, u"150000"_s);
     typeRow(Form10->StringGrid2,
-            {u"Квартира"_s, u"1"_s, u"15.06.2024"_s, u"3000000"_s, {}, {}, {}, {}});
+            {u"Квартира"_s, {}, u"1"_s, u"15.06.2024"_s, u"3000000"_s, {}, {}, {}, {}});
     Form10->Button1->click();
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
     QCOMPARE(Form10->PageControl1->currentWidget(), Form10->TabSheet4);
@@ -268,6 +268,15 @@ void TestDeclarationWindow::treatmentAndFlatInOneYear()
     QVERIFY2(given.contains(u"уменьшил основную базу на 750000,00; 1150000,00 переходит на "
                             "следующие годы"_s),
              qPrintable(given));
+
+    // The kind chosen is the object's, shown again as chosen.
+    chooseCell(Form10->StringGrid2, 0, TForm10::ObjectKind, u"квартира"_s,
+               int(TPropertyKind::Flat));
+    const TDeclaration flat = windowDeclaration();
+    QCOMPARE(flat.Input.Objects.front().Kind, TPropertyKind::Flat);
+    Form10->ShowDeclaration(flat, 2024);
+    QCOMPARE(Form10->StringGrid2->item(0, TForm10::ObjectKind)->text(), u"квартира"_s);
+    QCOMPARE(windowDeclaration().Input.Objects.front().Kind, TPropertyKind::Flat);
 }
 
 // A pensioner who bought a flat in 2025 with no taxed income that year
@@ -280,7 +289,7 @@ void TestDeclarationWindow::pensionerCarriesBack()
     for (const QString &year : {u"2022"_s, u"2023"_s, u"2024"_s})
         typeRow(Form10->StringGrid3,
                 {year, u"АО «Завод»"_s, {}, u"600000"_s, u"78000"_s, u"введено"_s});
-    typeRow(Form10->StringGrid2, {u"Дом"_s, {}, u"2025"_s, u"2000000"_s, {}, {}, {}, {}});
+    typeRow(Form10->StringGrid2, {u"Дом"_s, {}, {}, u"2025"_s, u"2000000"_s, {}, {}, {}, {}});
     Form10->Button1->click();
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
     const QString text = Form10->Memo1->toPlainText();
@@ -305,8 +314,9 @@ void TestDeclarationWindow::everyFaultInOneMessage()
     typeRow(Form10->StringGrid3, {u"1999"_s, {}, u"12345"_s, u"сто"_s, u"-5"_s, u"введено"_s});
     typeExpense(u"2020"_s, TExpenseKind::Fitness, u"10000"_s);
     typeRow(Form10->StringGrid1, {u"2024"_s, {}, {}, {}, {}});
-    typeRow(Form10->StringGrid2,
-            {u"Квартира"_s, u"3/2"_s, u"31.02.2024"_s, u"1000000"_s, u"2024 100"_s, {}, {}, {}});
+    typeRow(
+        Form10->StringGrid2,
+        {u"Квартира"_s, {}, u"3/2"_s, u"31.02.2024"_s, u"1000000"_s, u"2024 100"_s, {}, {}, {}});
     Form10->Button1->click();
     QCOMPARE(m_messages.size(), 1);
     const QStringList faults{
