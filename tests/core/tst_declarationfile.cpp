@@ -222,16 +222,16 @@ void TestDeclarationFile::roundTrip()
 // object code (2: a flat); a home of no kind said has no code line.
 void TestDeclarationFile::propertyKind()
 {
-    const TDeclaration declaration = parse(
-        fileOf(u", \"objects\": [{\"name\": \"Квартира\", \"kind\": \"flat\", "
-               "\"right_date\": \"2024-05-01\", \"cost\": 1000000}, "
-               "{\"right_date\": \"2024-06-01\", \"cost\": 500000, \"share\": \"1/2\"}]"_s));
+    const TDeclaration declaration =
+        parse(fileOf(u", \"objects\": [{\"name\": \"Квартира\", \"kind\": \"flat\", "
+                     "\"right_date\": \"2024-05-01\", \"cost\": 1000000}, "
+                     "{\"right_date\": \"2024-06-01\", \"cost\": 500000, \"share\": \"1/2\"}]"_s));
     QCOMPARE(declaration.Input.Objects[0].Kind, TPropertyKind::Flat);
     QCOMPARE(declaration.Input.Objects[1].Kind, TPropertyKind::NotGiven);
     QCOMPARE(parse(DeclarationFileBytes(declaration)), declaration);
 
-    const TRefundRecord record = ComputeRefund(declaration.Input, QDate(2025, 3, 1),
-                                               BuiltInRules(), BuiltInRefundRules());
+    const TRefundRecord record =
+        ComputeRefund(declaration.Input, QDate(2025, 3, 1), BuiltInRules(), BuiltInRefundRules());
     const QString sheets =
         DeclarationSheetsText(DeclarationSheets(declaration, record.Years.back(), u"."_s));
     QVERIFY2(sheets.contains(u"Приложение 7 («Квартира»): код наименования объекта 2 (квартира), "
