@@ -24,21 +24,26 @@
 
 #include <QAction>
 
-#include <functional>
-
 namespace {
 
 TStatementsRead *Statements = nullptr;
 
-// Runs `changed` after each change of the table, the grounds, the period or
-// the year's details, while `context` lives.
-void watchYearInput(QObject *context, const std::function<void()> &changed)
+// Runs `changed` of `window` after each change of the table, the grounds,
+// the period or the year's details.
+template <class TWindow> void watchYearInput(TWindow *window, void (TWindow::*changed)())
 {
-    const auto run = [changed] { Guarded(changed); };
-    QObject::connect(&Form1->Table, &QAbstractItemModel::dataChanged, context, run);
-    QObject::connect(Form4, &TForm4::BasisChanged, context, run);
-    QObject::connect(Form7, &TForm7::PeriodChanged, context, run);
-    QObject::connect(YearDetails, &TYearDetailsStore::Changed, context, run);
+    ConnectHandler(&Form1->Table, &QAbstractItemModel::dataChanged, window, changed);
+    ConnectHandler(Form4, &TForm4::BasisChanged, window, changed);
+    ConnectHandler(Form7, &TForm7::PeriodChanged, window, changed);
+    ConnectHandler(YearDetails, &TYearDetailsStore::Changed, window, changed);
+}
+
+// Shows `window` the period chosen now and each one chosen later.
+template <class TWindow> void followPeriod(TWindow *window)
+{
+    window->ShowTaxPeriod(Form7->Period());
+    QObject::connect(Form7, &TForm7::PeriodChanged, window,
+                     [window] { window->ShowTaxPeriod(Form7->Period()); });
 }
 
 // The first window is the main one and owns the others: they have no
@@ -82,9 +87,7 @@ TForm2 &HelpWindow()
     if (Form2)
         return *Form2;
     Form2 = new TForm2(Form6);
-    Form2->ShowTaxPeriod(Form7->Period());
-    QObject::connect(Form7, &TForm7::PeriodChanged, Form2,
-                     [] { Form2->ShowTaxPeriod(Form7->Period()); });
+    followPeriod(Form2);
     return *Form2;
 }
 
@@ -105,11 +108,9 @@ TForm5 &CalculationWindow()
     if (Form5)
         return *Form5;
     Form5 = new TForm5(Form6);
-    Form5->ShowTaxPeriod(Form7->Period());
     // The period's caption, formulas and rules, before anything that
     // compares inputs hears of the change.
-    QObject::connect(Form7, &TForm7::PeriodChanged, Form5,
-                     [] { Form5->ShowTaxPeriod(Form7->Period()); });
+    followPeriod(Form5);
     // "Сброс данных" of the entry window empties the figures too.
     QObject::connect(Form1, &TForm1::ResetClicked, Form5, &TForm5::Button2Click);
     QObject::connect(Form5, &TForm5::NonTaxableFigured, Form5, [](int month, const QString &value) {
@@ -118,7 +119,7 @@ TForm5 &CalculationWindow()
     QObject::connect(Form5, &TForm5::PeriodTaxShown, Form6->N2, &QAction::setEnabled);
     QObject::connect(Form6, &TForm6::WorkMenuOpening, Form5, &TForm5::TabSheet1MouseMove);
     // Figures are never shown for inputs other than their own.
-    watchYearInput(Form5, [] { Form5->InputsChanged(); });
+    watchYearInput(Form5, &TForm5::InputsChanged);
     return *Form5;
 }
 
@@ -137,7 +138,7 @@ TForm8 &PayslipWindow()
     if (Form8)
         return *Form8;
     Form8 = new TForm8(Form6);
-    watchYearInput(Form8, [] { Form8->InputsChanged(); });
+    watchYearInput(Form8, &TForm8::InputsChanged);
     return *Form8;
 }
 
@@ -148,12 +149,9 @@ TForm9 &YearWindow()
     if (Form9)
         return *Form9;
     Form9 = new TForm9(Form6);
-    QObject::connect(Form4, &TForm4::BasisChanged, Form9,
-                     [] { Guarded([] { Form9->GroundsChanged(); }); });
-    QObject::connect(Form7, &TForm7::PeriodChanged, Form9,
-                     [] { Guarded([] { Form9->PeriodChanged(); }); });
-    QObject::connect(YearDetails, &TYearDetailsStore::Changed, Form9,
-                     [] { Guarded([] { Form9->DetailsApplied(); }); });
+    ConnectHandler(Form4, &TForm4::BasisChanged, Form9, &TForm9::GroundsChanged);
+    ConnectHandler(Form7, &TForm7::PeriodChanged, Form9, &TForm9::PeriodChanged);
+    ConnectHandler(YearDetails, &TYearDetailsStore::Changed, Form9, &TForm9::DetailsApplied);
     return *Form9;
 }
 
@@ -168,8 +166,8 @@ TForm10 &DeclarationWindow()
     if (Form10)
         return *Form10;
     Form10 = new TForm10(Form6);
-    QObject::connect(&StatementsRead(), &TStatementsRead::Changed, Form10,
-                     [] { Form10->StatementsReadChanged(); });
+    ConnectHandler(&StatementsRead(), &TStatementsRead::Changed, Form10,
+                   &TForm10::StatementsReadChanged);
     return *Form10;
 }
 
