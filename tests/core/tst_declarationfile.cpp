@@ -47,6 +47,8 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void propertyKind();
+    void propertyKindCodes_data();
+    void propertyKindCodes();
 };
 
 void TestDeclarationFile::readsAndComputes()
@@ -239,6 +241,39 @@ void TestDeclarationFile::propertyKind()
              qPrintable(sheets));
     QVERIFY2(sheets.contains(u"Приложение 7 («объект 2»): право возникло 01.06.2024"_s),
              qPrintable(sheets));
+}
+
+// Each kind's code as the order of the ФНС of 03.10.2018 № ММВ-7-11/569@
+// lists them (приложение 6 к Порядку заполнения, «Коды наименования объекта»).
+void TestDeclarationFile::propertyKindCodes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+    QTest::newRow("Жилой дом") << u"house"_s << 1;
+    QTest::newRow("Квартира") << u"flat"_s << 2;
+    QTest::newRow("Комната") << u"room"_s << 3;
+    QTest::newRow("Доля (доли) в жилом доме, квартире, комнате, земельном участке")
+        << u"share"_s << 4;
+    QTest::newRow("Земельный участок, предоставленный для ИЖС") << u"land_for_house"_s << 5;
+    QTest::newRow("Земельный участок, на котором расположен приобретенный жилой дом")
+        << u"land_under_house"_s << 6;
+    QTest::newRow("Жилой дом с земельным участком") << u"house_with_land"_s << 7;
+}
+
+void TestDeclarationFile::propertyKindCodes()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    const TDeclaration declaration =
+        parse(fileOf(u", \"objects\": [{\"kind\": \""_s + kind +
+                     u"\", \"right_date\": \"2024-05-01\", \"cost\": 1000000}]"_s));
+    const TRefundRecord record =
+        ComputeRefund(declaration.Input, QDate(2025, 3, 1), BuiltInRules(), BuiltInRefundRules());
+    const QString sheets =
+        DeclarationSheetsText(DeclarationSheets(declaration, record.Years.back(), u"."_s));
+    QVERIFY2(
+        sheets.contains(u"Приложение 7 («объект 1»): код наименования объекта %1 ("_s.arg(code)),
+        qPrintable(sheets));
 }
 
 QTEST_GUILESS_MAIN(TestDeclarationFile)
