@@ -317,8 +317,8 @@ TDeclaration CommandLineDeclaration(const TCommandLine &command, const TLawRules
                     QStringLiteral("%1: справка № %2 другого человека (ИНН %3, в декларации %4)")
                         .arg(fileName, statement.Number, statement.Person.Inn, input.Inn));
             TRefundYearInput &year = yearOf(statement.TaxYear, "справка", fileName);
-            const TRefundIncomes incomes =
-                RefundIncomesOfStatement(statement, ResolveLawYear(lawRules, statement.TaxYear));
+            const TRefundIncomes incomes = RefundIncomesOfStatement(
+                statement, ResolveLawYear(lawRules, statement.TaxYear), lawRules);
             year.Incomes.insert(year.Incomes.end(), incomes.Incomes.begin(), incomes.Incomes.end());
             year.ChildrenGiven += incomes.ChildrenGiven;
         }

@@ -940,8 +940,8 @@ void TForm10::Button10Click()
                                 .arg(statement.Number, statement.Person.Inn, inn));
         if (inn.isEmpty())
             inn = statement.Person.Inn;
-        const TRefundIncomes incomes =
-            RefundIncomesOfStatement(statement, ResolveLawYear(WindowRules(), statement.TaxYear));
+        const TRefundIncomes incomes = RefundIncomesOfStatement(
+            statement, ResolveLawYear(WindowRules(), statement.TaxYear), WindowRules());
         for (const TRefundIncome &income : incomes.Incomes) {
             QString from = QStringLiteral("справка № %1").arg(statement.Number);
             if (income.Base != TRefundBase::Main)

@@ -14,22 +14,20 @@ constexpr char16_t DividendsCode[] = u"1010";
 
 } // namespace
 
-TRefundIncomes RefundIncomesOfStatement(const TIncomeStatement &statement, const TLawYear &law)
+TRefundIncomes RefundIncomesOfStatement(const TIncomeStatement &statement, const TLawYear &law,
+                                        const TLawRules &rules)
 {
     TRefundIncomes out;
-    for (const TStatementRateSection &section : statement.Sections) {
-        for (const TStatementDeduction &deduction : section.Deductions) {
-            const TRuleEntry *code = law.DeductionCode(deduction.Code);
-            const auto *meaning =
-                code != nullptr ? std::get_if<TDeductionCodeMeaning>(&code->Value) : nullptr;
-            if (meaning != nullptr && meaning->Kind == TDeductionCodeKind::Child)
-                out.ChildrenGiven += deduction.AmountKopecks;
-        }
-        const bool northern = IsNorthernSection(section, law);
-        if (!(northern ? *law.NorthernScale() : law.Scale()).HasRate(section.RatePercent))
+    const TStatementYear year = StatementTaxpayerYear(statement, law, rules);
+    for (const TStatementDeductionCode &code : year.Deductions)
+        if (code.Meaning.Kind == TDeductionCodeKind::Child)
+            out.ChildrenGiven += code.Amount;
+    for (std::size_t s = 0; s < year.Sections.size(); ++s) {
+        if (year.Sections[s] != TSectionUse::Main)
             continue;
+        const TStatementRateSection &section = statement.Sections[qsizetype(s)];
         TRefundIncome income;
-        income.Base = northern ? TRefundBase::Northern : TRefundBase::Main;
+        income.Base = IsNorthernSection(section, law) ? TRefundBase::Northern : TRefundBase::Main;
         income.Agent = statement.Employer.Name;
         income.AgentInn = statement.Employer.Inn;
         income.AgentKpp = statement.Employer.Kpp;

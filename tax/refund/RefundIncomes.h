@@ -15,10 +15,12 @@ struct TRefundIncomes {
     TKopecks ChildrenGiven = 0;
 };
 
-// A справка in force by `law` (of its tax year): each section at a rate of
-// the year's scales as its agent's income in the main base or the northern
-// one, dividends left out; the children's deduction codes by their meaning.
-TRefundIncomes RefundIncomesOfStatement(const TIncomeStatement &statement, const TLawYear &law);
+// A справка in force by `law` (of its tax year; `rules` for a code's meaning
+// the year lacks), as the year's calculation reads it: a resident's section
+// at a rate of the year's scales as its agent's income in the main base or
+// the northern one, dividends left out; the children's deduction codes.
+TRefundIncomes RefundIncomesOfStatement(const TIncomeStatement &statement, const TLawYear &law,
+                                        const TLawRules &rules);
 
 // A year the program computed, as its employer withholds it: the main base
 // and the northern one with the deductions that took effect and the tax due

@@ -719,6 +719,7 @@ void TestRefund::incomesOfStatement()
     };
     TIncomeStatement statement;
     statement.TaxYear = 2025;
+    statement.Person.Status = u"1"_s; // a resident
     statement.Employer.Name = u"ООО «Полярник»"_s;
     statement.Employer.Inn = u"7707083893"_s;
     TStatementRateSection main;
@@ -741,7 +742,7 @@ void TestRefund::incomesOfStatement()
     statement.Sections = {main, northern, prize};
 
     const TRefundIncomes incomes =
-        RefundIncomesOfStatement(statement, ResolveLawYear(BuiltInRules(), 2025));
+        RefundIncomesOfStatement(statement, ResolveLawYear(BuiltInRules(), 2025), BuiltInRules());
     QCOMPARE(incomes.ChildrenGiven, 16800 * Rub);
     QCOMPARE(incomes.Incomes.size(), std::size_t(2));
     const TRefundIncome &wages = incomes.Incomes[0];
@@ -762,7 +763,7 @@ void TestRefund::incomesOfStatement()
     // The same sections in 2024, before the northern base: both in the main one.
     statement.TaxYear = 2024;
     const TRefundIncomes before =
-        RefundIncomesOfStatement(statement, ResolveLawYear(BuiltInRules(), 2024));
+        RefundIncomesOfStatement(statement, ResolveLawYear(BuiltInRules(), 2024), BuiltInRules());
     QCOMPARE(before.Incomes.size(), std::size_t(2));
     QCOMPARE(before.Incomes[1].Base, TRefundBase::Main);
 }
