@@ -2,6 +2,7 @@
 
 #include "forms/StatementPages.h"
 
+#include "forms/Windows.h"
 #include "platform/WholeFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/Placement.h"
@@ -51,19 +52,9 @@ QPlainTextEdit *placeMemo(QWidget &page, const char *name, const QRect &geometry
     return memo;
 }
 
-// "1 234 567,89": the roubles grouped by thousands as the sentences group
-// them, the kopecks always, so that a column lines up and reads at a glance.
-QString groupedMoney(TKopecks kopecks)
-{
-    const TKopecks magnitude = kopecks < 0 ? -kopecks : kopecks;
-    return QStringLiteral("%1%2,%3")
-        .arg(kopecks < 0 ? QStringLiteral("-") : QString(), RoublesText(magnitude / 100))
-        .arg(magnitude % 100, 2, 10, QChar(u'0'));
-}
-
 QString moneyCell(const std::optional<TKopecks> &kopecks)
 {
-    return kopecks ? groupedMoney(*kopecks) : QStringLiteral("—");
+    return kopecks ? KopecksText(*kopecks) : QStringLiteral("—");
 }
 
 } // namespace
@@ -190,8 +181,8 @@ void TStatementCheckPage::Recheck(const std::optional<TTaxpayerYear> &year)
         return;
     if (year) {
         showCheck(CheckStatementWithYear(*m_statement, *year,
-                                         ResolveLawYear(BuiltInRules(), m_statement->TaxYear),
-                                         BuiltInRules()));
+                                         ResolveLawYear(WindowRules(), m_statement->TaxYear),
+                                         WindowRules()));
         return;
     }
     Label20->setText(
@@ -219,9 +210,8 @@ void TStatementCheckPage::showCheck(const TStatementCheck &check)
     const std::vector<TNamedComparison> figures = StatementCheckRows(check);
     std::vector<QStringList> rows;
     for (const auto &[name, figure] : figures)
-        rows.push_back(
-            {name, moneyCell(figure.Stated), groupedMoney(figure.Computed),
-             figure.Stated ? groupedMoney(*figure.Stated - figure.Computed) : QString()});
+        rows.push_back({name, moneyCell(figure.Stated), KopecksText(figure.Computed),
+                        figure.Stated ? KopecksText(*figure.Stated - figure.Computed) : QString()});
     // The difference says which way it goes: more in the справка is positive.
     FillTextGrid(*StringGrid3,
                  {QStringLiteral("Показатель"), QStringLiteral("По справке"),

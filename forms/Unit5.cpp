@@ -265,13 +265,13 @@ void TForm5::createResultsPage()
 
     // The rule runs for moves over the page itself. A move over a control
     // belongs to that control: none may hand it on to the page, not even
-    // while a button is held after pressing on a label.
-    for (QWidget *child : TabSheet1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    // while a button is held after pressing on a label. The keyboard reaches
+    // "Печать" too: the rule also runs when the focus comes to the page by
+    // Tab, as it runs after a calculation.
+    for (QWidget *child : TabSheet1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         child->setAttribute(Qt::WA_NoMousePropagation);
-    // The keyboard reaches "Печать" too: the rule also runs when the focus
-    // comes to the page by Tab, as it runs after a calculation.
-    for (QWidget *child : TabSheet1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->installEventFilter(this);
+    }
     TabSheet1->setMouseTracking(true);
     TabSheet1->installEventFilter(this);
 }

@@ -7,6 +7,7 @@
 #include "forms/Windows.h"
 #include "income/IncomeTable.h"
 #include "income/SalaryFile.h"
+#include "platform/WholeFile.h"
 #include "platform/gui/ErrorDisplay.h"
 #include "platform/gui/OpenDialog.h"
 #include "platform/gui/SaveDialog.h"
@@ -53,9 +54,9 @@ void AddSalaryFileCommands(TForm6 &mainWindow, QMenu &N7)
                  return false;
              const TIncomeTable &table = IncomeTable();
              // A character the file cannot carry is named first, as it always was.
-             SalaryFileBytes(table);
+             const QByteArray bytes = SalaryFileBytes(table);
              refuseCellsNotAmounts(table);
-             WriteSalaryFile(dialog.FileName, table);
+             WriteFileWhole(dialog.FileName, bytes);
              ReportSavedInStatusLine(dialog.FileName);
              IncomeTable().MarkAsFile(dialog.FileName);
              return true;

@@ -25,14 +25,19 @@ QString RubText(qint64 amount)
     return RoublesText(amount) + QStringLiteral(" руб.");
 }
 
+QString KopecksText(qint64 kopecks)
+{
+    const qint64 magnitude = kopecks < 0 ? -kopecks : kopecks;
+    return QStringLiteral("%1%2,%3")
+        .arg(kopecks < 0 ? QStringLiteral("-") : QString(), RoublesText(magnitude / 100))
+        .arg(magnitude % 100, 2, 10, QChar(u'0'));
+}
+
 QString KopecksRubText(qint64 kopecks)
 {
-    const qint64 cents = (kopecks < 0 ? -kopecks : kopecks) % 100;
-    if (cents == 0)
+    if (kopecks % 100 == 0)
         return RubText(kopecks / 100);
-    const QString roubles = RoublesText(kopecks / 100);
-    const QString sign = kopecks < 0 && kopecks / 100 == 0 ? QStringLiteral("-") : QString();
-    return QStringLiteral("%1%2,%3 руб.").arg(sign, roubles).arg(cents, 2, 10, QChar(u'0'));
+    return KopecksText(kopecks) + QStringLiteral(" руб.");
 }
 
 QString ChildOrdinalText(int order)

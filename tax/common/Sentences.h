@@ -13,6 +13,10 @@ QString RoublesText(qint64 amount);
 // "450 000 руб.", as sentences name a sum.
 QString RubText(qint64 amount);
 
+// "1 234 567,89": roubles grouped by thousands, the kopecks always, so that a
+// column lines up and reads at a glance.
+QString KopecksText(qint64 kopecks);
+
 // A sum in kopecks as sentences name it: "47 781,58 руб.", or "450 000 руб."
 // when it has no kopecks.
 QString KopecksRubText(qint64 kopecks);

@@ -592,11 +592,6 @@ const char *LawParameterUnit(TLawParameter parameter)
     return ParameterInfo[std::size_t(parameter)].Unit;
 }
 
-TRuleKind LawParameterKind(TLawParameter parameter)
-{
-    return ParameterInfo[std::size_t(parameter)].Kind;
-}
-
 const TRuleEntry *TLawYear::IncomeCode(QStringView code) const
 {
     const auto found = IncomeCodes->find(code);

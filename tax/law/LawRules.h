@@ -244,7 +244,6 @@ inline constexpr int LatestRuleYear = 2100;
 const char *LawParameterName(TLawParameter parameter);
 // Its unit in the rules file: "rub_month", "rub", "percent", ….
 const char *LawParameterUnit(TLawParameter parameter);
-TRuleKind LawParameterKind(TLawParameter parameter);
 
 // Reads a rules file's text. A complete file (the built-in one) must give
 // every parameter; a file over the built-in one may give some. Throws
