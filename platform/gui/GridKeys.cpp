@@ -74,12 +74,9 @@ bool GridEditorKey(QAbstractItemView &grid, QObject *editor, const QKeyEvent &ke
     switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (current.row() + 1 < grid.model()->rowCount()) {
-            CloseGridEditor(grid, editor);
+        CloseGridEditor(grid, editor);
+        if (current.row() + 1 < grid.model()->rowCount())
             moveTo(current.row() + 1, current.column());
-        } else {
-            CloseGridEditor(grid, editor);
-        }
         return true;
     case Qt::Key_Right:
         if (!plain ||
